@@ -1,0 +1,215 @@
+package com.tarn.io.file;
+
+import com.tarn.io.file.exception.OrvaneIOException;
+
+/**
+ * Unix file facts straight from the kernel: permission triplets, set-id and sticky bits,
+ * ownership, symbolic links, the mount list and file-system space.
+ *
+ * <p>Every method asks the operating system at the moment of the call and keeps nothing. A final
+ * symbolic link is never followed: reads describe the link itself, ownership changes change the
+ * link, and permission or special-bit updates of a link change nothing. Every failure is raised
+ * as an {@link OrvaneIOException} (or a subclass) whose {@link OrvaneIOException#errno()} is the
+ * {@code errno} of the failed call. A path of 4096 bytes or more in the locale's code set is
+ * refused with {@code FileNotFoundException} and errno 36 (ENAMETOOLONG) before any system call.
+ *
+ * <p>A permission triplet is an int of 4 (read), 2 (write) and 1 (execute). The methods may be
+ * called from any thread, several at once.
+ */
+public final class UnixOrvane {
+    static {
+        NativeLoader.load();
+    }
+
+    private UnixOrvane() {}
+
+    // ---- Permission reads --------------------------------------------------------------------
+
+    /**
+     * The permission triplet (0 to 7) of the file's owner.
+     *
+     * @param path the file; a symbolic link is read itself
+     * @return the owner's triplet; 0 after a failure
+     * @throws com.tarn.io.file.exception.FileNotFoundException when the path names nothing
+     *     (errno 2, or 20 when a part of it is no directory, or 36 when it is too long)
+     * @throws com.tarn.io.file.exception.AccessDeniedException when a directory of the path may
+     *     not be searched (errno 13)
+     * @throws OrvaneIOException for a null path (errno 0) and any other failure of {@code lstat}
+     */
+    public static native int getUserPermissions(String path) throws OrvaneIOException;
+
+    /**
+     * The permission triplet (0 to 7) of the file's group; raises as
+     * {@link #getUserPermissions(String)}.
+     */
+    public static native int getGroupPermissions(String path) throws OrvaneIOException;
+
+    /**
+     * The permission triplet (0 to 7) of everybody else; raises as
+     * {@link #getUserPermissions(String)}.
+     */
+    public static native int getWorldPermissions(String path) throws OrvaneIOException;
+
+    // ---- Permission updates ------------------------------------------------------------------
+
+    /**
+     * Sets the owner's triplet to the three lowest bits of {@code triplet} (8 acts as 0, -1 as
+     * 7), keeping every other mode bit. A symbolic link is left alone without an exception.
+     *
+     * @throws com.tarn.io.file.exception.FileNotFoundException when the path names nothing
+     * @throws com.tarn.io.file.exception.AccessDeniedException when {@code lstat} or
+     *     {@code chmod} is denied (errno 13)
+     * @throws OrvaneIOException for a null path (errno 0), and for other failures of
+     *     {@code chmod}: EPERM (1) when the caller does not own the file, EROFS (30)
+     */
+    public static native void setUserPermissions(String path, int triplet)
+            throws OrvaneIOException;
+
+    /** Sets the group's triplet; as {@link #setUserPermissions(String, int)}. */
+    public static native void setGroupPermissions(String path, int triplet)
+            throws OrvaneIOException;
+
+    /** Sets everybody else's triplet; as {@link #setUserPermissions(String, int)}. */
+    public static native void setWorldPermissions(String path, int triplet)
+            throws OrvaneIOException;
+
+    /**
+     * Sets all three triplets with one {@code chmod}, keeping the set-id and sticky bits; as
+     * {@link #setUserPermissions(String, int)}.
+     */
+    public static native void setPermissions(String path, int user, int group, int world)
+            throws OrvaneIOException;
+
+    // ---- Set-id and sticky bits --------------------------------------------------------------
+
+    /**
+     * Whether the set-user-id bit (04000) is set.
+     *
+     * @return 1 when set, else 0; 0 after a failure
+     * @throws OrvaneIOException as {@link #getUserPermissions(String)}
+     */
+    public static native int isSetUIDBit(String path) throws OrvaneIOException;
+
+    /** Whether the set-group-id bit (02000) is set; as {@link #isSetUIDBit(String)}. */
+    public static native int isSetGIDBit(String path) throws OrvaneIOException;
+
+    /** Whether the sticky bit (01000) is set; as {@link #isSetUIDBit(String)}. */
+    public static native int isSetStickyBit(String path) throws OrvaneIOException;
+
+    /**
+     * Sets the set-user-id bit when {@code on} is not 0, clears it when it is 0, keeping every
+     * other mode bit. A symbolic link is left alone.
+     *
+     * @throws OrvaneIOException as {@link #setUserPermissions(String, int)}
+     */
+    public static native void setUIDBit(String path, int on) throws OrvaneIOException;
+
+    /** Sets or clears the set-group-id bit; as {@link #setUIDBit(String, int)}. */
+    public static native void setGIDBit(String path, int on) throws OrvaneIOException;
+
+    /** Sets or clears the sticky bit; as {@link #setUIDBit(String, int)}. */
+    public static native void setStickyBit(String path, int on) throws OrvaneIOException;
+
+    // ---- Ownership ---------------------------------------------------------------------------
+
+    /**
+     * The name of the file's owner, or the owner's id in decimal when the user database has no
+     * entry for it (an id of 2^31 or more reads as a negative number). A link's own owner.
+     *
+     * @return the name or id text; null after a failure
+     * @throws OrvaneIOException as {@link #getUserPermissions(String)}
+     */
+    public static native String getFileOwner(String path) throws OrvaneIOException;
+
+    /** The name of the file's group, or its id in decimal; as {@link #getFileOwner(String)}. */
+    public static native String getFileGroup(String path) throws OrvaneIOException;
+
+    /**
+     * Gives the file (a link itself, not its target) to a user, named by name or by decimal id;
+     * the group stays. Digits alone are an id between 0 and 4294967294; anything else, the
+     * empty text included, is looked up as a name.
+     *
+     * @throws com.tarn.io.file.exception.InvalidUserException when no such user exists (errno 0)
+     * @throws com.tarn.io.file.exception.AccessDeniedException when {@code lchown} is refused:
+     *     EACCES (13), EPERM (1), EROFS (30)
+     * @throws com.tarn.io.file.exception.FileNotFoundException when the path names nothing
+     * @throws OrvaneIOException for a null argument (errno 0) and any other failure
+     */
+    public static native void setFileOwner(String path, String user) throws OrvaneIOException;
+
+    /**
+     * Gives the file to a group, by name or decimal id; the owner stays. As
+     * {@link #setFileOwner(String, String)}, raising
+     * {@link com.tarn.io.file.exception.InvalidGroupException} for an unknown group.
+     */
+    public static native void setFileGroup(String path, String group) throws OrvaneIOException;
+
+    // ---- Symbolic links ----------------------------------------------------------------------
+
+    /**
+     * Whether the path names a symbolic link (also one whose target is missing).
+     *
+     * @return 1 for a link, else 0; 0 after a failure
+     * @throws OrvaneIOException as {@link #getUserPermissions(String)}
+     */
+    public static native int isSymLink(String path) throws OrvaneIOException;
+
+    /**
+     * The text stored in a symbolic link, exactly, unresolved.
+     *
+     * @return the link's text; null after a failure
+     * @throws com.tarn.io.file.exception.FileNotFoundException when the path names nothing
+     * @throws com.tarn.io.file.exception.AccessDeniedException when access is denied (errno 13)
+     * @throws OrvaneIOException for a null path (errno 0), for a path that is no link (errno 22,
+     *     EINVAL), and any other failure of {@code readlink}
+     */
+    public static native String getSymLinkValue(String path) throws OrvaneIOException;
+
+    /**
+     * Makes a symbolic link at {@code link} whose text is {@code target}; the target need not
+     * exist. When something already stands at {@code link} it stays as it is and nothing is
+     * raised.
+     *
+     * @throws com.tarn.io.file.exception.AccessDeniedException for EACCES (13), EPERM (1) and
+     *     EROFS (30)
+     * @throws com.tarn.io.file.exception.FileNotFoundException when the link's directory is
+     *     missing, or either text is too long
+     * @throws OrvaneIOException for a null argument (errno 0) and any other failure
+     */
+    public static native void createSymLink(String link, String target)
+            throws OrvaneIOException;
+
+    /**
+     * Removes the entry at {@code path} with {@code unlink}: a link itself (never its target),
+     * or a regular file.
+     *
+     * @throws com.tarn.io.file.exception.FileNotFoundException when the path names nothing
+     * @throws com.tarn.io.file.exception.AccessDeniedException for EACCES (13) and EBUSY (16)
+     * @throws OrvaneIOException for a null path (errno 0), a directory, and any other failure
+     */
+    public static native void symlinkDelete(String path) throws OrvaneIOException;
+
+    // ---- File-system queries -----------------------------------------------------------------
+
+    /**
+     * The mount directories of the system's mount table, in its order, duplicates kept.
+     *
+     * @return the directories; null when the table cannot be read or is empty
+     * @throws OrvaneIOException when memory ran out while the list was read (errno 0)
+     */
+    public static native String[] getMountedFileSystems() throws OrvaneIOException;
+
+    /**
+     * The free bytes of the file system holding {@code path}: for an unprivileged caller what it
+     * may use, for the superuser every free byte, reserved blocks included.
+     *
+     * @return the byte count; 0 for a null path and after a failure
+     * @throws com.tarn.io.file.exception.FileNotFoundException when the path names nothing
+     * @throws com.tarn.io.file.exception.AccessDeniedException when access is denied (errno 13)
+     * @throws OrvaneIOException for any other failure of {@code statfs}
+     */
+    public static native long getFreeSpace(String path) throws OrvaneIOException;
+
+    /** The total bytes of the file system holding {@code path}; as {@link #getFreeSpace}. */
+    public static native long getFileSystemSize(String path) throws OrvaneIOException;
+}

@@ -1,0 +1,42 @@
+// The status query that opens the natives of the file attribute operations:
+// take the Java path in, log it, lstat it (never following a final link) and
+// raise a failure.
+#pragma once
+
+#include <jni.h>
+#include <sys/stat.h>
+
+#include <array>
+#include <cerrno>
+
+#include "Orvane_constants.h"
+#include "intake.hpp"
+
+namespace orvane {
+
+using PathBuffer = std::array<char, ORVANE_PATH_BUFFER_SIZE>;
+
+inline constexpr const char *NULL_PATH_MESSAGE = "filename passed in was NULL.";
+inline constexpr const char *FILE_NOT_FOUND_MESSAGE =
+    "File does not exist on system or the file name was too long.";
+// What Linux answers for a path of 4096 bytes or more.
+inline constexpr int PATH_TOO_LONG = ENAMETOOLONG;
+
+struct StatusQuery {
+    struct stat64 status;
+    PathBuffer path;
+};
+
+// Steps 1 to 7: zero the record; raise a null path; take the path in; log
+// "STATing file"; lstat. False when the native is to end (an exception, or
+// the virtual machine's own error, is pending).
+bool query_status(JNIEnv *env, jstring path, StatusQuery &query) noexcept;
+
+// Steps 5 and 6 on a path already taken in: a cut path raises the not-found
+// exception with ENAMETOOLONG and reaches no system call; otherwise lstat.
+bool lstat_path(JNIEnv *env, StatusQuery &query, Intake intake) noexcept;
+
+// Raises the not-found exception of a path the intake had to cut.
+void raise_path_too_long(JNIEnv *env, const char *not_found_message) noexcept;
+
+}  // namespace orvane

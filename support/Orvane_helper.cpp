@@ -1,0 +1,223 @@
+// Java string intake, the exception raiser and the mode bit test.
+#include <jni.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "Orvane_exceptions.h"
+#include "Orvane_helper.h"
+#include "Orvane_log.h"
+#include "intake.hpp"
+#include "jni_scoped.hpp"
+#include "log_scope.hpp"
+#include "mutf8.hpp"
+#include "strutil_internal.hpp"
+
+namespace {
+
+// Joined text of a Java string with characters above U+FFFF. A text that does
+// not fit here is over four times the natives' largest buffer, more than any
+// code set can shrink into it.
+constexpr std::size_t JOIN_BUFFER_SIZE = 4 * 4096;
+
+orvane::Intake fallback_copy(char *dest, const char *text, std::size_t len) noexcept {
+    return orvane::copy_by_rule(dest, text, len) ? orvane::Intake::whole : orvane::Intake::cut;
+}
+
+orvane::Intake from_conversion(orvane::Conversion conversion) noexcept {
+    return conversion == orvane::Conversion::whole ? orvane::Intake::whole : orvane::Intake::cut;
+}
+
+struct KindRow {
+    const char *java_class;
+    const char *default_text;
+};
+
+// Row 0 serves every kind outside 1 to 7.
+constexpr std::array<KindRow, 8> KIND_TABLE = {{
+    {"com/tarn/io/file/exception/OrvaneIOException",
+     "An unknown or unexpected file I/O error has occurred.  Please consult the ERRNO value for "
+     "your operating-system."},
+    {"com/tarn/io/file/exception/AccessDeniedException",
+     "The current user does not have sufficient authority to perform the requested operation."},
+    {"com/tarn/io/file/exception/FileNotFoundException",
+     "The file referenced by this object does not appear to reside on disk."},
+    {"com/tarn/io/file/exception/OrvaneIOException",
+     "An unknown File IO error has occurred.  Please consult up the ERRNO value for your OS."},
+    {"com/tarn/io/file/exception/InvalidUserException",
+     "A file was attempted to be assigned to an invalid user."},
+    {"com/tarn/io/file/exception/InvalidGroupException",
+     "A file was attempted to be assigned to an invalid group."},
+    {"com/tarn/io/file/exception/NotSupportedException",
+     "The filesystem operation attempted is not supported by the underlying operating-system "
+     "file-system."},
+    {"java/lang/OutOfMemoryError",
+     "The operating system refused to allocate any more memory to the current process.  Please "
+     "free up or add memory to the system."},
+}};
+
+constexpr const char *FALLBACK_CLASS = "java/lang/Exception";
+constexpr std::size_t EXCEPTION_BUFFER_SIZE = 1024;
+using ExceptionBuffer = std::array<char, EXCEPTION_BUFFER_SIZE>;
+
+void copy_terminated(ExceptionBuffer &buffer, const char *text) noexcept {
+    std::strncpy(buffer.data(), text, buffer.size());
+    buffer.back() = '\0';
+}
+
+std::size_t space_remaining(const ExceptionBuffer &buffer) noexcept {
+    return buffer.size() - 1 - std::strlen(buffer.data());
+}
+
+}  // namespace
+
+namespace orvane {
+
+Intake intake_string(JNIEnv *env, char *dest, jstring string, std::size_t len) noexcept {
+    LogScope scope("Orvane_GetNativeStringFromJString");
+    ScopedUtfChars chars(env, string);
+    if (!chars) {
+        dest[0] = '\0';
+        return Intake::jni_failed;
+    }
+    const char *text = chars.get();
+
+    // The system writes a character above U+FFFF as one 4-byte sequence, not
+    // as the two surrogate halves of modified UTF-8.
+    std::array<char, JOIN_BUFFER_SIZE> joined;
+    std::unique_ptr<char[]> large;
+    if (has_surrogate_pair(text)) {
+        if (join_surrogate_pairs(text, joined.data(), joined.size())) {
+            text = joined.data();
+        } else if (len <= joined.size() / 4) {
+            std::memset(dest, 0, len);
+            join_surrogate_pairs(text, dest, len);
+            return Intake::cut;
+        } else {
+            // Only a caller with a larger buffer than the natives' gets here.
+            const std::size_t size = std::strlen(text) + 1;
+            large.reset(new (std::nothrow) char[size]);
+            if (large && join_surrogate_pairs(text, large.get(), size)) text = large.get();
+        }
+    }
+
+    const Conversion conversion = convert_from_utf8(dest, text, len);
+    if (conversion != Conversion::failed) return from_conversion(conversion);
+    Orvane_log("String conversion failed.  Just copying the UTF-8 Buffer.\n");
+    return fallback_copy(dest, text, len);
+}
+
+Intake intake_array(JNIEnv *env, char *dest, jbyteArray array, std::size_t len) noexcept {
+    LogScope scope("Orvane_GetNativeStringFromArray");
+    const auto length = static_cast<std::size_t>(std::max<jsize>(env->GetArrayLength(array), 0));
+    ScopedByteArrayElements bytes(env, array);
+    if (!bytes) {
+        dest[0] = '\0';
+        return Intake::jni_failed;
+    }
+    const char *text = bytes.get();
+    if (std::memchr(text, '\0', length) == nullptr) {
+        // No terminating zero: the array's bytes, to its end, by the copy rule.
+        const std::size_t n = std::min(length, len);
+        std::memcpy(dest, text, n);
+        std::memset(dest + n, 0, len - n);
+        dest[len - 1] = '\0';
+        return length < len ? Intake::whole : Intake::cut;
+    }
+    const Conversion conversion = convert_from_utf8(dest, text, len);
+    if (conversion != Conversion::failed) return from_conversion(conversion);
+    return fallback_copy(dest, text, len);
+}
+
+}  // namespace orvane
+
+extern "C" {
+
+char *Orvane_GetNativeStringFromJString(JNIEnv *env, char *dest, jstring str, size_t len) noexcept {
+    if (dest == nullptr || len == 0) return dest;
+    if (env == nullptr || str == nullptr) {
+        dest[0] = '\0';
+        return dest;
+    }
+    orvane::intake_string(env, dest, str, len);
+    return dest;
+}
+
+char *Orvane_GetNativeStringFromArray(JNIEnv *env, char *dest, jbyteArray bytes,
+                                      size_t len) noexcept {
+    if (dest == nullptr || len == 0) return dest;
+    if (env == nullptr || bytes == nullptr) {
+        dest[0] = '\0';
+        return dest;
+    }
+    orvane::intake_array(env, dest, bytes, len);
+    return dest;
+}
+
+void Orvane_ThrowException(JNIEnv *env, int kind, const char *message, int errnum) noexcept {
+    constexpr const char *name = "Orvane_ThrowException";
+    Orvane_log_entry(name);
+
+    ExceptionBuffer message_copy;
+    ExceptionBuffer exception_message;
+    ExceptionBuffer class_name;
+    copy_terminated(message_copy, message != nullptr ? message : "");
+    const KindRow &row = KIND_TABLE[kind >= 1 && kind <= 7 ? kind : 0];
+    copy_terminated(class_name, row.java_class);
+
+    // At least three digits, zero-filled: 0 gives 000, -1 gives -001.
+    std::snprintf(exception_message.data(), exception_message.size(), "[ERRNO: %.3d] MSG: ",
+                  errnum);
+    exception_message.back() = '\0';
+    std::size_t remaining = space_remaining(exception_message);
+    Orvane_log("Appended errno value.  Total buffer space in exception message [%d].  Space "
+               "remaining for storage: [%d]\n",
+               static_cast<int>(EXCEPTION_BUFFER_SIZE), static_cast<int>(remaining));
+
+    // Each piece takes at most what remains; once nothing does, the rest is dropped.
+    const struct {
+        const char *piece;
+        const char *log_format;
+    } pieces[] = {
+        {message_copy.data(),
+         "Appended Orvane message.  Total buffer space in exception message [%d].  Space "
+         "remaining for storage: [%d]\n"},
+        {" : ",
+         "Appended ':'.  Total buffer space in exception message [%d].  Space remaining for "
+         "storage: [%d]\n"},
+        {row.default_text,
+         "Appended standard exception type message.  Total buffer space in exception message "
+         "[%d].  Space remaining for storage: [%d]\n"},
+    };
+    for (const auto &p : pieces) {
+        if (remaining == 0) break;
+        std::strncat(exception_message.data(), p.piece, remaining);
+        exception_message.back() = '\0';
+        remaining = space_remaining(exception_message);
+        Orvane_log(p.log_format, static_cast<int>(EXCEPTION_BUFFER_SIZE),
+                   static_cast<int>(remaining));
+    }
+    exception_message.back() = '\0';
+    Orvane_log("Final exception message to be thrown: [%s]\n", exception_message.data());
+
+    jclass java_class = env->FindClass(class_name.data());
+    if (java_class == nullptr) {
+        copy_terminated(class_name, FALLBACK_CLASS);
+        env->ExceptionClear();
+        java_class = env->FindClass(class_name.data());
+        // The failed look-up's error stays pending; nothing more is raised.
+        if (java_class == nullptr) return;
+    }
+    env->ThrowNew(java_class, exception_message.data());
+    Orvane_log_exit(name);
+}
+
+int Orvane_isFlagSet(mode_t value, mode_t flags) noexcept {
+    return (value & flags) == flags ? 1 : 0;
+}
+
+}  // extern "C"

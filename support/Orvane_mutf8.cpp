@@ -1,0 +1,146 @@
+// Modified UTF-8 for the virtual machine, standard UTF-8 for the system.
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+#include "Orvane_constants.h"
+#include "mutf8.hpp"
+
+namespace {
+
+using byte = unsigned char;
+
+constexpr bool is_continuation(byte b) noexcept { return (b & 0xC0u) == 0x80u; }
+
+// ED A0..AF xx is a high surrogate, ED B0..BF xx a low one.
+bool is_high_surrogate(const byte *p) noexcept {
+    return p[0] == 0xED && p[1] >= 0xA0 && p[1] <= 0xAF && is_continuation(p[2]);
+}
+bool is_low_surrogate(const byte *p) noexcept {
+    return p[0] == 0xED && p[1] >= 0xB0 && p[1] <= 0xBF && is_continuation(p[2]);
+}
+
+// Length of the valid standard or modified UTF-8 sequence at p (1 to 4), or 0
+// when p begins none. Surrogate halves count as valid 3-byte sequences here.
+std::size_t sequence_length(const byte *p) noexcept {
+    const byte b = p[0];
+    if (b < 0x80) return 1;
+    if (b == 0xC0) return p[1] == 0x80 ? 2 : 0;  // modified UTF-8's U+0000
+    if (b >= 0xC2 && b <= 0xDF) return is_continuation(p[1]) ? 2 : 0;
+    if (b >= 0xE0 && b <= 0xEF) {
+        const byte lo = b == 0xE0 ? 0xA0 : 0x80;
+        return p[1] >= lo && p[1] <= 0xBF && is_continuation(p[2]) ? 3 : 0;
+    }
+    if (b >= 0xF0 && b <= 0xF4) {
+        const byte lo = b == 0xF0 ? 0x90 : 0x80;
+        const byte hi = b == 0xF4 ? 0x8F : 0xBF;
+        return p[1] >= lo && p[1] <= hi && is_continuation(p[2]) && is_continuation(p[3]) ? 4
+                                                                                          : 0;
+    }
+    return 0;
+}
+
+// Appends n bytes when they fit before the terminating zero.
+struct Writer {
+    char *out;
+    std::size_t cap;
+    std::size_t used = 0;
+
+    bool put(const void *bytes, std::size_t n) noexcept {
+        if (used + n + 1 > cap) return false;
+        std::memcpy(out + used, bytes, n);
+        used += n;
+        return true;
+    }
+    void finish() noexcept {
+        if (cap != 0) out[used] = '\0';
+    }
+};
+
+}  // namespace
+
+namespace orvane {
+
+bool has_surrogate_pair(const char *text) noexcept {
+    const auto *p = reinterpret_cast<const byte *>(text);
+    // Reading p[1] and p[2] stops at the terminating zero, which is no
+    // continuation byte, so no read passes the end.
+    for (; *p != 0; ++p)
+        if (*p == 0xED && is_high_surrogate(p) && is_low_surrogate(p + 3)) return true;
+    return false;
+}
+
+bool join_surrogate_pairs(const char *text, char *out, std::size_t cap) noexcept {
+    Writer w{out, cap};
+    const auto *p = reinterpret_cast<const byte *>(text);
+    bool whole = true;
+    while (*p != 0) {
+        if (is_high_surrogate(p) && is_low_surrogate(p + 3)) {
+            const std::uint32_t hi = 0xD000u | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
+            const std::uint32_t lo = 0xD000u | ((p[4] & 0x3Fu) << 6) | (p[5] & 0x3Fu);
+            const std::uint32_t cp = 0x10000u + ((hi - 0xD800u) << 10) + (lo - 0xDC00u);
+            const byte utf8[4] = {static_cast<byte>(0xF0u | (cp >> 18)),
+                                  static_cast<byte>(0x80u | ((cp >> 12) & 0x3Fu)),
+                                  static_cast<byte>(0x80u | ((cp >> 6) & 0x3Fu)),
+                                  static_cast<byte>(0x80u | (cp & 0x3Fu))};
+            if (!w.put(utf8, 4)) { whole = false; break; }
+            p += 6;
+        } else {
+            if (!w.put(p, 1)) { whole = false; break; }
+            ++p;
+        }
+    }
+    w.finish();
+    return whole;
+}
+
+bool is_modified_utf8(const char *text) noexcept {
+    const auto *p = reinterpret_cast<const byte *>(text);
+    while (*p != 0) {
+        const std::size_t n = sequence_length(p);
+        if (n == 0 || n == 4) return false;
+        p += n;
+    }
+    return true;
+}
+
+bool to_modified_utf8(const char *text, char *out, std::size_t cap) noexcept {
+    static constexpr byte replacement[3] = {0xEF, 0xBF, 0xBD};  // U+FFFD
+    Writer w{out, cap};
+    const auto *p = reinterpret_cast<const byte *>(text);
+    bool whole = true;
+    while (*p != 0) {
+        const std::size_t n = sequence_length(p);
+        bool ok;
+        if (n == 0) {
+            ok = w.put(replacement, 3);
+            if (ok) p += 1;
+        } else if (n == 4) {
+            const std::uint32_t cp = ((p[0] & 0x07u) << 18) | ((p[1] & 0x3Fu) << 12) |
+                                     ((p[2] & 0x3Fu) << 6) | (p[3] & 0x3Fu);
+            const std::uint32_t hi = 0xD800u + ((cp - 0x10000u) >> 10);
+            const std::uint32_t lo = 0xDC00u + ((cp - 0x10000u) & 0x3FFu);
+            const byte pair[6] = {0xED, static_cast<byte>(0x80u | ((hi >> 6) & 0x3Fu)),
+                                  static_cast<byte>(0x80u | (hi & 0x3Fu)),
+                                  0xED, static_cast<byte>(0x80u | ((lo >> 6) & 0x3Fu)),
+                                  static_cast<byte>(0x80u | (lo & 0x3Fu))};
+            ok = w.put(pair, 6);
+            if (ok) p += 4;
+        } else {
+            ok = w.put(p, n);
+            if (ok) p += n;
+        }
+        if (!ok) { whole = false; break; }
+    }
+    w.finish();
+    return whole;
+}
+
+jstring new_java_string(JNIEnv *env, const char *text) noexcept {
+    if (is_modified_utf8(text)) return env->NewStringUTF(text);
+    std::array<char, modified_utf8_capacity(ORVANE_PATH_BUFFER_SIZE - 1)> valid;
+    to_modified_utf8(text, valid.data(), valid.size());
+    return env->NewStringUTF(valid.data());
+}
+
+}  // namespace orvane

@@ -1,0 +1,88 @@
+// Load hook and diagnostic log.
+#include <jni.h>
+#include <pthread.h>
+
+#include <array>
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "Orvane_log.h"
+
+namespace {
+
+// Written only under __orvane_dbg_mutex, and only ever from 0 to 1.
+int __orvane_dbg_enabled = 0;
+int __orvane_entryexit_enabled = 0;
+pthread_mutex_t __orvane_dbg_mutex = PTHREAD_MUTEX_INITIALIZER;
+
+constexpr const char *BUILD_VERSION = "[UNKNOWN] devbld";
+constexpr std::size_t MESSAGE_BUFFER_SIZE = 4096;
+
+// Formats one line and prints it with a single printf, so that stdio's own
+// locking keeps it whole against other threads' lines.
+void write_line(const char *format, va_list args) noexcept {
+    std::array<char, MESSAGE_BUFFER_SIZE> message;
+    // Size 4095 keeps at most 4094 characters of the message and its NUL.
+    std::vsnprintf(message.data(), message.size() - 1, format, args);
+    char *thread_id = Orvane_get_thread_idstring();
+    message.back() = '\0';
+    const auto now = static_cast<std::uint32_t>(std::time(nullptr));
+    std::printf("Time: [0x%x], Thread ID: [0x%s]: %s", static_cast<unsigned>(now), thread_id,
+                message.data());
+    std::fflush(stdout);
+    Orvane_free_thread_idstring(thread_id);
+}
+
+// The entry/exit writer: a debug line gated by the entry/exit switch.
+void Orvane_log_entryexit(const char *format, ...) noexcept {
+    if (__orvane_entryexit_enabled == 0 || format == nullptr) return;
+    va_list args;
+    va_start(args, format);
+    write_line(format, args);
+    va_end(args);
+}
+
+}  // namespace
+
+extern "C" {
+
+JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM *, void *) noexcept {
+    Orvane_log_init_dbg();
+    Orvane_log("Orvane library initialized.  Build version is: [%s]\n", BUILD_VERSION);
+    return JNI_VERSION_1_2;
+}
+
+void Orvane_log_init_dbg(void) noexcept {
+    pthread_mutex_lock(&__orvane_dbg_mutex);
+    // Presence alone counts: an empty value switches the log on too.
+    if (std::getenv("__JNI_ORVANE_DEBUG") != nullptr) __orvane_dbg_enabled = 1;
+    if (std::getenv("__JNI_ORVANE_ENTRYEXIT") != nullptr) __orvane_entryexit_enabled = 1;
+    pthread_mutex_unlock(&__orvane_dbg_mutex);
+}
+
+void Orvane_log(const char *format, ...) noexcept {
+    if (__orvane_dbg_enabled == 0 || format == nullptr) return;
+    va_list args;
+    va_start(args, format);
+    write_line(format, args);
+    va_end(args);
+}
+
+void Orvane_log_entry(const char *name) noexcept {
+    if (__orvane_entryexit_enabled == 0 || name == nullptr) return;
+    Orvane_log_entryexit("> entering: [%s]\n", name);
+}
+
+void Orvane_log_exit(const char *name) noexcept {
+    if (__orvane_entryexit_enabled == 0 || name == nullptr) return;
+    Orvane_log_entryexit("< exiting: [%s]\n", name);
+}
+
+int Orvane_log_is_dbg_enabled(void) noexcept { return __orvane_dbg_enabled; }
+
+int Orvane_log_is_entryexit_enabled(void) noexcept { return __orvane_entryexit_enabled; }
+
+}  // extern "C"

@@ -1,0 +1,140 @@
+// Code-page converters between UTF-8 and the code set of the process's locale.
+#include <iconv.h>
+#include <langinfo.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+
+#include "Orvane_log.h"
+#include "Orvane_strutil.h"
+#include "strutil_internal.hpp"
+
+namespace {
+
+constexpr const char *DEFAULT_CODESET = "ISO-8859-1";
+// Code sets whose text is copied as it is; compared exactly, in this order.
+constexpr std::string_view PASS_THROUGH_CODESETS[] = {"C", "POSIX", "UTF-8", "ASCII"};
+
+// iconv_open reports failure with the all-ones descriptor.
+int iconv_valid(iconv_t descriptor) noexcept {
+    return descriptor != reinterpret_cast<iconv_t>(-1) ? 1 : 0;
+}
+
+bool is_pass_through(const char *codeset) noexcept {
+    for (std::string_view name : PASS_THROUGH_CODESETS)
+        if (name == codeset) return true;
+    return false;
+}
+
+orvane::Conversion copied(char *dest, const char *src, std::size_t len) noexcept {
+    return orvane::copy_by_rule(dest, src, len) ? orvane::Conversion::whole
+                                                : orvane::Conversion::cut;
+}
+
+void log_locale_codeset() noexcept {
+    if (Orvane_log_is_dbg_enabled()) Orvane_log("Converting to charset: [%s]\n", nl_langinfo(CODESET));
+}
+
+enum class Direction { from_utf8, to_utf8 };
+
+orvane::Conversion convert_locale(char *dest, const char *src, std::size_t len,
+                                  Direction direction, const char *name) noexcept {
+    const char *codeset = nl_langinfo(CODESET);
+    Orvane_log_entry(name);
+    orvane::Conversion result = orvane::Conversion::failed;
+    if (src != nullptr && dest != nullptr && len != 0) {
+        if (codeset == nullptr || *codeset == '\0') codeset = DEFAULT_CODESET;
+        if (direction == Direction::from_utf8) log_locale_codeset();
+        if (is_pass_through(codeset))
+            result = copied(dest, src, len);
+        else if (direction == Direction::from_utf8)
+            result = orvane::convert(dest, src, len, "UTF-8", codeset);
+        else
+            result = orvane::convert(dest, src, len, codeset, "UTF-8");
+    }
+    Orvane_log_exit(name);
+    return result;
+}
+
+char *as_result(char *dest, orvane::Conversion conversion) noexcept {
+    return conversion == orvane::Conversion::failed ? nullptr : dest;
+}
+
+}  // namespace
+
+namespace orvane {
+
+bool copy_by_rule(char *dest, const char *src, std::size_t len) noexcept {
+    std::strncpy(dest, src, len);
+    const bool fits = dest[len - 1] == '\0';
+    dest[len - 1] = '\0';
+    return fits;
+}
+
+Conversion convert(char *dest, const char *src, std::size_t len, const char *from,
+                   const char *to) noexcept {
+    constexpr const char *name = "Orvane_stringConverter";
+    Orvane_log_entry(name);
+    Conversion result = Conversion::failed;
+    if (src != nullptr && dest != nullptr && len != 0) {
+        if (from == nullptr) from = DEFAULT_CODESET;
+        if (to == nullptr) to = DEFAULT_CODESET;
+        log_locale_codeset();
+        if (std::strcmp(from, to) == 0) {
+            result = copied(dest, src, len);
+        } else {
+            // The terminating zero is converted too.
+            std::size_t in_left = std::strlen(src) + 1;
+            std::size_t out_left = len;
+            dest[0] = '\0';
+            const iconv_t descriptor = iconv_open(to, from);
+            if (iconv_valid(descriptor)) {
+                Orvane_log("Converting string from codepage: [%s] to codepage [%s]\n", from, to);
+                char *in = const_cast<char *>(src);
+                char *out = dest;
+                const std::size_t rc = iconv(descriptor, &in, &in_left, &out, &out_left);
+                dest[len - 1] = '\0';
+                if (rc == static_cast<std::size_t>(-1)) {
+                    const int err = errno;
+                    Orvane_log(
+                        "There was a conversion error during string codepage conversion.  iconv "
+                        "return code: [%d].   errno: [%d]\n",
+                        static_cast<int>(rc), err);
+                } else {
+                    result = Conversion::whole;
+                }
+                iconv_close(descriptor);
+            }
+        }
+    }
+    Orvane_log_exit(name);
+    return result;
+}
+
+Conversion convert_from_utf8(char *dest, const char *src, std::size_t len) noexcept {
+    return convert_locale(dest, src, len, Direction::from_utf8, "Orvane_stringConverterFromUTF8");
+}
+
+Conversion convert_to_utf8(char *dest, const char *src, std::size_t len) noexcept {
+    return convert_locale(dest, src, len, Direction::to_utf8, "Orvane_stringConverterToUTF8");
+}
+
+}  // namespace orvane
+
+extern "C" {
+
+char *Orvane_stringConverter(char *dest, const char *src, size_t len, const char *fromCodeSet,
+                             const char *toCodeSet) noexcept {
+    return as_result(dest, orvane::convert(dest, src, len, fromCodeSet, toCodeSet));
+}
+
+char *Orvane_stringConverterFromUTF8(char *dest, const char *src, size_t len) noexcept {
+    return as_result(dest, orvane::convert_from_utf8(dest, src, len));
+}
+
+char *Orvane_stringConverterToUTF8(char *dest, const char *src, size_t len) noexcept {
+    return as_result(dest, orvane::convert_to_utf8(dest, src, len));
+}
+
+}  // extern "C"

@@ -1,0 +1,25 @@
+// Internal forms of the code-page converters: the same work and log lines as
+// the exported functions, with a result that also tells whether a plain copy
+// had to cut the text.
+#pragma once
+
+#include <cstddef>
+
+namespace orvane {
+
+enum class Conversion {
+    whole,   // dest holds the whole text (converted or copied)
+    cut,     // a plain copy that kept only the first len - 1 bytes
+    failed,  // no conversion; dest is as the failure left it
+};
+
+// The copy rule: source bytes up to its zero or len bytes, zero fill, and
+// dest[len - 1] = 0. True when the whole source fit.
+bool copy_by_rule(char *dest, const char *src, std::size_t len) noexcept;
+
+Conversion convert(char *dest, const char *src, std::size_t len, const char *from,
+                   const char *to) noexcept;
+Conversion convert_from_utf8(char *dest, const char *src, std::size_t len) noexcept;
+Conversion convert_to_utf8(char *dest, const char *src, std::size_t len) noexcept;
+
+}  // namespace orvane

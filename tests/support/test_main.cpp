@@ -1,0 +1,41 @@
+// Test main: sets the locale from the environment, creates the JVM with the
+// jar on its class path, runs the load hook as the JVM would, then the tests.
+#include <gtest/gtest.h>
+#include <jni.h>
+
+#include <clocale>
+#include <cstdio>
+#include <string>
+
+#include "orvane_test.hpp"
+
+namespace orvane_test {
+void set_vm(JavaVM *vm);
+}
+
+int main(int argc, char **argv) {
+    std::setlocale(LC_ALL, "");
+    testing::InitGoogleTest(&argc, argv);
+
+    std::string class_path = std::string("-Djava.class.path=") + ORVANE_TEST_CLASSPATH;
+    JavaVMOption options[] = {
+        {const_cast<char *>(class_path.c_str()), nullptr},
+        {const_cast<char *>("-Xss2m"), nullptr},
+        {const_cast<char *>("-Xrs"), nullptr},  // leave signals to the tests
+    };
+    JavaVMInitArgs args{};
+    args.version = JNI_VERSION_1_8;
+    args.nOptions = sizeof options / sizeof options[0];
+    args.options = options;
+    JavaVM *vm = nullptr;
+    JNIEnv *env = nullptr;
+    if (JNI_CreateJavaVM(&vm, reinterpret_cast<void **>(&env), &args) != JNI_OK) {
+        std::fprintf(stderr, "could not create the JVM\n");
+        return 1;
+    }
+    orvane_test::set_vm(vm);
+    // The JVM sets the locale again from the environment; keep the process's.
+    std::setlocale(LC_ALL, "");
+    JNI_OnLoad(vm, nullptr);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,2 @@
+// The mount list, read from the system's mount table.
+#include "UnixOrvane_filesys.h"

@@ -1,0 +1,2 @@
+// Class updaters of the permission bits.
+#include "UnixOrvane_permshelper.h"
