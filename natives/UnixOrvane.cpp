@@ -30,6 +30,10 @@ jint read_triplet(JNIEnv *env, jstring path, const ClassBits &bits, const char *
     return triplet;
 }
 
+// ---- Permission updates, set-id and sticky bits, ownership, links --------
+
+// ---- File-system queries -------------------------------------------------
+
 }  // namespace
 
 extern "C" {
@@ -51,5 +55,9 @@ JNIEXPORT jint JNICALL Java_com_tarn_io_file_UnixOrvane_getWorldPermissions(JNIE
     return read_triplet(env, path, orvane::WORLD_BITS,
                         "Java_com_tarn_io_file_UnixOrvane_getWorldPermissions");
 }
+
+// ---- Natives: permission updates, set-id and sticky bits, ownership, links
+
+// ---- Natives: file-system queries
 
 }  // extern "C"
