@@ -6,6 +6,7 @@
 
 #include <stdint.h>
 
+#include "Orvane_exceptions.h"
 #include "Orvane_export.h"
 
 ORVANE_BEGIN_DECLS
@@ -18,7 +19,11 @@ ORVANE_EXPORT char **UnixOrvane_getMountList(int *status) ORVANE_NOEXCEPT;
 ORVANE_EXPORT void UnixOrvane_freeMountList(char **list) ORVANE_NOEXCEPT;
 
 /* Free bytes of the file system holding path: what an unprivileged process
- * may use, or for the superuser every free byte. 0 after a failure. */
+ * may use, or for the superuser every free byte. Blocks are counted in
+ * f_frsize units (f_bsize where that is 0). 0 after a failure, whose status
+ * is ORVANE_FILE_NOT_FOUND (ENOENT, ENOTDIR, ENAMETOOLONG),
+ * ORVANE_ACCESS_DENIED (EACCES), ORVANE_NOT_SUPPORTED (ENOSYS) or
+ * ORVANE_IO_ERROR. A null path gives 0 with status 0. */
 ORVANE_EXPORT int64_t UnixOrvane_getFreeSpace(const char *path, int *status,
                                               int *errnum) ORVANE_NOEXCEPT;
 /* Total bytes of the file system holding path. 0 after a failure. */

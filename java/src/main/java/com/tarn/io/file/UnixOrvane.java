@@ -115,6 +115,7 @@ public final class UnixOrvane {
     /**
      * The name of the file's owner, or the owner's id in decimal when the user database has no
      * entry for it (an id of 2^31 or more reads as a negative number). A link's own owner.
+     * Bytes of a name that begin no character in the locale's code set read as U+FFFD.
      *
      * @return the name or id text; null after a failure
      * @throws OrvaneIOException as {@link #getUserPermissions(String)}
@@ -126,8 +127,9 @@ public final class UnixOrvane {
 
     /**
      * Gives the file (a link itself, not its target) to a user, named by name or by decimal id;
-     * the group stays. Digits alone are an id between 0 and 4294967294; anything else, the
-     * empty text included, is looked up as a name.
+     * the group stays. Digits alone are an id between 0 and 4294967294, used whether or not a
+     * user has it; anything else, the empty text and digits beyond 4294967294 included, is
+     * looked up as a name. A text of 1024 bytes or more in the locale's code set names no user.
      *
      * @throws com.tarn.io.file.exception.InvalidUserException when no such user exists (errno 0)
      * @throws com.tarn.io.file.exception.AccessDeniedException when {@code lchown} is refused:
@@ -155,7 +157,8 @@ public final class UnixOrvane {
     public static native int isSymLink(String path) throws OrvaneIOException;
 
     /**
-     * The text stored in a symbolic link, exactly, unresolved.
+     * The text stored in a symbolic link, exactly, unresolved. Bytes that begin no character in
+     * the locale's code set read as U+FFFD.
      *
      * @return the link's text; null after a failure
      * @throws com.tarn.io.file.exception.FileNotFoundException when the path names nothing
@@ -192,24 +195,35 @@ public final class UnixOrvane {
     // ---- File-system queries -----------------------------------------------------------------
 
     /**
-     * The mount directories of the system's mount table, in its order, duplicates kept.
+     * The mount directories of the system's mount table ({@code /etc/mtab}), in its order,
+     * duplicates kept. Each directory is converted from the locale's code set; one that cannot
+     * be is taken as UTF-8, and bytes that form no UTF-8 reach Java as U+FFFD.
      *
-     * @return the directories; null when the table cannot be read or is empty
-     * @throws OrvaneIOException when memory ran out while the list was read (errno 0)
+     * @return the directories; null, without an exception, when the table cannot be read or has
+     *     no entries
+     * @throws OrvaneIOException when memory ran out while the list was read (errno 0); no partial
+     *     list is returned
      */
     public static native String[] getMountedFileSystems() throws OrvaneIOException;
 
     /**
-     * The free bytes of the file system holding {@code path}: for an unprivileged caller what it
-     * may use, for the superuser every free byte, reserved blocks included.
+     * The free bytes of the file system holding {@code path} (any file or directory on it): for
+     * a caller whose effective user id is not 0 what it may use, for the superuser every free
+     * byte, reserved blocks included. Bytes are counted in the file system's fragment size, as
+     * {@link java.nio.file.FileStore} counts them.
      *
-     * @return the byte count; 0 for a null path and after a failure
+     * @return the byte count; 0 for a null path (nothing is raised) and after a failure
      * @throws com.tarn.io.file.exception.FileNotFoundException when the path names nothing
-     * @throws com.tarn.io.file.exception.AccessDeniedException when access is denied (errno 13)
-     * @throws OrvaneIOException for any other failure of {@code statfs}
+     *     (errno 2, or 20 when a part of it is no directory, or 36 when it is too long)
+     * @throws com.tarn.io.file.exception.AccessDeniedException when a directory of the path may
+     *     not be searched (errno 13)
+     * @throws OrvaneIOException for any other failure of {@code statfs}, with its errno
      */
     public static native long getFreeSpace(String path) throws OrvaneIOException;
 
-    /** The total bytes of the file system holding {@code path}; as {@link #getFreeSpace}. */
+    /**
+     * The total bytes of the file system holding {@code path}, in its fragment size; raises as
+     * {@link #getFreeSpace(String)}.
+     */
     public static native long getFileSystemSize(String path) throws OrvaneIOException;
 }

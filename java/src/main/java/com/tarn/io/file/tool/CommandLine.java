@@ -1,0 +1,101 @@
+package com.tarn.io.file.tool;
+
+import java.util.ArrayList;
+import java.util.Collections;
+import java.util.List;
+
+/**
+ * The tool's command line: run-wide options, then a command and the command's own arguments.
+ *
+ * <p>{@code --debug} and {@code --trace} count anywhere before a {@code --} argument, also after
+ * the command's name, and are taken out of the command's arguments; the launcher scripts look
+ * for them by the same rule. {@code --help} and {@code --version} before the command are the
+ * tool's own; after it, {@code --help} is the command's.
+ */
+final class CommandLine {
+    static final String DEBUG = "--debug";
+    static final String TRACE = "--trace";
+    static final String HELP = "--help";
+    static final String VERSION = "--version";
+    static final String END_OF_OPTIONS = "--";
+
+    private final boolean debug;
+    private final boolean trace;
+    private final boolean help;
+    private final boolean version;
+    private final String command;
+    private final List<String> commandArguments;
+
+    private CommandLine(boolean debug, boolean trace, boolean help, boolean version,
+            String command, List<String> commandArguments) {
+        this.debug = debug;
+        this.trace = trace;
+        this.help = help;
+        this.version = version;
+        this.command = command;
+        this.commandArguments = Collections.unmodifiableList(commandArguments);
+    }
+
+    static CommandLine parse(String[] args) throws UsageException {
+        boolean debug = false;
+        boolean trace = false;
+        boolean help = false;
+        boolean version = false;
+        boolean optionsEnded = false;
+        String command = null;
+        List<String> rest = new ArrayList<>();
+        for (String arg : args) {
+            if (!optionsEnded && arg.equals(DEBUG)) {
+                debug = true;
+            } else if (!optionsEnded && arg.equals(TRACE)) {
+                trace = true;
+            } else if (command != null) {
+                if (arg.equals(END_OF_OPTIONS)) {
+                    optionsEnded = true;
+                }
+                rest.add(arg);
+            } else if (optionsEnded || !arg.startsWith("-")) {
+                command = arg;
+            } else if (arg.equals(END_OF_OPTIONS)) {
+                optionsEnded = true;
+            } else if (arg.equals(HELP)) {
+                help = true;
+            } else if (arg.equals(VERSION)) {
+                version = true;
+            } else {
+                throw new UsageException(null, "unknown option '" + arg + "'");
+            }
+        }
+        return new CommandLine(debug, trace, help, version, command, rest);
+    }
+
+    /** Whether the library's debug log was asked for. */
+    boolean debug() {
+        return debug;
+    }
+
+    /** Whether the library's entry and exit lines were asked for. */
+    boolean trace() {
+        return trace;
+    }
+
+    /** Whether {@code --help} came before the command. */
+    boolean help() {
+        return help;
+    }
+
+    /** Whether {@code --version} came before the command. */
+    boolean version() {
+        return version;
+    }
+
+    /** The command's name, or null when none was given. */
+    String command() {
+        return command;
+    }
+
+    /** The arguments after the command's name, without {@code --debug} and {@code --trace}. */
+    List<String> commandArguments() {
+        return commandArguments;
+    }
+}

@@ -1,0 +1,64 @@
+package com.tarn.io.file.tool;
+
+import com.tarn.io.file.UnixOrvane;
+import com.tarn.io.file.exception.OrvaneIOException;
+
+/** {@code stat PATH...}: type, mode, owner and group of each path, a link's own. */
+final class StatCommand implements Command {
+    @Override
+    public String name() {
+        return "stat";
+    }
+
+    @Override
+    public String synopsis() {
+        return "stat PATH...";
+    }
+
+    @Override
+    public String summary() {
+        return "type, mode, owner and group of each path";
+    }
+
+    @Override
+    public String help() {
+        return "Shows for each PATH whether it is a symbolic link, its mode as ls -l shows the\n"
+                + "permissions (set-id and sticky bits as s/S and t/T) and in octal, and its owner\n"
+                + "and group (by name, or by id where the system has no name for it). A symbolic\n"
+                + "link is described itself, not its target, and its text follows its name.\n"
+                + "\n"
+                + "  $ orvane stat /usr/bin/passwd\n"
+                + "    File: /usr/bin/passwd\n"
+                + "    Type: not a symbolic link\n"
+                + "    Mode: rwsr-xr-x (4755)\n"
+                + "   Owner: root\n"
+                + "   Group: root\n";
+    }
+
+    @Override
+    public int run(CommandArguments args, Reporter reporter) throws UsageException {
+        for (String path : args.operands(name(), 1, -1, "PATH...")) {
+            try {
+                describe(path, reporter);
+            } catch (OrvaneIOException e) {
+                reporter.fail(path, e);
+            }
+        }
+        return reporter.status();
+    }
+
+    private static void describe(String path, Reporter reporter) throws OrvaneIOException {
+        // Everything is read before anything is written, so a path that fails leaves no half
+        // description behind.
+        boolean link = UnixOrvane.isSymLink(path) != 0;
+        int mode = ModeAccess.read(path);
+        String owner = UnixOrvane.getFileOwner(path);
+        String group = UnixOrvane.getFileGroup(path);
+        String name = link ? path + " -> " + UnixOrvane.getSymLinkValue(path) : path;
+        reporter.println("  File: " + name);
+        reporter.println("  Type: " + (link ? "symbolic link" : "not a symbolic link"));
+        reporter.println("  Mode: " + ModeFormat.symbolic(mode) + " (" + ModeFormat.octal(mode) + ")");
+        reporter.println(" Owner: " + owner);
+        reporter.println(" Group: " + group);
+    }
+}

@@ -1,0 +1,91 @@
+package com.tarn.io.file.tool;
+
+import com.tarn.io.file.NativeLoader;
+import java.io.IOException;
+import java.io.PrintStream;
+import java.util.Map;
+
+/** The tool: reads the command line, runs the command and tells the exit status. */
+final class Tool {
+    static final int OK = 0;
+    static final int FAILED = 1;
+    static final int USAGE = 2;
+
+    private final PrintStream out;
+    private final PrintStream err;
+    private final Map<String, String> environment;
+
+    Tool(PrintStream out, PrintStream err, Map<String, String> environment) {
+        this.out = out;
+        this.err = err;
+        this.environment = environment;
+    }
+
+    /** Runs the command line and returns the exit status. */
+    int run(String[] args) {
+        try {
+            return dispatch(args);
+        } catch (UsageException e) {
+            err.println(Reporter.TOOL + ": " + (e.command() != null ? e.command() + ": " : "")
+                    + e.getMessage());
+            err.println("Try 'orvane " + (e.command() != null ? e.command() + " " : "")
+                    + "--help' for more information.");
+            return USAGE;
+        } catch (UnsatisfiedLinkError e) {
+            // The library could not be loaded, or lacks a native method.
+            err.println(Reporter.TOOL + ": " + e.getMessage());
+            return FAILED;
+        }
+    }
+
+    private int dispatch(String[] args) throws UsageException {
+        CommandLine line = CommandLine.parse(args);
+        if (line.command() == null) {
+            if (line.version()) {
+                return version();
+            }
+            if (line.help()) {
+                out.print(HelpText.tool());
+                return OK;
+            }
+            throw new UsageException(null, "missing command");
+        }
+        Command command = Commands.find(line.command());
+        if (command == null) {
+            throw new UsageException(null, "unknown command '" + line.command() + "'");
+        }
+        CommandArguments commandArgs = CommandArguments.parse(command.name(),
+                line.commandArguments(), command.options(), command::isDashOperand);
+        if (line.help() || commandArgs.has(CommandLine.HELP)) {
+            out.print(HelpText.command(command));
+            return OK;
+        }
+        Map<String, String> missing = LogSwitches.missing(line, environment);
+        if (!missing.isEmpty()) {
+            return relaunch(args, missing);
+        }
+        return command.run(commandArgs, new Reporter(out, err));
+    }
+
+    private int relaunch(String[] args, Map<String, String> variables) {
+        try {
+            return Relauncher.run(Main.class, args, variables);
+        } catch (IOException e) {
+            err.println(Reporter.TOOL + ": cannot start a Java VM with " + variables.keySet()
+                    + " set (" + e.getMessage() + "); set them before starting Java, or use the"
+                    + " orvane launcher");
+            return FAILED;
+        } catch (InterruptedException e) {
+            Thread.currentThread().interrupt();
+            return FAILED;
+        }
+    }
+
+    private int version() {
+        String version = Tool.class.getPackage().getImplementationVersion();
+        out.println("orvane " + (version != null ? version : "(version unknown)"));
+        NativeLoader.load();
+        out.println("library: " + NativeLoader.loadedFrom());
+        return OK;
+    }
+}

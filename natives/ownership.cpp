@@ -1,0 +1,181 @@
+// Ownership reads and changes: lstat for the ids, the reentrant database
+// look-ups for names, lchown for the change.
+#include "ownership.hpp"
+
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+
+#include "Orvane_constants.h"
+#include "Orvane_helper.h"
+#include "Orvane_log.h"
+#include "Orvane_strutil.h"
+#include "errno_map.hpp"
+#include "intake.hpp"
+#include "log_scope.hpp"
+#include "mutf8.hpp"
+#include "owner_text.hpp"
+#include "retry.hpp"
+#include "status_query.hpp"
+#include "strutil_internal.hpp"
+#include "user_db.hpp"
+
+namespace orvane {
+
+namespace {
+
+using NameBuffer = std::array<char, ORVANE_NAME_BUFFER_SIZE>;
+
+constexpr const char *CHOWN_DENIED = "Could not change ownership of file.  Permission denied.";
+constexpr ErrnoRule CHOWN_RULES[] = {
+    {EACCES, ORVANE_ACCESS_DENIED, CHOWN_DENIED},
+    {EPERM, ORVANE_ACCESS_DENIED, CHOWN_DENIED},
+    {EROFS, ORVANE_ACCESS_DENIED, CHOWN_DENIED},
+    {ENOENT, ORVANE_FILE_NOT_FOUND, FILE_NOT_FOUND_MESSAGE},
+    {ENOTDIR, ORVANE_FILE_NOT_FOUND, FILE_NOT_FOUND_MESSAGE},
+    {ENAMETOOLONG, ORVANE_FILE_NOT_FOUND, FILE_NOT_FOUND_MESSAGE},
+};
+constexpr ErrnoMap CHOWN_MAP{CHOWN_RULES, ORVANE_IO_ERROR, "Unknown system error occured."};
+
+// What tells a change of the owning user from one of the group.
+struct ChangeTexts {
+    const char *null_message;
+    const char *altering_format;
+    int invalid_kind;
+    const char *no_name_message;   // a name without an entry
+    const char *overflow_message;  // digits beyond the largest id, without an entry as a name
+    const char *assigning_format;
+};
+
+constexpr ChangeTexts USER_TEXTS{
+    "filename or username passed in was NULL.",
+    "Altering file ownership for file: [%s] to user: [%s]\n",
+    ORVANE_INVALID_USER,
+    "The username passed down does not appear to exist on the system.  Cannot re-assign.",
+    "Problems retrieving UID information.  The string was an invalid UID, and it couldn't be "
+    "mapped to a username either.",
+    "Assigning file: [%s] owner to be UID: [%d]\n",
+};
+
+constexpr const char *NO_GROUP_MESSAGE =
+    "Problems retrieving GID information.  The string was an invalid GID, and it couldn't be "
+    "mapped to a groupname, either.";
+constexpr ChangeTexts GROUP_TEXTS{
+    "filename or groupname passed in was NULL.",
+    "Altering file ownership for file: [%s] to group: [%s]\n",
+    ORVANE_INVALID_GROUP,
+    NO_GROUP_MESSAGE,
+    NO_GROUP_MESSAGE,
+    "Assigning file: [%s] group to be GID: [%d]\n",
+};
+
+// Text for Java: text converted to UTF-8, or its bytes as they are when the
+// conversion fails.
+void to_utf8(NameBuffer &out, const char *text) noexcept {
+    if (Orvane_stringConverterToUTF8(out.data(), text, out.size()) == nullptr)
+        copy_by_rule(out.data(), text, out.size());
+}
+
+// The database name of id, or null.
+const char *name_of(Owner which, std::uint32_t id, LookupBuffer &buffer) noexcept {
+    if (which == Owner::user) {
+        passwd record{};
+        const passwd *entry = find_user(static_cast<uid_t>(id), record, buffer);
+        return entry != nullptr ? entry->pw_name : nullptr;
+    }
+    group record{};
+    const group *entry = find_group(static_cast<gid_t>(id), record, buffer);
+    return entry != nullptr ? entry->gr_name : nullptr;
+}
+
+// The id of the database entry called text, if there is one.
+bool id_of(Owner which, const char *text, std::uint32_t &id) noexcept {
+    LookupBuffer buffer;
+    if (which == Owner::user) {
+        passwd record{};
+        const passwd *entry = find_user(text, record, buffer);
+        if (entry != nullptr) id = entry->pw_uid;
+        return entry != nullptr;
+    }
+    group record{};
+    const group *entry = find_group(text, record, buffer);
+    if (entry != nullptr) id = entry->gr_gid;
+    return entry != nullptr;
+}
+
+// The new id that text names, or false with the exception raised.
+bool resolve_owner(JNIEnv *env, Owner which, const ChangeTexts &texts, const char *text,
+                   Intake intake, std::uint32_t &id) noexcept {
+    // A cut text is never looked up: its first 1023 bytes could name another entry.
+    if (intake == Intake::cut) {
+        Orvane_ThrowException(env, texts.invalid_kind, texts.no_name_message, 0);
+        return false;
+    }
+    const OwnerText owner = classify_owner_text(text);
+    if (owner.kind == OwnerTextKind::id) {
+        id = owner.id;
+        return true;
+    }
+    if (id_of(which, text, id)) return true;
+    Orvane_ThrowException(env, texts.invalid_kind,
+                          owner.kind == OwnerTextKind::name ? texts.no_name_message
+                                                            : texts.overflow_message,
+                          0);
+    return false;
+}
+
+}  // namespace
+
+jstring read_owner(JNIEnv *env, jstring path, Owner which, const char *name) noexcept {
+    LogScope scope(name);
+    LookupBuffer buffer;
+    StatusQuery query;
+    if (!query_status(env, path, query)) return nullptr;
+    const std::uint32_t id = which == Owner::user ? query.status.st_uid : query.status.st_gid;
+
+    NameBuffer text;
+    if (const char *found = name_of(which, id, buffer)) {
+        to_utf8(text, found);
+    } else {
+        // An id of 2^31 or more shows as a negative number.
+        NameBuffer id_text;
+        std::snprintf(id_text.data(), id_text.size(), "%d", static_cast<int>(id));
+        to_utf8(text, id_text.data());
+    }
+    return new_java_string(env, text.data());
+}
+
+void change_owner(JNIEnv *env, jstring path, jstring text, Owner which,
+                  const char *name) noexcept {
+    LogScope scope(name);
+    const ChangeTexts &texts = which == Owner::user ? USER_TEXTS : GROUP_TEXTS;
+    StatusQuery query;
+    query.status = {};
+    if (path == nullptr || text == nullptr) {
+        Orvane_ThrowException(env, ORVANE_IO_ERROR, texts.null_message, 0);
+        return;
+    }
+    const Intake path_intake = intake_string(env, query.path.data(), path, query.path.size());
+    if (path_intake == Intake::jni_failed) return;
+    NameBuffer owner_text;
+    const Intake text_intake = intake_string(env, owner_text.data(), text, owner_text.size());
+    if (text_intake == Intake::jni_failed) return;
+
+    Orvane_log(texts.altering_format, query.path.data(), owner_text.data());
+    if (!lstat_path(env, query, path_intake)) return;
+    const uid_t owner = query.status.st_uid;
+    const gid_t group = query.status.st_gid;
+
+    std::uint32_t id = 0;
+    if (!resolve_owner(env, which, texts, owner_text.data(), text_intake, id)) return;
+    Orvane_log(texts.assigning_format, query.path.data(), static_cast<int>(id));
+
+    const uid_t new_owner = which == Owner::user ? static_cast<uid_t>(id) : owner;
+    const gid_t new_group = which == Owner::group ? static_cast<gid_t>(id) : group;
+    if (retry_eintr([&] { return lchown(query.path.data(), new_owner, new_group); }) == 0) return;
+    CHOWN_MAP.raise(env, errno);
+}
+
+}  // namespace orvane

@@ -1,0 +1,20 @@
+// Reading and changing the owning user or group of a file, never through a
+// final symbolic link.
+#pragma once
+
+#include <jni.h>
+
+namespace orvane {
+
+enum class Owner { user, group };
+
+// The name of the file's owner (or group), or its id in decimal when the
+// database has no entry; null after an exception.
+jstring read_owner(JNIEnv *env, jstring path, Owner which, const char *name) noexcept;
+
+// Gives the file to the user (or group) named by text, a name or a decimal id,
+// keeping the other id as the file has it.
+void change_owner(JNIEnv *env, jstring path, jstring text, Owner which,
+                  const char *name) noexcept;
+
+}  // namespace orvane

@@ -1,0 +1,49 @@
+// Look-ups in the user and group databases through the reentrant calls.
+#pragma once
+
+#include <grp.h>
+#include <pwd.h>
+#include <sys/types.h>
+
+#include <array>
+#include <cstddef>
+#include <memory>
+
+#include "Orvane_constants.h"
+
+namespace orvane {
+
+// Storage for the strings of one record: a zero-filled buffer on the caller's
+// stack first; an entry that does not fit it (ERANGE) is read again into a
+// heap block of twice the size, up to LOOKUP_LIMIT.
+class LookupBuffer {
+public:
+    LookupBuffer() noexcept = default;
+    LookupBuffer(const LookupBuffer &) = delete;
+    LookupBuffer &operator=(const LookupBuffer &) = delete;
+
+    char *data() noexcept { return heap_ ? heap_.get() : stack_.data(); }
+    std::size_t size() const noexcept { return size_; }
+    // Replaces the storage by one twice as large; false at the limit or
+    // when no memory can be had.
+    bool grow() noexcept;
+
+private:
+    std::array<char, ORVANE_LOOKUP_BUFFER_SIZE> stack_{};
+    std::unique_ptr<char[]> heap_;
+    std::size_t size_ = ORVANE_LOOKUP_BUFFER_SIZE;
+};
+
+// The buffer grows while it is smaller than this: the last size is the first
+// doubling of the stack buffer that reaches 1 MiB.
+inline constexpr std::size_t LOOKUP_LIMIT = std::size_t{1} << 20;
+
+// Each look-up fills record and buffer and returns &record, or null when the
+// database has no entry (or the entry could not be read). The record's
+// strings live in buffer.
+const passwd *find_user(uid_t uid, passwd &record, LookupBuffer &buffer) noexcept;
+const passwd *find_user(const char *name, passwd &record, LookupBuffer &buffer) noexcept;
+const group *find_group(gid_t gid, group &record, LookupBuffer &buffer) noexcept;
+const group *find_group(const char *name, group &record, LookupBuffer &buffer) noexcept;
+
+}  // namespace orvane

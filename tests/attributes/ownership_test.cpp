@@ -1,0 +1,158 @@
+// Ownership reads and changes against the machine's own user database.
+#include <dlfcn.h>
+#include <grp.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include "attributes_test.hpp"
+
+using namespace orvane_test;
+using namespace attributes_test;
+
+namespace {
+
+struct LchownCall {
+    uid_t owner = 0;
+    gid_t group = 0;
+    int count = 0;
+};
+LchownCall last_lchown;
+
+}  // namespace
+
+// The library's lchown resolves to this one in the test program: it records the
+// ids it is handed and makes the real call.
+extern "C" int lchown(const char *path, uid_t owner, gid_t group) noexcept {
+    using Lchown = int (*)(const char *, uid_t, gid_t);
+    static const auto real = reinterpret_cast<Lchown>(::dlsym(RTLD_NEXT, "lchown"));
+    last_lchown = {owner, group, last_lchown.count + 1};
+    return real(path, owner, group);
+}
+
+namespace {
+
+void set_owner(const std::string &path, const std::string &user) {
+    Java_com_tarn_io_file_UnixOrvane_setFileOwner(env(), nullptr, jstr(path), jstr(user));
+}
+void set_group(const std::string &path, const std::string &group) {
+    Java_com_tarn_io_file_UnixOrvane_setFileGroup(env(), nullptr, jstr(path), jstr(group));
+}
+
+TEST(OwnershipReads, GiveTheDatabaseNames) {
+    ORVANE_REQUIRE_ROOT();
+    TempDir dir;
+    const std::string file = dir / "file";
+    write_file(file);
+    own(file, 0, 0);
+    const passwd *user = ::getpwuid(0);
+    const group *grp = ::getgrgid(0);
+    ASSERT_TRUE(user && grp);
+    EXPECT_EQ(utf8_of(Java_com_tarn_io_file_UnixOrvane_getFileOwner(env(), nullptr, jstr(file))),
+              user->pw_name);
+    EXPECT_EQ(utf8_of(Java_com_tarn_io_file_UnixOrvane_getFileGroup(env(), nullptr, jstr(file))),
+              grp->gr_name);
+    expect_no_exception();
+}
+
+struct Accepted {
+    std::string text;
+    std::uint32_t id;
+};
+
+TEST(OwnershipChanges, TakeNamesAndDecimalIdsAndKeepTheOtherId) {
+    ORVANE_REQUIRE_ROOT();
+    const Accepted cases[] = {
+        {"root", 0}, {"0", 0}, {"000", 0}, {"500", 500}, {"00042", 42}, {"4294967294", 4294967294u},
+    };
+    TempDir dir;
+    const std::string file = dir / "file";
+    write_file(file);
+    for (const Accepted &c : cases) {
+        SCOPED_TRACE(c.text);
+        own(file, 4242, 4243);
+        set_owner(file, c.text);
+        expect_no_exception();
+        EXPECT_EQ(lstat_of(file).st_uid, c.id);
+        EXPECT_EQ(lstat_of(file).st_gid, 4243u);
+
+        own(file, 4242, 4243);
+        set_group(file, c.text);
+        expect_no_exception();
+        EXPECT_EQ(lstat_of(file).st_uid, 4242u);
+        EXPECT_EQ(lstat_of(file).st_gid, c.id);
+    }
+    // The group it already has is written again.
+    own(file, 4242, 4243);
+    set_group(file, "4243");
+    expect_no_exception();
+    EXPECT_EQ(lstat_of(file).st_gid, 4243u);
+}
+
+TEST(OwnershipChanges, WriteTheOtherIdAsTheQueryReadIt) {
+    ORVANE_REQUIRE_ROOT();
+    TempDir dir;
+    const std::string file = dir / "file";
+    write_file(file);
+    own(file, 4242, 4243);
+    const int before = last_lchown.count;
+    set_owner(file, "4343");
+    EXPECT_EQ(last_lchown.count, before + 1);
+    EXPECT_EQ(last_lchown.owner, 4343u);
+    EXPECT_EQ(last_lchown.group, 4243u);  // not the "unchanged" all-ones id
+    set_group(file, "4344");
+    EXPECT_EQ(last_lchown.count, before + 2);
+    EXPECT_EQ(last_lchown.owner, 4343u);
+    EXPECT_EQ(last_lchown.group, 4344u);
+    expect_no_exception();
+}
+
+struct Refused {
+    std::string text;
+    const char *user_message;
+};
+
+TEST(OwnershipChanges, RefuseTextsThatNameNobodyAndChangeNothing) {
+    ORVANE_REQUIRE_ROOT();
+    const Refused cases[] = {
+        {"-1", NO_SUCH_USER},
+        {"+5", NO_SUCH_USER},
+        {"5 ", NO_SUCH_USER},
+        {" 5", NO_SUCH_USER},
+        {"orvane-no-such-name", NO_SUCH_USER},
+        // The empty text is no id 0.
+        {"", NO_SUCH_USER},
+        // Ids lchown would read as "unchanged" or wrap around to root.
+        {"4294967295", BAD_UID},
+        {"4294967296", BAD_UID},
+        {"18446744073709551616", BAD_UID},
+        {"99999999999999999999", BAD_UID},
+        // Too long to take in: never looked up cut.
+        {std::string(1024, 'r'), NO_SUCH_USER},
+        {std::string(5000, '1'), NO_SUCH_USER},
+    };
+    TempDir dir;
+    const std::string file = dir / "file";
+    write_file(file);
+    own(file, 4242, 4243);
+    for (const Refused &c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        ASSERT_EQ(::getpwnam(c.text.c_str()), nullptr);
+        ASSERT_EQ(::getgrnam(c.text.c_str()), nullptr);
+        set_owner(file, c.text);
+        expect_raised(INVALID_USER, c.user_message, 0);
+        set_group(file, c.text);
+        expect_raised(INVALID_GROUP, BAD_GID, 0);
+        EXPECT_EQ(lstat_of(file).st_uid, 4242u);
+        EXPECT_EQ(lstat_of(file).st_gid, 4243u);
+    }
+}
+
+TEST(OwnershipChanges, MissingFileIsReportedBeforeTheNameIsLookedUp) {
+    TempDir dir;
+    set_owner(dir / "missing", "orvane-no-such-name");
+    expect_raised(FILE_NOT_FOUND, NOT_FOUND, 2);
+    set_group(dir / "missing", "orvane-no-such-name");
+    expect_raised(FILE_NOT_FOUND, NOT_FOUND, 2);
+}
+
+}  // namespace
