@@ -1,0 +1,326 @@
+// Free and total space: against statfs on the real file systems, by the
+// caller's privilege, with the errors of the query, on a 16 TiB tmpfs, and
+// with errors injected into statfs from outside the process.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Orvane_log.h"
+#include "UnixOrvane_filesys.h"
+#include "orvane_test.hpp"
+
+extern "C" {
+JNIEXPORT jlong JNICALL Java_com_tarn_io_file_UnixOrvane_getFreeSpace(JNIEnv *, jclass, jstring);
+JNIEXPORT jlong JNICALL Java_com_tarn_io_file_UnixOrvane_getFileSystemSize(JNIEnv *, jclass,
+                                                                          jstring);
+}
+
+namespace {
+
+using orvane_test::composed;
+using orvane_test::env;
+using orvane_test::jstr;
+using orvane_test::take_exception;
+using orvane_test::TempDir;
+
+constexpr const char *NOT_FOUND_CLASS = "com.tarn.io.file.exception.FileNotFoundException";
+constexpr const char *DENIED_CLASS = "com.tarn.io.file.exception.AccessDeniedException";
+constexpr const char *IO_CLASS = "com.tarn.io.file.exception.OrvaneIOException";
+constexpr const char *NOT_FOUND_MESSAGE =
+    "The path does not exist on the system or the path was too long.";
+constexpr const char *DENIED_MESSAGE =
+    "Could not access denoted path for space determination.  Permission denied.";
+constexpr const char *UNEXPECTED_MESSAGE =
+    "An unexpected OS error occurred while performing the operation.  Please refer to the "
+    "system errno table for specifics.";
+constexpr const char *NOT_FOUND_DEFAULT =
+    "The file referenced by this object does not appear to reside on disk.";
+constexpr const char *DENIED_DEFAULT =
+    "The current user does not have sufficient authority to perform the requested operation.";
+constexpr const char *IO_DEFAULT =
+    "An unknown File IO error has occurred.  Please consult up the ERRNO value for your OS.";
+
+jlong java_free(const std::string &path) {
+    return Java_com_tarn_io_file_UnixOrvane_getFreeSpace(env(), nullptr, jstr(path));
+}
+jlong java_total(const std::string &path) {
+    return Java_com_tarn_io_file_UnixOrvane_getFileSystemSize(env(), nullptr, jstr(path));
+}
+
+struct statfs64 statfs_of(const std::string &path) {
+    struct statfs64 record {};
+    EXPECT_EQ(::statfs64(path.c_str(), &record), 0) << path << ": " << std::strerror(errno);
+    return record;
+}
+
+uint64_t unit_of(const struct statfs64 &r) { return r.f_frsize != 0 ? r.f_frsize : r.f_bsize; }
+
+// The free blocks the caller may use: all of them for the superuser.
+uint64_t usable_blocks(const struct statfs64 &r) {
+    return ::geteuid() == 0 ? r.f_bfree : r.f_bavail;
+}
+
+// A live file system's free blocks move between calls: the answer must lie
+// between what statfs reports just before and just after it.
+void expect_free_space_between(const std::string &path, const std::function<int64_t()> &query) {
+    const struct statfs64 before = statfs_of(path);
+    const int64_t got = query();
+    const struct statfs64 after = statfs_of(path);
+    const auto a = static_cast<int64_t>(unit_of(before) * usable_blocks(before));
+    const auto b = static_cast<int64_t>(unit_of(after) * usable_blocks(after));
+    EXPECT_GE(got, std::min(a, b));
+    EXPECT_LE(got, std::max(a, b));
+}
+
+TEST(SpaceQuery, FreeSpaceFollowsTheEffectiveUser) {
+    const struct statfs64 root = statfs_of("/");
+    if (root.f_bfree == root.f_bavail)
+        GTEST_SKIP() << "the root file system holds no blocks back from unprivileged users";
+    SCOPED_TRACE(::geteuid() == 0 ? "superuser: every free block" : "unprivileged: f_bavail");
+    expect_free_space_between("/", [] { return java_free("/"); });
+    EXPECT_FALSE(take_exception());
+    int status = -1, errnum = -1;
+    expect_free_space_between("/", [&] { return UnixOrvane_getFreeSpace("/", &status, &errnum); });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(errnum, 0);
+}
+
+TEST(SpaceQuery, TotalIsTheWholeFileSystemOfAnyPathOnIt) {
+    TempDir dir;
+    orvane_test::write_file(dir / "file", "x");
+    for (const std::string &path : {std::string("/"), dir.path(), dir / "file"}) {
+        SCOPED_TRACE(path);
+        const struct statfs64 r = statfs_of(path);
+        const auto expected = static_cast<int64_t>(unit_of(r) * r.f_blocks);
+        EXPECT_EQ(java_total(path), expected);
+        EXPECT_FALSE(take_exception());
+        int status = -1, errnum = -1;
+        EXPECT_EQ(UnixOrvane_getFileSystemSize(path.c_str(), &status, &errnum), expected);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(errnum, 0);
+    }
+    // A file names its file system as its directory does.
+    expect_free_space_between(dir.path(), [&] { return java_free(dir / "file"); });
+}
+
+TEST(SpaceQuery, FailuresOfTheQueryRaiseByErrno) {
+    TempDir dir;
+    orvane_test::write_file(dir / "file");
+    ASSERT_EQ(::mkdir((dir / "locked").c_str(), 0), 0);
+    struct Case {
+        std::string path;
+        int errnum;
+        int status;
+        const char *class_name;
+        const char *message;
+        const char *default_text;
+    };
+    std::vector<Case> cases = {
+        {dir / "missing", ENOENT, ORVANE_FILE_NOT_FOUND, NOT_FOUND_CLASS, NOT_FOUND_MESSAGE,
+         NOT_FOUND_DEFAULT},
+        {dir / "file/below", ENOTDIR, ORVANE_FILE_NOT_FOUND, NOT_FOUND_CLASS, NOT_FOUND_MESSAGE,
+         NOT_FOUND_DEFAULT},
+    };
+    // The superuser may search any directory.
+    if (::geteuid() != 0) {
+        cases.push_back({dir / "locked/inside", EACCES, ORVANE_ACCESS_DENIED, DENIED_CLASS,
+                         DENIED_MESSAGE, DENIED_DEFAULT});
+    }
+    using Native = jlong (*)(JNIEnv *, jclass, jstring);
+    using Layer = int64_t (*)(const char *, int *, int *) noexcept;
+    const std::pair<Native, Layer> queries[] = {
+        {Java_com_tarn_io_file_UnixOrvane_getFreeSpace, UnixOrvane_getFreeSpace},
+        {Java_com_tarn_io_file_UnixOrvane_getFileSystemSize, UnixOrvane_getFileSystemSize},
+    };
+    for (const Case &c : cases) {
+        for (const auto &[native, layer] : queries) {
+            SCOPED_TRACE(c.path + ", errno " + std::to_string(c.errnum));
+            EXPECT_EQ(native(env(), nullptr, jstr(c.path)), 0);
+            const auto raised = take_exception();
+            ASSERT_TRUE(raised);
+            EXPECT_EQ(raised->class_name, c.class_name);
+            EXPECT_EQ(raised->message, composed(c.errnum, c.message, c.default_text));
+
+            int status = -1, errnum = -1;
+            EXPECT_EQ(layer(c.path.c_str(), &status, &errnum), 0);
+            EXPECT_EQ(status, c.status);
+            EXPECT_EQ(errnum, c.errnum);
+            EXPECT_EQ(layer(c.path.c_str(), nullptr, nullptr), 0);
+        }
+    }
+}
+
+TEST(SpaceQuery, PathTooLong) {
+    // 4095 bytes of it name the root directory: the cut path would be answered.
+    std::string path = "/";
+    while (path.size() < 6000) path += "./";
+    for (auto native : {Java_com_tarn_io_file_UnixOrvane_getFreeSpace,
+                        Java_com_tarn_io_file_UnixOrvane_getFileSystemSize}) {
+        EXPECT_EQ(native(env(), nullptr, jstr(path)), 0);
+        const auto raised = take_exception();
+        ASSERT_TRUE(raised);
+        EXPECT_EQ(raised->class_name, NOT_FOUND_CLASS);
+        EXPECT_EQ(raised->message, composed(ENAMETOOLONG, NOT_FOUND_MESSAGE, NOT_FOUND_DEFAULT));
+    }
+    // Given whole to the Unix layer, the kernel refuses it.
+    for (auto layer : {UnixOrvane_getFreeSpace, UnixOrvane_getFileSystemSize}) {
+        int status = -1, errnum = -1;
+        EXPECT_EQ(layer(path.c_str(), &status, &errnum), 0);
+        EXPECT_EQ(status, ORVANE_FILE_NOT_FOUND);
+        EXPECT_EQ(errnum, ENAMETOOLONG);
+    }
+}
+
+TEST(SpaceQuery, NullPaths) {
+    EXPECT_EQ(Java_com_tarn_io_file_UnixOrvane_getFreeSpace(env(), nullptr, nullptr), 0);
+    EXPECT_EQ(Java_com_tarn_io_file_UnixOrvane_getFileSystemSize(env(), nullptr, nullptr), 0);
+    EXPECT_FALSE(take_exception());
+
+    for (auto layer : {UnixOrvane_getFreeSpace, UnixOrvane_getFileSystemSize}) {
+        int status = -1, errnum = -1;
+        EXPECT_EQ(layer(nullptr, &status, &errnum), 0);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(errnum, 0);
+        EXPECT_EQ(layer(nullptr, nullptr, nullptr), 0);
+    }
+    // Without status and error number pointers a query still answers.
+    const struct statfs64 r = statfs_of("/");
+    EXPECT_EQ(UnixOrvane_getFileSystemSize("/", nullptr, nullptr),
+              static_cast<int64_t>(unit_of(r) * r.f_blocks));
+    expect_free_space_between("/", [] { return UnixOrvane_getFreeSpace("/", nullptr, nullptr); });
+}
+
+// ---- A 16 TiB tmpfs of the test's own: counts above 32 bits, nothing moving.
+
+class SpaceOnLargeTmpfs : public testing::Test {
+protected:
+    void SetUp() override {
+        const char *dir = std::getenv("ORVANE_TEST_TMPFS");
+        if (dir == nullptr) GTEST_SKIP() << "needs a tmpfs (run through private-mounts.sh)";
+        dir_ = dir;
+        record_ = statfs_of(dir_);
+        ASSERT_GT(record_.f_blocks, UINT32_MAX) << "mount it with size=16T";
+    }
+    std::string statistics_line() const {
+        return "For filesystem containing [" + dir_ + "], f_bfree: [" +
+               std::to_string(record_.f_bfree) + "], f_bavail: [" +
+               std::to_string(record_.f_bavail) + "], f_bsize: [" +
+               std::to_string(record_.f_bsize) + "], f_blocks: [" +
+               std::to_string(record_.f_blocks) + "]";
+    }
+    // The log from the native's query line on (the intake's own lines before it).
+    static std::vector<std::string> from_query_line(std::vector<std::string> messages) {
+        auto first = std::find_if(messages.begin(), messages.end(), [](const std::string &m) {
+            return m.find("disk space query being made") != std::string::npos;
+        });
+        return {first, messages.end()};
+    }
+
+    std::string dir_;
+    struct statfs64 record_ {};
+};
+
+TEST_F(SpaceOnLargeTmpfs, ByteCountsAndStatisticsInFull) {
+    EXPECT_EQ(java_total(dir_), int64_t{16} << 40);
+    EXPECT_EQ(java_free(dir_), static_cast<int64_t>(unit_of(record_) * usable_blocks(record_)));
+    EXPECT_FALSE(take_exception());
+}
+
+TEST_F(SpaceOnLargeTmpfs, LogLines) {
+    if (!Orvane_log_is_dbg_enabled() || !Orvane_log_is_entryexit_enabled())
+        GTEST_SKIP() << "needs __JNI_ORVANE_DEBUG and __JNI_ORVANE_ENTRYEXIT";
+    const char *authority = ::geteuid() == 0
+                                ? "Current process is running under superuser authority."
+                                : "Current process is running under standard user authority.";
+    {
+        orvane_test::StdoutCapture capture;
+        java_free(dir_);
+        const std::vector<std::string> messages = capture.messages();
+        ASSERT_FALSE(messages.empty());
+        EXPECT_EQ(messages.front(), "> entering: [Java_com_tarn_io_file_UnixOrvane_getFreeSpace]");
+        EXPECT_EQ(from_query_line(messages),
+                  (std::vector<std::string>{
+                      "Free disk space query being made using base file path: [" + dir_ + "]",
+                      "> entering: [UnixOrvane_getFreeSpace]", statistics_line(), authority,
+                      "< exiting: [UnixOrvane_getFreeSpace]",
+                      "< exiting: [Java_com_tarn_io_file_UnixOrvane_getFreeSpace]"}));
+    }
+    {
+        orvane_test::StdoutCapture capture;
+        java_total(dir_);
+        EXPECT_EQ(from_query_line(capture.messages()),
+                  (std::vector<std::string>{
+                      "Total disk space query being made using base file path: [" + dir_ + "]",
+                      "> entering: [UnixOrvane_getFileSystemSize]", statistics_line(),
+                      "< exiting: [UnixOrvane_getFileSystemSize]",
+                      "< exiting: [Java_com_tarn_io_file_UnixOrvane_getFileSystemSize]"}));
+    }
+    {
+        orvane_test::StdoutCapture capture;
+        Java_com_tarn_io_file_UnixOrvane_getFreeSpace(env(), nullptr, nullptr);
+        EXPECT_EQ(capture.messages(),
+                  (std::vector<std::string>{
+                      "> entering: [Java_com_tarn_io_file_UnixOrvane_getFreeSpace]",
+                      "< exiting: [Java_com_tarn_io_file_UnixOrvane_getFreeSpace]"}));
+    }
+}
+
+// ---- statfs failing from outside (inject-statfs.sh runs the program under
+// strace, which makes statfs of ORVANE_INJECTED_PATH fail).
+
+class SpaceInjected : public testing::Test {
+protected:
+    void SetUp() override {
+        const char *path = std::getenv("ORVANE_INJECTED_PATH");
+        const char *error = std::getenv("ORVANE_INJECTED_ERROR");
+        if (path == nullptr || error == nullptr)
+            GTEST_SKIP() << "needs statfs errors injected (run through inject-statfs.sh)";
+        path_ = path;
+        error_ = error;
+    }
+    std::string path_;
+    std::string error_;
+};
+
+TEST_F(SpaceInjected, NotImplementedIsAnUnexpectedError) {
+    if (error_ != "ENOSYS") GTEST_SKIP() << "statfs fails with " << error_;
+    for (auto native : {Java_com_tarn_io_file_UnixOrvane_getFreeSpace,
+                        Java_com_tarn_io_file_UnixOrvane_getFileSystemSize}) {
+        EXPECT_EQ(native(env(), nullptr, jstr(path_)), 0);
+        const auto raised = take_exception();
+        ASSERT_TRUE(raised);
+        EXPECT_EQ(raised->class_name, IO_CLASS);
+        EXPECT_EQ(raised->message, composed(ENOSYS, UNEXPECTED_MESSAGE, IO_DEFAULT));
+    }
+    for (auto layer : {UnixOrvane_getFreeSpace, UnixOrvane_getFileSystemSize}) {
+        int status = -1, errnum = -1;
+        EXPECT_EQ(layer(path_.c_str(), &status, &errnum), 0);
+        EXPECT_EQ(status, ORVANE_NOT_SUPPORTED);
+        EXPECT_EQ(errnum, ENOSYS);
+    }
+}
+
+TEST_F(SpaceInjected, InterruptedQueryIsRepeated) {
+    if (error_ != "EINTR") GTEST_SKIP() << "statfs fails with " << error_;
+    // The test's own statfs names the directory otherwise, so it is never hit.
+    const struct statfs64 r = statfs_of(path_ + "/.");
+    EXPECT_EQ(java_total(path_), static_cast<int64_t>(unit_of(r) * r.f_blocks));
+    EXPECT_FALSE(take_exception());
+    int status = -1, errnum = -1;
+    EXPECT_EQ(UnixOrvane_getFileSystemSize(path_.c_str(), &status, &errnum),
+              static_cast<int64_t>(unit_of(r) * r.f_blocks));
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(errnum, 0);
+}
+
+}  // namespace
