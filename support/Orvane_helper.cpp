@@ -120,13 +120,34 @@ Intake intake_array(JNIEnv *env, char *dest, jbyteArray array, std::size_t len) 
         return Intake::jni_failed;
     }
     const char *text = bytes.get();
+
+    // An array without a zero byte holds its text up to its end: that text is
+    // terminated in a copy of its own and then converted like any other.
+    std::array<char, JOIN_BUFFER_SIZE> bounded;
+    std::unique_ptr<char[]> large;
     if (std::memchr(text, '\0', length) == nullptr) {
-        // No terminating zero: the array's bytes, to its end, by the copy rule.
-        const std::size_t n = std::min(length, len);
-        std::memcpy(dest, text, n);
-        std::memset(dest + n, 0, len - n);
-        dest[len - 1] = '\0';
-        return length < len ? Intake::whole : Intake::cut;
+        if (length < bounded.size()) {
+            std::memcpy(bounded.data(), text, length);
+            bounded[length] = '\0';
+            text = bounded.data();
+        } else if (len <= bounded.size() / 4) {
+            // Too long for any code set to fit it into len bytes.
+            const std::size_t n = std::min(length, len);
+            std::memcpy(dest, text, n);
+            std::memset(dest + n, 0, len - n);
+            dest[len - 1] = '\0';
+            return Intake::cut;
+        } else {
+            // Only a caller with a larger buffer than the natives' gets here.
+            large.reset(new (std::nothrow) char[length + 1]);
+            if (!large) {
+                dest[0] = '\0';
+                return Intake::cut;
+            }
+            std::memcpy(large.get(), text, length);
+            large[length] = '\0';
+            text = large.get();
+        }
     }
     const Conversion conversion = convert_from_utf8(dest, text, len);
     if (conversion != Conversion::failed) return from_conversion(conversion);

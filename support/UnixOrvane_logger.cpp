@@ -1,5 +1,4 @@
 // Load hook and diagnostic log.
-#include <jni.h>
 #include <pthread.h>
 
 #include <array>
@@ -11,12 +10,19 @@
 
 #include "Orvane_log.h"
 
+struct JavaVM_;
+
 namespace {
 
 // Written only under __orvane_dbg_mutex, and only ever from 0 to 1.
 int __orvane_dbg_enabled = 0;
 int __orvane_entryexit_enabled = 0;
 pthread_mutex_t __orvane_dbg_mutex = PTHREAD_MUTEX_INITIALIZER;
+
+// jni.h declares the load hook without an exception specification, which a
+// noexcept definition may not redeclare; this unit therefore names the one
+// type of the hook itself. jint is int on Linux.
+constexpr int JNI_VERSION_1_2 = 0x00010002;
 
 constexpr const char *BUILD_VERSION = "[UNKNOWN] devbld";
 constexpr std::size_t MESSAGE_BUFFER_SIZE = 4096;
@@ -49,7 +55,7 @@ void Orvane_log_entryexit(const char *format, ...) noexcept {
 
 extern "C" {
 
-JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM *, void *) noexcept {
+ORVANE_EXPORT int JNI_OnLoad(JavaVM_ *, void *) noexcept {
     Orvane_log_init_dbg();
     Orvane_log("Orvane library initialized.  Build version is: [%s]\n", BUILD_VERSION);
     return JNI_VERSION_1_2;

@@ -1,17 +1,175 @@
+// The exception raiser: the class and default text of each kind, the error
+// number prefix, the 1023-character budget and the fallback class.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include "Orvane_helper.h"
+#include "foundation_support.hpp"
 #include "orvane_test.hpp"
+#include "recording_env.hpp"
 
 using namespace orvane_test;
+using namespace foundation_test;
 
-TEST(ThrowException, FileNotFoundCarriesComposedMessage) {
-    Orvane_ThrowException(env(), ORVANE_FILE_NOT_FOUND,
-                          "File does not exist on system or the file name was too long.", 2);
+namespace {
+
+struct KindCase {
+    int kind;
+    const char *java_class;
+    const char *default_text;
+};
+
+const KindCase KIND_CASES[] = {
+    {1, ACCESS_DENIED_CLASS, ACCESS_DENIED_TEXT},
+    {2, FILE_NOT_FOUND_CLASS, FILE_NOT_FOUND_TEXT},
+    {3, IO_ERROR_CLASS, IO_ERROR_TEXT},
+    {4, "com.tarn.io.file.exception.InvalidUserException",
+     "A file was attempted to be assigned to an invalid user."},
+    {5, "com.tarn.io.file.exception.InvalidGroupException",
+     "A file was attempted to be assigned to an invalid group."},
+    {6, "com.tarn.io.file.exception.NotSupportedException",
+     "The filesystem operation attempted is not supported by the underlying operating-system "
+     "file-system."},
+    {7, "java.lang.OutOfMemoryError",
+     "The operating system refused to allocate any more memory to the current process.  Please "
+     "free up or add memory to the system."},
+    // Every value outside 1 to 7 takes the general class with the generic text.
+    {0, IO_ERROR_CLASS, GENERIC_TEXT},
+    {8, IO_ERROR_CLASS, GENERIC_TEXT},
+    {-1, IO_ERROR_CLASS, GENERIC_TEXT},
+    {INT_MAX, IO_ERROR_CLASS, GENERIC_TEXT},
+    {INT_MIN, IO_ERROR_CLASS, GENERIC_TEXT},
+};
+
+PendingException raise(int kind, const char *message, int errnum) {
+    Orvane_ThrowException(env(), kind, message, errnum);
+    auto e = take_exception();
+    if (!e) {
+        ADD_FAILURE() << "kind " << kind << ": nothing raised";
+        return {};
+    }
+    return *e;
+}
+
+// A message of n characters whose every position is recognisable.
+std::string pattern(std::size_t n) {
+    std::string s;
+    for (std::size_t i = 0; i < n; ++i) s.push_back(static_cast<char>('a' + i % 26));
+    return s;
+}
+
+}  // namespace
+
+TEST(ThrowException, EachKindRaisesItsClassWithItsDefaultText) {
+    for (const KindCase &c : KIND_CASES) {
+        const PendingException e = raise(c.kind, "what failed", 2);
+        EXPECT_EQ(e.class_name, c.java_class) << "kind " << c.kind;
+        EXPECT_EQ(e.message, std::string("[ERRNO: 002] MSG: what failed : ") + c.default_text)
+            << "kind " << c.kind;
+    }
+}
+
+TEST(ThrowException, ErrorNumberHasAtLeastThreeDigits) {
+    const struct {
+        int errnum;
+        const char *prefix;
+    } cases[] = {
+        {0, "[ERRNO: 000] MSG: "},     {2, "[ERRNO: 002] MSG: "},
+        {13, "[ERRNO: 013] MSG: "},    {36, "[ERRNO: 036] MSG: "},
+        {123, "[ERRNO: 123] MSG: "},   {1234, "[ERRNO: 1234] MSG: "},
+        {-1, "[ERRNO: -001] MSG: "},   {-42, "[ERRNO: -042] MSG: "},
+        {INT_MIN, "[ERRNO: -2147483648] MSG: "},
+    };
+    for (const auto &c : cases) {
+        const PendingException e = raise(ORVANE_FILE_NOT_FOUND, "m", c.errnum);
+        EXPECT_EQ(e.message, std::string(c.prefix) + "m : " + FILE_NOT_FOUND_TEXT)
+            << "errno " << c.errnum;
+    }
+}
+
+TEST(ThrowException, NullMessageLeavesTwoSpacesBeforeTheSeparator) {
+    const PendingException e = raise(ORVANE_IO_ERROR, nullptr, 0);
+    EXPECT_EQ(e.class_name, IO_ERROR_CLASS);
+    EXPECT_EQ(e.message, std::string("[ERRNO: 000] MSG:  : ") + IO_ERROR_TEXT);
+}
+
+TEST(ThrowException, BudgetDropsPiecesFromTheEnd) {
+    // "[ERRNO: 002] MSG: " is 18 characters; 1005 remain for the rest.
+    const std::string text = FILE_NOT_FOUND_TEXT;
+    const struct {
+        std::size_t message_length;
+        int errnum;
+        std::string tail;  // what follows the caller's (possibly cut) message
+    } cases[] = {
+        {1005, 2, ""},             // prefix and message fill 1023: neither separator nor text
+        {1004, 2, " "},            // one character left for the separator
+        {1003, 2, " :"},           // two
+        {1002, 2, " : "},          // the separator whole, the default text dropped
+        {1001, 2, " : T"},         // the default text cut after one character
+        {1004, 1234, ""},          // a four-digit number takes one character more
+        {1023, 2, ""},             // the message copy's own limit
+        {1500, 2, ""},             // longer than the copy: cut to 1023, then by the budget
+        {1005 - 3 - text.size(), 2, " : " + text},  // exactly fits
+    };
+    for (const auto &c : cases) {
+        const std::string message = pattern(c.message_length);
+        const PendingException e = raise(ORVANE_FILE_NOT_FOUND, message.c_str(), c.errnum);
+        const std::string prefix = c.errnum == 2 ? "[ERRNO: 002] MSG: " : "[ERRNO: 1234] MSG: ";
+        const std::size_t kept = std::min(c.message_length, 1023 - prefix.size());
+        EXPECT_EQ(e.message, prefix + message.substr(0, kept) + c.tail)
+            << "message of " << c.message_length << " characters";
+        EXPECT_LE(e.message.size(), 1023u);
+    }
+}
+
+TEST(ThrowException, LooksUpTheClassAndThrowsNothingElse) {
+    RecordingEnv recording;
+    Orvane_ThrowException(recording.get(), ORVANE_ACCESS_DENIED, "m", 13);
+    EXPECT_EQ(recording.calls, (std::vector<std::string>{"FindClass", "ThrowNew"}));
+    EXPECT_TRUE(recording.calls_while_pending.empty());
     auto e = take_exception();
     ASSERT_TRUE(e);
-    EXPECT_EQ(e->class_name, "com.tarn.io.file.exception.FileNotFoundException");
-    EXPECT_EQ(e->message,
-              "[ERRNO: 002] MSG: File does not exist on system or the file name was too long. : "
-              "The file referenced by this object does not appear to reside on disk.");
+    EXPECT_EQ(e->class_name, ACCESS_DENIED_CLASS);
+}
+
+TEST(ThrowException, MessageIsPassedWithoutConversion) {
+    // The bytes reach ThrowNew as they are; the virtual machine reads them as
+    // modified UTF-8.
+    const PendingException e = raise(ORVANE_IO_ERROR, "Gr\xC3\xBC\xC3\x9F" "e", 5);
+    EXPECT_EQ(e.message, std::string("[ERRNO: 005] MSG: Gr\xC3\xBC\xC3\x9F" "e : ") + IO_ERROR_TEXT);
+}
+
+// Runs in a process whose class path lacks the library's exception classes
+// (ORVANE_TEST_CLASS_PATH names a folder without them).
+TEST(MissingClass, RaisesJavaLangExceptionWithTheSameMessage) {
+    if (std::getenv("ORVANE_TEST_CLASS_PATH") == nullptr)
+        GTEST_SKIP() << "needs ORVANE_TEST_CLASS_PATH without the exception classes";
+    JNIEnv *e = env();
+    jclass probe = e->FindClass("com/tarn/io/file/exception/OrvaneIOException");
+    ASSERT_EQ(probe, nullptr) << "the exception classes are on the class path";
+    e->ExceptionClear();
+
+    for (const KindCase &c : KIND_CASES) {
+        const PendingException p = raise(c.kind, "what failed", 13);
+        // OutOfMemoryError is a class of the platform itself and is always found.
+        const std::string expected_class =
+            c.kind == 7 ? "java.lang.OutOfMemoryError" : "java.lang.Exception";
+        EXPECT_EQ(p.class_name, expected_class) << "kind " << c.kind;
+        EXPECT_EQ(p.message, std::string("[ERRNO: 013] MSG: what failed : ") + c.default_text)
+            << "kind " << c.kind;
+    }
+
+    // The failed look-up's error is cleared before the second one.
+    RecordingEnv recording;
+    Orvane_ThrowException(recording.get(), ORVANE_FILE_NOT_FOUND, "m", 2);
+    EXPECT_EQ(recording.calls, (std::vector<std::string>{"FindClass", "ExceptionClear",
+                                                         "FindClass", "ThrowNew"}));
+    EXPECT_TRUE(recording.calls_while_pending.empty());
+    auto p = take_exception();
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->class_name, "java.lang.Exception");
 }

@@ -5,6 +5,7 @@
 
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "orvane_test.hpp"
@@ -17,7 +18,11 @@ int main(int argc, char **argv) {
     std::setlocale(LC_ALL, "");
     testing::InitGoogleTest(&argc, argv);
 
-    std::string class_path = std::string("-Djava.class.path=") + ORVANE_TEST_CLASSPATH;
+    // ORVANE_TEST_CLASS_PATH replaces the jar, e.g. to run without the exception classes.
+    const char *class_path_override = std::getenv("ORVANE_TEST_CLASS_PATH");
+    std::string class_path = std::string("-Djava.class.path=") +
+                             (class_path_override != nullptr ? class_path_override
+                                                             : ORVANE_TEST_CLASSPATH);
     JavaVMOption options[] = {
         {const_cast<char *>(class_path.c_str()), nullptr},
         {const_cast<char *>("-Xss2m"), nullptr},
