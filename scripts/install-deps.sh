@@ -10,6 +10,7 @@ packages=(
     junit5                           # Java tests
     locales                          # localedef and the locale sources
     util-linux                       # setpriv, unshare
+    pkgconf                          # the installed orvane.pc in use
     strace                           # system-call fault injection
     clang libclang-rt-14-dev         # sanitizers and fuzzing
     libbenchmark-dev                 # the system-call floor of the benchmarks

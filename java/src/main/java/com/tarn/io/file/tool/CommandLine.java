@@ -9,8 +9,8 @@ import java.util.List;
  *
  * <p>{@code --debug} and {@code --trace} count anywhere before a {@code --} argument, also after
  * the command's name, and are taken out of the command's arguments; the launcher scripts look
- * for them by the same rule. {@code --help} and {@code --version} before the command are the
- * tool's own; after it, {@code --help} is the command's.
+ * for them by the same rule. {@code --version} and {@code --help} go before the command; with a
+ * command, {@code --help} before or after its name asks for that command's help.
  */
 final class CommandLine {
     static final String DEBUG = "--debug";

@@ -1,0 +1,57 @@
+#!/bin/bash
+# orvane chmod: octal and symbolic modes on real files, checked with coreutils' stat; links left
+# alone; several paths with one failing.
+. "$(dirname "$0")/tool-lib.sh"
+
+d=$tmp/chmod
+mkdir "$d"
+
+# start mode | MODE | mode after
+cases=(
+    "0644|750|0750"
+    "4755|750|0750"
+    "0644|4755|4755"
+    "6755|0644|0644"
+    "0755|u+s|4755"
+    "0755|g+s|2755"
+    "0755|o+s|0755"
+    "0777|+t|1777"
+    "1777|o-t|0777"
+    "6755|-s|0755"
+    "0644|+s|6644"
+    "0775|g-w|0755"
+    "0600|a+x|0711"
+    "4755|u=rwx,g=rx,o=|0750"
+    "0640|g=u|0660"
+    "0644|u+x-w|0544"
+    "0000|=r|0444"
+    "0751|go=,u-x|0600"
+    "2755|u+s,g-s,+t|5755"
+)
+for case in "${cases[@]}"; do
+    IFS='|' read -r before mode after <<<"$case"
+    f=$d/file
+    rm -f "$f"
+    : >"$f"
+    chmod "$before" "$f"
+    tool chmod "$mode" "$f"
+    expect 0 "" ""
+    [ "$(mode_of "$f")" = "$after" ] || fail "chmod $mode on $before gave $(mode_of "$f"), expected $after"
+done
+
+# One MODE for several paths; a missing one is reported and the others are still changed. A
+# symbolic link is reported and neither it nor its target changes.
+for p in a b c; do : >"$d/$p"; chmod 0600 "$d/$p"; done
+ln -s a "$d/link-to-a"
+tool chmod g+rw "$d/a" "$d/missing" "$d/link-to-a" "$d/b"
+expect 1 "" "orvane: $d/missing: $ENOENT_LINE
+orvane: $d/link-to-a: is a symbolic link; its mode is left unchanged"
+[ "$(mode_of "$d/a")$(mode_of "$d/b")$(mode_of "$d/c")" = 066006600600 ] \
+    || fail "g+rw: a b c are $(mode_of "$d/a") $(mode_of "$d/b") $(mode_of "$d/c")"
+
+# The new mode shows in orvane stat.
+tool chmod u=rwx,g=rx,o=,u+s "$d/c"
+tool stat "$d/c"
+expect_in "  Mode: rwsr-x--- (4750)" out
+
+finish

@@ -1,0 +1,131 @@
+#!/bin/bash
+# The tool on files and links: stat, readlink, ln, unlink; error lines and exit statuses;
+# usage errors, --help and --version.
+. "$(dirname "$0")/tool-lib.sh"
+
+d=$tmp/files
+mkdir "$d"
+echo data >"$d/f"
+chmod 0640 "$d/f"
+mkdir "$d/dir"
+ln -s f "$d/link"
+ln -s missing/target "$d/dangling"
+ln -s loop-b "$d/loop-a"
+ln -s loop-a "$d/loop-b"
+user=$(stat -c %U "$d/f")
+group=$(stat -c %G "$d/f")
+
+# ---- stat: modes as ls -l shows them, set-id and sticky bits in each form
+modes=(0000 0640 0755 4755 4644 2750 2740 1777 1776 6711)
+texts=(--------- rw-r----- rwxr-xr-x rwsr-xr-x rwSr--r-- rwxr-s--- rwxr-S--- rwxrwxrwt rwxrwxrwT rws--s--x)
+paths=()
+expected=
+for i in "${!modes[@]}"; do
+    p=$d/mode-${modes[$i]}
+    : >"$p"
+    chmod "${modes[$i]}" "$p"
+    paths+=("$p")
+    expected+=$(stat_block "$p" "${texts[$i]}" "${modes[$i]}" "$user" "$group")$'\n'
+done
+tool stat "${paths[@]}"
+expect 0 "${expected%$'\n'}" ""
+
+# A link is described itself, with its text; a directory is no link.
+tool stat "$d/link" "$d/dangling" "$d/dir"
+expect 0 "$(stat_block "$d/link" rwxrwxrwx 0777 "$user" "$group" f)
+$(stat_block "$d/dangling" rwxrwxrwx 0777 "$user" "$group" missing/target)
+$(stat_block "$d/dir" "$(stat -c %A "$d/dir" | cut -c2-)" "$(mode_of "$d/dir")" "$user" "$group")" ""
+
+# Several paths, some failing: each failure is one line, the others are still described.
+tool stat "$d/missing" "$d/f" "$d/f/below" "$d/loop-a/x"
+expect 1 "$(stat_block "$d/f" rw-r----- 0640 "$user" "$group")" \
+"orvane: $d/missing: $ENOENT_LINE
+orvane: $d/f/below: File does not exist on system or the file name was too long. (ENOTDIR)
+orvane: $d/loop-a/x: Unknown system error occured. (ELOOP)"
+
+# ---- readlink
+tool readlink "$d/link" "$d/dangling"
+expect 0 "f
+missing/target" ""
+tool readlink "$d/f" "$d/link" "$d/missing"
+expect 1 "f" "orvane: $d/f: System error occured. (EINVAL)
+orvane: $d/missing: $ENOENT_LINE"
+
+# ---- ln: the text is stored as given; an existing LINK stays and is reported
+tool ln ../some/where "$d/new-link"
+expect 0 "" ""
+[ "$(readlink "$d/new-link")" = ../some/where ] || fail "ln made no link with the given text"
+tool ln -s f "$d/new-link-s"
+expect 0 "" ""
+[ "$(readlink "$d/new-link-s")" = f ] || fail "ln -s made no link"
+tool ln elsewhere "$d/f"
+expect 1 "" "orvane: $d/f: File exists (EEXIST)"
+[ -f "$d/f" ] && [ ! -L "$d/f" ] || fail "ln replaced an existing file"
+tool ln f "$d/no-such-dir/link"
+expect 1 "" "orvane: $d/no-such-dir/link: $ENOENT_LINE"
+tool ln onlyone
+expect 2 "" "orvane: ln: missing operand after 'onlyone' (expected TARGET LINK)
+Try 'orvane ln --help' for more information."
+
+# ---- unlink: a link itself, never its target; a file; not a directory
+tool unlink "$d/link"
+expect 0 "" ""
+[ ! -e "$d/link" ] && [ ! -L "$d/link" ] && [ -f "$d/f" ] || fail "unlink did not remove just the link"
+: >"$d/plain"
+tool unlink "$d/plain"
+expect 0 "" ""
+[ ! -e "$d/plain" ] || fail "unlink left a regular file"
+tool unlink "$d/missing"
+expect 1 "" "orvane: $d/missing: Symlink does not exist on system or the symlink name was too long. (ENOENT)"
+tool unlink "$d/dir"
+expect 1 "" "orvane: $d/dir: Unknown system error occured. (EISDIR)"
+[ -d "$d/dir" ] || fail "unlink removed a directory"
+tool unlink "$d/f" "$d/dangling"
+expect 2 "" "orvane: unlink: extra operand '$d/dangling'
+Try 'orvane unlink --help' for more information."
+[ -f "$d/f" ] && [ -L "$d/dangling" ] || fail "unlink with two operands removed something"
+
+# ---- usage errors: exit status 2, a line and a hint on standard error, nothing done
+usage_cases=(
+    "|missing command|"
+    "frobnicate|unknown command 'frobnicate'|"
+    "--frob stat|unknown option '--frob'|"
+    "stat|stat: missing operand (expected PATH...)|stat "
+    "stat -x $d/f|stat: unknown option '-x'|stat "
+    "chmod 8755 $d/f|chmod: invalid mode '8755': '8' in '8755' is no operator (+, - or =)|chmod "
+    "chmod u+q $d/f|chmod: invalid mode 'u+q': 'q' is no permission (r, w, x, s, t) nor a class to copy (u, g, o)|chmod "
+    "chmod 17777 $d/f|chmod: invalid mode '17777': octal mode above 7777|chmod "
+    "chmod u+rw|chmod: missing operand after 'u+rw' (expected MODE PATH...)|chmod "
+    "mounts extra|mounts: extra operand 'extra'|mounts "
+    "df -x|df: unknown option '-x'|df "
+)
+for case in "${usage_cases[@]}"; do
+    IFS='|' read -r args message hint <<<"$case"
+    # shellcheck disable=SC2086
+    tool $args
+    expect 2 "" "orvane: $message
+Try 'orvane ${hint}--help' for more information."
+done
+[ "$(mode_of "$d/f")" = 0640 ] || fail "a usage error changed a file"
+
+# ---- --help for the tool and for each command; --version
+tool --help
+[ "$status" = 0 ] || fail "--help: exit status $status"
+commands=(stat chmod chown chgrp ln readlink unlink mounts df)
+for c in "${commands[@]}"; do
+    grep -qE "^  $c( |$)" <<<"$out" || fail "--help does not list $c"
+done
+for c in "${commands[@]}"; do
+    tool "$c" --help
+    [ "$status" = 0 ] && [ -z "$err" ] || fail "$c --help failed"
+    [[ $(head -n 1 <<<"$out") == "Usage: orvane $c"* ]] || fail "$c --help has no usage line"
+done
+tool --help chmod
+[[ $(head -n 1 <<<"$out") == "Usage: orvane chmod MODE PATH..." ]] || fail "--help chmod is not chmod's help"
+
+tool --version
+expect_in "orvane $ORVANE_VERSION" out
+expect_in "library: bundled copy: " out
+[ "$status" = 0 ] || fail "--version: exit status $status"
+
+finish

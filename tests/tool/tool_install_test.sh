@@ -1,0 +1,88 @@
+#!/bin/bash
+# cmake --install into a temporary prefix, then the installed tree in use: a C program built
+# with find_package(Orvane) and the same built with pkg-config, a Java program with only the
+# installed jar, and the installed orvane launcher, also after the tree has been moved.
+#
+# Environment besides tool-lib.sh's: ORVANE_BUILD (the build tree), ORVANE_SOURCE, CMAKE,
+# CC (the C compiler), ORVANE_LIBDIR (lib/ under the prefix, as configured).
+. "$(dirname "$0")/tool-lib.sh"
+
+prefix=$tmp/prefix
+checked "$CMAKE" --install "$ORVANE_BUILD" --prefix "$prefix"
+[ "$status" = 0 ] || fail "cmake --install failed"
+lib=$prefix/$ORVANE_LIBDIR
+for f in "$ORVANE_LIBDIR/libOrvane.so.1" include/Orvane.h include/Orvane_helper.h \
+        share/java/orvane.jar bin/orvane share/doc/orvane/LICENSE \
+        "$ORVANE_LIBDIR/cmake/Orvane/OrvaneConfig.cmake" \
+        "$ORVANE_LIBDIR/cmake/Orvane/OrvaneConfigVersion.cmake" \
+        "$ORVANE_LIBDIR/pkgconfig/orvane.pc"; do
+    [ -f "$prefix/$f" ] || fail "not installed: $f"
+done
+[ "$(readlink "$lib/libOrvane.so")" = libOrvane.so.1 ] || fail "libOrvane.so is no link to libOrvane.so.1"
+[ -x "$prefix/bin/orvane" ] || fail "bin/orvane is not executable"
+mounts=$(perl -ne '$n++; END { print $n }' /etc/mtab)
+
+# uses_installed_library PROGRAM: the program loads libOrvane.so.1 from the prefix.
+uses_installed_library() {
+    local used
+    used=$(ldd "$1" | sed -n 's/^\s*libOrvane\.so\.1 => \(.*\) (0x.*/\1/p')
+    [ -n "$used" ] && [ "$used" -ef "$lib/libOrvane.so.1" ] || fail "$1 does not use $lib: $(ldd "$1")"
+}
+
+# ---- C with find_package(Orvane)
+checked "$CMAKE" -S "$ORVANE_SOURCE/tests/tool/consumer" -B "$tmp/consumer" \
+    -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_C_COMPILER="$CC" -DCMAKE_C_FLAGS="-Wall -Wextra -Werror"
+[ "$status" = 0 ] || fail "the consumer project does not configure"
+checked "$CMAKE" --build "$tmp/consumer"
+[ "$status" = 0 ] || fail "the consumer project does not build"
+checked "$tmp/consumer/orvane_consumer"
+expect 0 "$mounts" ""
+uses_installed_library "$tmp/consumer/orvane_consumer"
+
+# ---- C with pkg-config
+export PKG_CONFIG_PATH=$lib/pkgconfig
+checked "$CC" -Wall -Wextra -Werror $(pkg-config --cflags orvane) \
+    "$ORVANE_SOURCE/tests/tool/consumer/orvane_consumer.c" -o "$tmp/pc_consumer" \
+    $(pkg-config --libs orvane) -Wl,-rpath,"$(pkg-config --variable=libdir orvane)"
+[ "$status" = 0 ] || fail "the program does not build with pkg-config's flags"
+checked "$tmp/pc_consumer"
+expect 0 "$mounts" ""
+uses_installed_library "$tmp/pc_consumer"
+[ "$(pkg-config --modversion orvane)" = "$ORVANE_VERSION" ] || fail "orvane.pc: wrong version"
+
+# ---- Java with only the installed jar
+echo data >"$tmp/file"
+chmod 0640 "$tmp/file"
+mkdir "$tmp/classes"
+checked "$jdk/bin/javac" -Xlint:all -Werror -d "$tmp/classes" -cp "$prefix/share/java/orvane.jar" \
+    "$ORVANE_SOURCE/tests/tool/InstalledJarCheck.java"
+[ "$status" = 0 ] || fail "the Java program does not compile against the installed jar"
+checked "$jdk/bin/java" -cp "$prefix/share/java/orvane.jar:$tmp/classes" \
+    InstalledJarCheck "$tmp/file"
+[ "$status" = 0 ] || fail "the Java program failed"
+expect_in "triplets 640" out
+expect_in "missing errno 20" out
+expect_in "loaded from bundled copy: " out
+
+# ---- the installed launcher: the installed jar with the installed library, from anywhere
+user=$(stat -c %U "$tmp/file")
+group=$(stat -c %G "$tmp/file")
+mkdir "$tmp/elsewhere"
+ln -s "$prefix/bin/orvane" "$tmp/elsewhere/orvane"
+for script in "$prefix/bin/orvane" "$tmp/elsewhere/orvane"; do
+    launcher "$script" stat "$tmp/file"
+    expect 0 "$(stat_block "$tmp/file" rw-r----- 0640 "$user" "$group")" ""
+done
+launcher "$prefix/bin/orvane" --version
+expect_in "library: property orvane.library.path: $lib/libOrvane.so.1" out
+launcher "$prefix/bin/orvane" --debug stat "$tmp/file"
+expect_in "STATing file: [$tmp/file]" out
+
+# The tree may be moved as a whole.
+mv "$prefix" "$tmp/moved"
+launcher "$tmp/moved/bin/orvane" --version
+expect_in "library: property orvane.library.path: $tmp/moved/$ORVANE_LIBDIR/libOrvane.so.1" out
+[ "$(PKG_CONFIG_PATH=$tmp/moved/$ORVANE_LIBDIR/pkgconfig pkg-config --variable=includedir orvane)" \
+    -ef "$tmp/moved/include" ] || fail "orvane.pc does not follow the moved tree"
+
+finish

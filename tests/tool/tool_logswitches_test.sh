@@ -1,0 +1,58 @@
+#!/bin/bash
+# --debug and --trace: the library's log lines appear on standard output, run with java -jar
+# (the tool starts a second VM with the switches set) and through the ./orvane launcher (which
+# sets them before the VM starts); nothing is logged without them.
+. "$(dirname "$0")/tool-lib.sh"
+
+f=$tmp/file
+: >"$f"
+chmod 0640 "$f"
+user=$(stat -c %U "$f")
+group=$(stat -c %G "$f")
+block=$(stat_block "$f" rw-r----- 0640 "$user" "$group")
+log_line='^Time: \[0x[0-9a-f]+\], Thread ID: \[0x[0-9A-F]+\]: '
+
+# tool output without the log lines
+results() { grep -vE "$log_line" <<<"$out"; }
+
+tool stat "$f"
+expect 0 "$block" ""
+
+# switches | a log line that must be there | one that must not
+cases=(
+    "--debug|STATing file: [$f]|> entering: ["
+    "--trace|> entering: [Java_com_tarn_io_file_UnixOrvane_isSymLink]|STATing file: ["
+    "--debug --trace|< exiting: [Java_com_tarn_io_file_UnixOrvane_getFileGroup]|"
+)
+for case in "${cases[@]}"; do
+    IFS='|' read -r switches present absent <<<"$case"
+    # shellcheck disable=SC2086
+    tool $switches stat "$f"
+    [ "$status" = 0 ] && [ -z "$err" ] || fail "$switches: status $status"
+    [ "$(results)" = "$block" ] || fail "$switches: the results changed"
+    grep -E "$log_line" <<<"$out" | grep -qF -- "$present" || fail "$switches: no log line '$present'"
+    if [ -n "$absent" ] && grep -qF -- "$absent" <<<"$out"; then
+        fail "$switches: log line '$absent'"
+    fi
+done
+
+# After the command's name too; after "--" it is a path.
+tool stat --debug "$f"
+grep -qF "STATing file: [$f]" <<<"$out" || fail "stat --debug: no log line"
+tool stat -- --debug
+expect 1 "" "orvane: --debug: $ENOENT_LINE"
+
+# The launcher of the source tree, on the build of these tests.
+orvane() {
+    launcher env ORVANE_BUILD_DIR="$ORVANE_BUILD" "$ORVANE_SOURCE/orvane" "$@"
+}
+orvane stat "$f"
+expect 0 "$block" ""
+orvane --debug stat "$f"
+[ "$(results)" = "$block" ] && grep -qF "STATing file: [$f]" <<<"$out" || fail "launcher --debug: no log"
+orvane stat --trace -- "$f"
+grep -qF "> entering: [Java_com_tarn_io_file_UnixOrvane_isSymLink]" <<<"$out" || fail "launcher --trace: no log"
+orvane --version
+expect_in "library: property orvane.library.path: $ORVANE_BUILD/libOrvane.so.1" out
+
+finish
