@@ -2,7 +2,6 @@
 #include "user_db.hpp"
 
 #include <cerrno>
-#include <new>
 #include <utility>
 
 namespace orvane {
@@ -25,7 +24,7 @@ const Record *find(LookupBuffer &buffer, LookUp look_up) noexcept {
 bool LookupBuffer::grow() noexcept {
     if (size_ >= LOOKUP_LIMIT) return false;
     const std::size_t larger = size_ * 2;
-    std::unique_ptr<char[]> block(new (std::nothrow) char[larger]);
+    HeapBytes block = allocate_bytes(larger);
     if (!block) return false;
     heap_ = std::move(block);
     size_ = larger;

@@ -7,9 +7,9 @@
 
 #include <array>
 #include <cstddef>
-#include <memory>
 
 #include "Orvane_constants.h"
+#include "heap.hpp"
 
 namespace orvane {
 
@@ -30,7 +30,7 @@ public:
 
 private:
     std::array<char, ORVANE_LOOKUP_BUFFER_SIZE> stack_{};
-    std::unique_ptr<char[]> heap_;
+    HeapBytes heap_;
     std::size_t size_ = ORVANE_LOOKUP_BUFFER_SIZE;
 };
 

@@ -5,12 +5,11 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
-#include <memory>
-#include <new>
 
 #include "Orvane_exceptions.h"
 #include "Orvane_helper.h"
 #include "Orvane_log.h"
+#include "heap.hpp"
 #include "intake.hpp"
 #include "jni_scoped.hpp"
 #include "log_scope.hpp"
@@ -89,7 +88,7 @@ Intake intake_string(JNIEnv *env, char *dest, jstring string, std::size_t len) n
     // The system writes a character above U+FFFF as one 4-byte sequence, not
     // as the two surrogate halves of modified UTF-8.
     std::array<char, JOIN_BUFFER_SIZE> joined;
-    std::unique_ptr<char[]> large;
+    HeapBytes large;
     if (has_surrogate_pair(text)) {
         if (join_surrogate_pairs(text, joined.data(), joined.size())) {
             text = joined.data();
@@ -100,7 +99,7 @@ Intake intake_string(JNIEnv *env, char *dest, jstring string, std::size_t len) n
         } else {
             // Only a caller with a larger buffer than the natives' gets here.
             const std::size_t size = std::strlen(text) + 1;
-            large.reset(new (std::nothrow) char[size]);
+            large = allocate_bytes(size);
             if (large && join_surrogate_pairs(text, large.get(), size)) text = large.get();
         }
     }
@@ -124,7 +123,7 @@ Intake intake_array(JNIEnv *env, char *dest, jbyteArray array, std::size_t len) 
     // An array without a zero byte holds its text up to its end: that text is
     // terminated in a copy of its own and then converted like any other.
     std::array<char, JOIN_BUFFER_SIZE> bounded;
-    std::unique_ptr<char[]> large;
+    HeapBytes large;
     if (std::memchr(text, '\0', length) == nullptr) {
         if (length < bounded.size()) {
             std::memcpy(bounded.data(), text, length);
@@ -139,7 +138,7 @@ Intake intake_array(JNIEnv *env, char *dest, jbyteArray array, std::size_t len) 
             return Intake::cut;
         } else {
             // Only a caller with a larger buffer than the natives' gets here.
-            large.reset(new (std::nothrow) char[length + 1]);
+            large = allocate_bytes(length + 1);
             if (!large) {
                 dest[0] = '\0';
                 return Intake::cut;
