@@ -1,7 +1,7 @@
 #!/bin/bash
 # check-exports.sh LIBRARY MAP: the defined dynamic symbols of LIBRARY are
-# exactly the names the version script MAP makes global, and the SONAME is
-# libOrvane.so.1.
+# exactly the names the version script MAP makes global, the SONAME is
+# libOrvane.so.1, and it needs no library beyond the C library.
 set -eu
 lib=$1 map=$2
 expected=$(sed -n '/global:/,/local:/p' "$map" | grep -oE '^[[:space:]]*[A-Za-z_][A-Za-z0-9_]*;' |
@@ -14,4 +14,8 @@ if [ "$expected" != "$actual" ]; then
 fi
 soname=$(readelf -d "$lib" | sed -n 's/.*Library soname: \[\(.*\)\]/\1/p')
 [ "$soname" = libOrvane.so.1 ] || { echo "SONAME is '$soname'"; exit 1; }
-echo "$(echo "$actual" | wc -l) exported symbols, as listed"
+# Nothing beyond the C library (POSIX threads are part of it), unless a
+# sanitizer runtime was linked in on purpose.
+needed=$(readelf -d "$lib" | sed -n 's/.*Shared library: \[\(.*\)\]/\1/p' | grep -v -e '^libc\.so' -e 'asan' -e 'ubsan' || true)
+[ -z "$needed" ] || { echo "needs more than the C library: $needed"; exit 1; }
+echo "$(echo "$actual" | wc -l) exported symbols, as listed; needs only the C library"
