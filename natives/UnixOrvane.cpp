@@ -53,7 +53,7 @@ constexpr orvane::ErrnoRule CHMOD_RULES[] = {
     {ENAMETOOLONG, ORVANE_FILE_NOT_FOUND, orvane::FILE_NOT_FOUND_MESSAGE},
 };
 constexpr orvane::ErrnoMap CHMOD_MAP{CHMOD_RULES, ORVANE_IO_ERROR,
-                                     "Unknown system error occured."};
+                                     orvane::UNKNOWN_ERROR_MESSAGE};
 
 // The mode write: a link is left alone (chmod would change its target);
 // anything else gets mode cut to the bits chmod takes.

@@ -37,7 +37,7 @@ constexpr ErrnoRule CHOWN_RULES[] = {
     {ENOTDIR, ORVANE_FILE_NOT_FOUND, FILE_NOT_FOUND_MESSAGE},
     {ENAMETOOLONG, ORVANE_FILE_NOT_FOUND, FILE_NOT_FOUND_MESSAGE},
 };
-constexpr ErrnoMap CHOWN_MAP{CHOWN_RULES, ORVANE_IO_ERROR, "Unknown system error occured."};
+constexpr ErrnoMap CHOWN_MAP{CHOWN_RULES, ORVANE_IO_ERROR, UNKNOWN_ERROR_MESSAGE};
 
 // What tells a change of the owning user from one of the group.
 struct ChangeTexts {

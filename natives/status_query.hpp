@@ -19,6 +19,7 @@ using PathBuffer = std::array<char, ORVANE_PATH_BUFFER_SIZE>;
 inline constexpr const char *NULL_PATH_MESSAGE = "filename passed in was NULL.";
 inline constexpr const char *FILE_NOT_FOUND_MESSAGE =
     "File does not exist on system or the file name was too long.";
+inline constexpr const char *UNKNOWN_ERROR_MESSAGE = "Unknown system error occured.";
 // What Linux answers for a path of 4096 bytes or more.
 inline constexpr int PATH_TOO_LONG = ENAMETOOLONG;
 

@@ -24,8 +24,6 @@ namespace orvane {
 
 namespace {
 
-constexpr const char *UNKNOWN_ERROR = "Unknown system error occured.";
-
 constexpr ErrnoRule READLINK_RULES[] = {
     {EACCES, ORVANE_ACCESS_DENIED, "Could not query file for information.  Permission denied."},
     {ENOENT, ORVANE_FILE_NOT_FOUND, FILE_NOT_FOUND_MESSAGE},
@@ -43,7 +41,7 @@ constexpr ErrnoRule SYMLINK_RULES[] = {
     {ENOTDIR, ORVANE_FILE_NOT_FOUND, FILE_NOT_FOUND_MESSAGE},
     {ENAMETOOLONG, ORVANE_FILE_NOT_FOUND, FILE_NOT_FOUND_MESSAGE},
 };
-constexpr ErrnoMap SYMLINK_MAP{SYMLINK_RULES, ORVANE_IO_ERROR, UNKNOWN_ERROR};
+constexpr ErrnoMap SYMLINK_MAP{SYMLINK_RULES, ORVANE_IO_ERROR, UNKNOWN_ERROR_MESSAGE};
 
 constexpr const char *LINK_NOT_FOUND_MESSAGE =
     "Symlink does not exist on system or the symlink name was too long.";
@@ -55,7 +53,7 @@ constexpr ErrnoRule UNLINK_RULES[] = {
     {ENOTDIR, ORVANE_FILE_NOT_FOUND, LINK_NOT_FOUND_MESSAGE},
     {ENAMETOOLONG, ORVANE_FILE_NOT_FOUND, LINK_NOT_FOUND_MESSAGE},
 };
-constexpr ErrnoMap UNLINK_MAP{UNLINK_RULES, ORVANE_IO_ERROR, UNKNOWN_ERROR};
+constexpr ErrnoMap UNLINK_MAP{UNLINK_RULES, ORVANE_IO_ERROR, UNKNOWN_ERROR_MESSAGE};
 
 void raise_null(JNIEnv *env, const char *message) noexcept {
     Orvane_ThrowException(env, ORVANE_IO_ERROR, message, 0);
