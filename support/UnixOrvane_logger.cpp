@@ -19,8 +19,8 @@ int __orvane_dbg_enabled = 0;
 int __orvane_entryexit_enabled = 0;
 pthread_mutex_t __orvane_dbg_mutex = PTHREAD_MUTEX_INITIALIZER;
 
-// jni.h declares the load hook without an exception specification, which a
-// noexcept definition may not redeclare; this unit therefore names the one
+// jni.h declares the load hook without noexcept, and a noexcept definition
+// may not redeclare it; this unit therefore names the one
 // type of the hook itself. jint is int on Linux.
 constexpr int JNI_VERSION_1_2 = 0x00010002;
 
