@@ -1,0 +1,190 @@
+// The floor: the system calls that each native makes, on the same paths, with
+// nothing around them, as Google Benchmark benchmarks. floor_main.cpp runs
+// them as a program of their own, floor_jni.cpp inside the harness's JVM.
+#include "floor.hpp"
+
+#include <benchmark/benchmark.h>
+#include <grp.h>
+#include <mntent.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace orvane_bench {
+namespace {
+
+// The natives' own buffer sizes.
+constexpr std::size_t PATH_SIZE = 4096;
+constexpr std::size_t LOOKUP_SIZE = 16768;
+
+FloorFixture fixture;
+
+bool fail(benchmark::State &state, const char *call) {
+    state.SkipWithError((std::string(call) + ": " + std::strerror(errno)).c_str());
+    return false;
+}
+
+bool do_lstat(benchmark::State &state, const std::string &path, struct stat &st) {
+    if (lstat(path.c_str(), &st) != 0) return fail(state, "lstat");
+    benchmark::DoNotOptimize(st.st_mode);
+    return true;
+}
+
+void lstat_only(benchmark::State &state) {
+    struct stat st;
+    for (auto _ : state)
+        if (!do_lstat(state, fixture.file, st)) break;
+}
+
+void lstat_chmod(benchmark::State &state) {
+    struct stat st;
+    for (auto _ : state) {
+        if (!do_lstat(state, fixture.file, st)) break;
+        if (chmod(fixture.file.c_str(), st.st_mode & 07777) != 0 && !fail(state, "chmod")) break;
+    }
+}
+
+void lstat_getpwuid_r(benchmark::State &state) {
+    struct stat st;
+    char buffer[LOOKUP_SIZE];
+    for (auto _ : state) {
+        if (!do_lstat(state, fixture.file, st)) break;
+        passwd pw, *found = nullptr;
+        getpwuid_r(st.st_uid, &pw, buffer, sizeof buffer, &found);
+        benchmark::DoNotOptimize(found);
+    }
+}
+
+void lstat_getgrgid_r(benchmark::State &state) {
+    struct stat st;
+    char buffer[LOOKUP_SIZE];
+    for (auto _ : state) {
+        if (!do_lstat(state, fixture.file, st)) break;
+        group gr, *found = nullptr;
+        getgrgid_r(st.st_gid, &gr, buffer, sizeof buffer, &found);
+        benchmark::DoNotOptimize(found);
+    }
+}
+
+void lstat_getpwnam_r_lchown(benchmark::State &state) {
+    struct stat st;
+    char buffer[LOOKUP_SIZE];
+    for (auto _ : state) {
+        if (!do_lstat(state, fixture.file, st)) break;
+        passwd pw, *found = nullptr;
+        getpwnam_r(fixture.user.c_str(), &pw, buffer, sizeof buffer, &found);
+        if (found == nullptr) {
+            state.SkipWithError("getpwnam_r: no such user");
+            break;
+        }
+        if (lchown(fixture.file.c_str(), pw.pw_uid, st.st_gid) != 0 && !fail(state, "lchown"))
+            break;
+    }
+}
+
+void lstat_getgrnam_r_lchown(benchmark::State &state) {
+    struct stat st;
+    char buffer[LOOKUP_SIZE];
+    for (auto _ : state) {
+        if (!do_lstat(state, fixture.file, st)) break;
+        group gr, *found = nullptr;
+        getgrnam_r(fixture.group.c_str(), &gr, buffer, sizeof buffer, &found);
+        if (found == nullptr) {
+            state.SkipWithError("getgrnam_r: no such group");
+            break;
+        }
+        if (lchown(fixture.file.c_str(), st.st_uid, gr.gr_gid) != 0 && !fail(state, "lchown"))
+            break;
+    }
+}
+
+// The change by id: the same lchown with the ids that the file has.
+void lstat_lchown(benchmark::State &state) {
+    struct stat st;
+    for (auto _ : state) {
+        if (!do_lstat(state, fixture.file, st)) break;
+        if (lchown(fixture.file.c_str(), st.st_uid, st.st_gid) != 0 && !fail(state, "lchown"))
+            break;
+    }
+}
+
+void do_readlink(benchmark::State &state) {
+    char buffer[PATH_SIZE];
+    for (auto _ : state) {
+        const ssize_t n = readlink(fixture.link.c_str(), buffer, sizeof buffer);
+        if (n < 0 && !fail(state, "readlink")) break;
+        benchmark::DoNotOptimize(n);
+    }
+}
+
+void symlink_unlink(benchmark::State &state) {
+    for (auto _ : state) {
+        if (symlink(fixture.link_text.c_str(), fixture.new_link.c_str()) != 0 &&
+            !fail(state, "symlink"))
+            break;
+        if (unlink(fixture.new_link.c_str()) != 0 && !fail(state, "unlink")) break;
+    }
+}
+
+void statfs_geteuid(benchmark::State &state) {
+    struct statfs64 fs;
+    for (auto _ : state) {
+        if (statfs64(fixture.dir.c_str(), &fs) != 0 && !fail(state, "statfs")) break;
+        benchmark::DoNotOptimize(fs.f_bavail);
+        benchmark::DoNotOptimize(geteuid());
+    }
+}
+
+void statfs_only(benchmark::State &state) {
+    struct statfs64 fs;
+    for (auto _ : state) {
+        if (statfs64(fixture.dir.c_str(), &fs) != 0 && !fail(state, "statfs")) break;
+        benchmark::DoNotOptimize(fs.f_blocks);
+    }
+}
+
+// The mount table read as the natives read it, without keeping anything.
+void read_mount_table(benchmark::State &state) {
+    std::size_t entries = 0;
+    for (auto _ : state) {
+        FILE *table = setmntent("/etc/mtab", "r");
+        if (table == nullptr && !fail(state, "setmntent")) break;
+        entries = 0;
+        while (const struct mntent *entry = getmntent(table)) {
+            benchmark::DoNotOptimize(entry->mnt_dir);
+            ++entries;
+        }
+        endmntent(table);
+    }
+    state.counters["entries"] = static_cast<double>(entries);
+}
+
+}  // namespace
+
+void register_floors(const FloorFixture &paths) {
+    fixture = paths;
+    const std::pair<const char *, void (*)(benchmark::State &)> benchmarks[] = {
+        {"lstat", lstat_only},
+        {"lstat+chmod", lstat_chmod},
+        {"lstat+getpwuid_r", lstat_getpwuid_r},
+        {"lstat+getgrgid_r", lstat_getgrgid_r},
+        {"lstat+getpwnam_r+lchown", lstat_getpwnam_r_lchown},
+        {"lstat+getgrnam_r+lchown", lstat_getgrnam_r_lchown},
+        {"lstat+lchown", lstat_lchown},
+        {"readlink", do_readlink},
+        {"symlink+unlink", symlink_unlink},
+        {"statfs+geteuid", statfs_geteuid},
+        {"statfs", statfs_only},
+        {"mntent", read_mount_table},
+    };
+    for (const auto &[name, fn] : benchmarks)
+        benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kNanosecond);
+}
+
+}  // namespace orvane_bench
