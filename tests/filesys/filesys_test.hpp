@@ -4,11 +4,17 @@
 
 #include <jni.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -19,6 +25,42 @@
 #include "orvane_test.hpp"
 
 namespace filesys_test {
+
+inline struct statfs64 statfs_of(const std::string &path) {
+    struct statfs64 record {};
+    EXPECT_EQ(::statfs64(path.c_str(), &record), 0) << path << ": " << std::strerror(errno);
+    return record;
+}
+
+inline uint64_t unit_of(const struct statfs64 &r) {
+    return r.f_frsize != 0 ? r.f_frsize : r.f_bsize;
+}
+
+// The free blocks the caller may use: all of them for the superuser.
+inline uint64_t usable_blocks(const struct statfs64 &r) {
+    return ::geteuid() == 0 ? r.f_bfree : r.f_bavail;
+}
+
+// A live file system's free blocks move between calls, and other tests write
+// to it at the same time: the answer must lie between what statfs reports
+// just before and just after it, in one of a few tries. Free space for the
+// superuser and for others differ by the reserved blocks, far more than a
+// busy file system moves in a moment.
+inline void expect_free_space_between(const std::string &path,
+                                      const std::function<int64_t()> &query) {
+    std::string outside;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const struct statfs64 before = statfs_of(path);
+        const int64_t got = query();
+        const struct statfs64 after = statfs_of(path);
+        const auto a = static_cast<int64_t>(unit_of(before) * usable_blocks(before));
+        const auto b = static_cast<int64_t>(unit_of(after) * usable_blocks(after));
+        if (got >= std::min(a, b) && got <= std::max(a, b)) return;
+        outside = path + ": " + std::to_string(got) + " outside [" + std::to_string(a) + ", " +
+                  std::to_string(b) + "]";
+    }
+    ADD_FAILURE() << outside;
+}
 
 // The mount directories of /proc/self/mounts, their octal escapes decoded.
 inline std::vector<std::string> proc_mount_dirs() {

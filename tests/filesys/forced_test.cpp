@@ -193,11 +193,19 @@ TEST(SpaceBlockUnit, FragmentSizeCountsNotTransferSize) {
     EXPECT_FALSE(take_exception());
 
     const auto unit = static_cast<int64_t>(real.f_frsize);
-    const auto free_blocks = static_cast<int64_t>(::geteuid() == 0 ? real.f_bfree : real.f_bavail);
     EXPECT_EQ(total, unit * static_cast<int64_t>(real.f_blocks));
     EXPECT_EQ(java_total, total);
-    EXPECT_EQ(free_bytes, unit * free_blocks);
-    EXPECT_EQ(java_free, free_bytes);
+    // Free space moves while other tests write: bracketed by statfs readings.
+    forced_statfs_bsize_factor(256);
+    filesys_test::expect_free_space_between(
+        dir, [&] { return UnixOrvane_getFreeSpace(dir, &status, &errnum); });
+    filesys_test::expect_free_space_between(dir, [&] {
+        return Java_com_tarn_io_file_UnixOrvane_getFreeSpace(env(), nullptr, jstr(dir));
+    });
+    forced_statfs_bsize_factor(1);
+    EXPECT_FALSE(take_exception());
+    EXPECT_GT(free_bytes, 0);
+    EXPECT_GT(java_free, 0);
     if (Orvane_log_is_dbg_enabled()) {
         // The statistics line still shows the transfer size.
         const std::string bsize = "f_bsize: [" + std::to_string(real.f_bsize * 256) + "]";

@@ -17,6 +17,7 @@
 
 #include "Orvane_log.h"
 #include "UnixOrvane_filesys.h"
+#include "filesys_test.hpp"
 #include "orvane_test.hpp"
 
 extern "C" {
@@ -27,6 +28,10 @@ JNIEXPORT jlong JNICALL Java_com_tarn_io_file_UnixOrvane_getFileSystemSize(JNIEn
 
 namespace {
 
+using filesys_test::expect_free_space_between;
+using filesys_test::statfs_of;
+using filesys_test::unit_of;
+using filesys_test::usable_blocks;
 using orvane_test::composed;
 using orvane_test::env;
 using orvane_test::jstr;
@@ -55,31 +60,6 @@ jlong java_free(const std::string &path) {
 }
 jlong java_total(const std::string &path) {
     return Java_com_tarn_io_file_UnixOrvane_getFileSystemSize(env(), nullptr, jstr(path));
-}
-
-struct statfs64 statfs_of(const std::string &path) {
-    struct statfs64 record {};
-    EXPECT_EQ(::statfs64(path.c_str(), &record), 0) << path << ": " << std::strerror(errno);
-    return record;
-}
-
-uint64_t unit_of(const struct statfs64 &r) { return r.f_frsize != 0 ? r.f_frsize : r.f_bsize; }
-
-// The free blocks the caller may use: all of them for the superuser.
-uint64_t usable_blocks(const struct statfs64 &r) {
-    return ::geteuid() == 0 ? r.f_bfree : r.f_bavail;
-}
-
-// A live file system's free blocks move between calls: the answer must lie
-// between what statfs reports just before and just after it.
-void expect_free_space_between(const std::string &path, const std::function<int64_t()> &query) {
-    const struct statfs64 before = statfs_of(path);
-    const int64_t got = query();
-    const struct statfs64 after = statfs_of(path);
-    const auto a = static_cast<int64_t>(unit_of(before) * usable_blocks(before));
-    const auto b = static_cast<int64_t>(unit_of(after) * usable_blocks(after));
-    EXPECT_GE(got, std::min(a, b));
-    EXPECT_LE(got, std::max(a, b));
 }
 
 TEST(SpaceQuery, FreeSpaceFollowsTheEffectiveUser) {

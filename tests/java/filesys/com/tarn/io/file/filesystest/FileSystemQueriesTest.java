@@ -2,6 +2,7 @@ package com.tarn.io.file.filesystest;
 
 import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertNull;
 import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 import static org.junit.jupiter.api.Assumptions.assumeFalse;
@@ -73,18 +74,27 @@ class FileSystemQueriesTest {
 
     /**
      * The superuser gets every free byte, an unprivileged user only what it may use. Free space
-     * moves on a live file system: the answer lies between the readings just before and after.
+     * moves on a live file system (other tests write to it at the same time): the answer lies
+     * between the readings just before and after, in one of a few tries. The two kinds of answer
+     * differ by the reserved blocks, far more than a busy file system moves in a moment.
      */
     @Test
     void freeSpaceIsWhatTheCallerMayUse() throws Exception {
         boolean root = isRoot();
         for (Path path : new Path[] {Paths.get("/"), dir}) {
             FileStore store = Files.getFileStore(path);
-            long before = root ? store.getUnallocatedSpace() : store.getUsableSpace();
-            long free = UnixOrvane.getFreeSpace(path.toString());
-            long after = root ? store.getUnallocatedSpace() : store.getUsableSpace();
-            assertTrue(free >= Math.min(before, after) && free <= Math.max(before, after),
-                    path + ": " + free + " outside [" + before + ", " + after + "]");
+            String outside = null;
+            for (int attempt = 0; attempt < 20; attempt++) {
+                long before = root ? store.getUnallocatedSpace() : store.getUsableSpace();
+                long free = UnixOrvane.getFreeSpace(path.toString());
+                long after = root ? store.getUnallocatedSpace() : store.getUsableSpace();
+                if (free >= Math.min(before, after) && free <= Math.max(before, after)) {
+                    outside = null;
+                    break;
+                }
+                outside = path + ": " + free + " outside [" + before + ", " + after + "]";
+            }
+            assertNull(outside, outside);
         }
     }
 
