@@ -13,8 +13,8 @@
 
 namespace orvane {
 
-// Storage for the strings of one record: a zero-filled buffer on the caller's
-// stack first; an entry that does not fit it (ERANGE) is read again into a
+// Storage for the strings of one record: a buffer on the caller's stack first
+// (the look-ups write what they return, so it needs no zero fill); an entry that does not fit it (ERANGE) is read again into a
 // heap block of twice the size, up to LOOKUP_LIMIT.
 class LookupBuffer {
 public:
@@ -29,7 +29,7 @@ public:
     bool grow() noexcept;
 
 private:
-    std::array<char, ORVANE_LOOKUP_BUFFER_SIZE> stack_{};
+    std::array<char, ORVANE_LOOKUP_BUFFER_SIZE> stack_;
     HeapBytes heap_;
     std::size_t size_ = ORVANE_LOOKUP_BUFFER_SIZE;
 };

@@ -23,8 +23,10 @@ namespace {
 // code set can shrink into it.
 constexpr std::size_t JOIN_BUFFER_SIZE = 4 * 4096;
 
-orvane::Intake fallback_copy(char *dest, const char *text, std::size_t len) noexcept {
-    return orvane::copy_by_rule(dest, text, len) ? orvane::Intake::whole : orvane::Intake::cut;
+orvane::Intake fallback_copy(char *dest, const char *text, std::size_t len,
+                             orvane::Fill fill) noexcept {
+    return orvane::copy_by_rule(dest, text, len, fill) ? orvane::Intake::whole
+                                                       : orvane::Intake::cut;
 }
 
 orvane::Intake from_conversion(orvane::Conversion conversion) noexcept {
@@ -76,7 +78,8 @@ std::size_t space_remaining(const ExceptionBuffer &buffer) noexcept {
 
 namespace orvane {
 
-Intake intake_string(JNIEnv *env, char *dest, jstring string, std::size_t len) noexcept {
+Intake intake_string(JNIEnv *env, char *dest, jstring string, std::size_t len,
+                     Fill fill) noexcept {
     LogScope scope("Orvane_GetNativeStringFromJString");
     ScopedUtfChars chars(env, string);
     if (!chars) {
@@ -104,13 +107,14 @@ Intake intake_string(JNIEnv *env, char *dest, jstring string, std::size_t len) n
         }
     }
 
-    const Conversion conversion = convert_from_utf8(dest, text, len);
+    const Conversion conversion = convert_from_utf8(dest, text, len, fill);
     if (conversion != Conversion::failed) return from_conversion(conversion);
     Orvane_log("String conversion failed.  Just copying the UTF-8 Buffer.\n");
-    return fallback_copy(dest, text, len);
+    return fallback_copy(dest, text, len, fill);
 }
 
-Intake intake_array(JNIEnv *env, char *dest, jbyteArray array, std::size_t len) noexcept {
+Intake intake_array(JNIEnv *env, char *dest, jbyteArray array, std::size_t len,
+                    Fill fill) noexcept {
     LogScope scope("Orvane_GetNativeStringFromArray");
     const auto length = static_cast<std::size_t>(std::max<jsize>(env->GetArrayLength(array), 0));
     ScopedByteArrayElements bytes(env, array);
@@ -148,9 +152,9 @@ Intake intake_array(JNIEnv *env, char *dest, jbyteArray array, std::size_t len) 
             text = large.get();
         }
     }
-    const Conversion conversion = convert_from_utf8(dest, text, len);
+    const Conversion conversion = convert_from_utf8(dest, text, len, fill);
     if (conversion != Conversion::failed) return from_conversion(conversion);
-    return fallback_copy(dest, text, len);
+    return fallback_copy(dest, text, len, fill);
 }
 
 }  // namespace orvane
@@ -163,7 +167,7 @@ char *Orvane_GetNativeStringFromJString(JNIEnv *env, char *dest, jstring str, si
         dest[0] = '\0';
         return dest;
     }
-    orvane::intake_string(env, dest, str, len);
+    orvane::intake_string(env, dest, str, len, orvane::Fill::zeros);
     return dest;
 }
 
@@ -174,7 +178,7 @@ char *Orvane_GetNativeStringFromArray(JNIEnv *env, char *dest, jbyteArray bytes,
         dest[0] = '\0';
         return dest;
     }
-    orvane::intake_array(env, dest, bytes, len);
+    orvane::intake_array(env, dest, bytes, len, orvane::Fill::zeros);
     return dest;
 }
 

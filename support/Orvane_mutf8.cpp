@@ -62,11 +62,13 @@ struct Writer {
 namespace orvane {
 
 bool has_surrogate_pair(const char *text) noexcept {
-    const auto *p = reinterpret_cast<const byte *>(text);
-    // Reading p[1] and p[2] stops at the terminating zero, which is no
-    // continuation byte, so no read passes the end.
-    for (; *p != 0; ++p)
-        if (*p == 0xED && is_high_surrogate(p) && is_low_surrogate(p + 3)) return true;
+    // Every surrogate half begins with 0xED. Reading p[1] and p[2] stops at
+    // the terminating zero, which is no continuation byte, so no read passes
+    // the end.
+    for (const char *c = std::strchr(text, '\xED'); c != nullptr; c = std::strchr(c + 1, '\xED')) {
+        const auto *p = reinterpret_cast<const byte *>(c);
+        if (is_high_surrogate(p) && is_low_surrogate(p + 3)) return true;
+    }
     return false;
 }
 

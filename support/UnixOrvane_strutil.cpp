@@ -27,9 +27,10 @@ bool is_pass_through(const char *codeset) noexcept {
     return false;
 }
 
-orvane::Conversion copied(char *dest, const char *src, std::size_t len) noexcept {
-    return orvane::copy_by_rule(dest, src, len) ? orvane::Conversion::whole
-                                                : orvane::Conversion::cut;
+orvane::Conversion copied(char *dest, const char *src, std::size_t len,
+                          orvane::Fill fill) noexcept {
+    return orvane::copy_by_rule(dest, src, len, fill) ? orvane::Conversion::whole
+                                                      : orvane::Conversion::cut;
 }
 
 void log_locale_codeset() noexcept {
@@ -39,7 +40,8 @@ void log_locale_codeset() noexcept {
 enum class Direction { from_utf8, to_utf8 };
 
 orvane::Conversion convert_locale(char *dest, const char *src, std::size_t len,
-                                  Direction direction, const char *name) noexcept {
+                                  Direction direction, const char *name,
+                                  orvane::Fill fill) noexcept {
     const char *codeset = nl_langinfo(CODESET);
     Orvane_log_entry(name);
     orvane::Conversion result = orvane::Conversion::failed;
@@ -47,11 +49,11 @@ orvane::Conversion convert_locale(char *dest, const char *src, std::size_t len,
         if (codeset == nullptr || *codeset == '\0') codeset = DEFAULT_CODESET;
         if (direction == Direction::from_utf8) log_locale_codeset();
         if (is_pass_through(codeset))
-            result = copied(dest, src, len);
+            result = copied(dest, src, len, fill);
         else if (direction == Direction::from_utf8)
-            result = orvane::convert(dest, src, len, "UTF-8", codeset);
+            result = orvane::convert(dest, src, len, "UTF-8", codeset, fill);
         else
-            result = orvane::convert(dest, src, len, codeset, "UTF-8");
+            result = orvane::convert(dest, src, len, codeset, "UTF-8", fill);
     }
     Orvane_log_exit(name);
     return result;
@@ -65,7 +67,14 @@ char *as_result(char *dest, orvane::Conversion conversion) noexcept {
 
 namespace orvane {
 
-bool copy_by_rule(char *dest, const char *src, std::size_t len) noexcept {
+bool copy_by_rule(char *dest, const char *src, std::size_t len, Fill fill) noexcept {
+    if (fill == Fill::none) {
+        const std::size_t n = strnlen(src, len);
+        const bool fits = n < len;
+        std::memcpy(dest, src, fits ? n + 1 : len - 1);
+        dest[len - 1] = '\0';
+        return fits;
+    }
     std::strncpy(dest, src, len);
     const bool fits = dest[len - 1] == '\0';
     dest[len - 1] = '\0';
@@ -73,7 +82,7 @@ bool copy_by_rule(char *dest, const char *src, std::size_t len) noexcept {
 }
 
 Conversion convert(char *dest, const char *src, std::size_t len, const char *from,
-                   const char *to) noexcept {
+                   const char *to, Fill fill) noexcept {
     constexpr const char *name = "Orvane_stringConverter";
     Orvane_log_entry(name);
     Conversion result = Conversion::failed;
@@ -82,7 +91,7 @@ Conversion convert(char *dest, const char *src, std::size_t len, const char *fro
         if (to == nullptr) to = DEFAULT_CODESET;
         log_locale_codeset();
         if (std::strcmp(from, to) == 0) {
-            result = copied(dest, src, len);
+            result = copied(dest, src, len, fill);
         } else {
             // The terminating zero is converted too.
             std::size_t in_left = std::strlen(src) + 1;
@@ -112,12 +121,14 @@ Conversion convert(char *dest, const char *src, std::size_t len, const char *fro
     return result;
 }
 
-Conversion convert_from_utf8(char *dest, const char *src, std::size_t len) noexcept {
-    return convert_locale(dest, src, len, Direction::from_utf8, "Orvane_stringConverterFromUTF8");
+Conversion convert_from_utf8(char *dest, const char *src, std::size_t len, Fill fill) noexcept {
+    return convert_locale(dest, src, len, Direction::from_utf8, "Orvane_stringConverterFromUTF8",
+                          fill);
 }
 
 Conversion convert_to_utf8(char *dest, const char *src, std::size_t len) noexcept {
-    return convert_locale(dest, src, len, Direction::to_utf8, "Orvane_stringConverterToUTF8");
+    return convert_locale(dest, src, len, Direction::to_utf8, "Orvane_stringConverterToUTF8",
+                          Fill::zeros);
 }
 
 }  // namespace orvane

@@ -6,6 +6,8 @@
 
 #include <cstddef>
 
+#include "strutil_internal.hpp"
+
 namespace orvane {
 
 enum class Intake {
@@ -14,7 +16,11 @@ enum class Intake {
     jni_failed,  // the virtual machine gave no bytes; its error is pending
 };
 
-Intake intake_string(JNIEnv *env, char *dest, jstring string, std::size_t len) noexcept;
-Intake intake_array(JNIEnv *env, char *dest, jbyteArray array, std::size_t len) noexcept;
+// The natives' own buffers need no zero fill behind the text (Fill::none);
+// the exported intake functions keep the copy rule's (Fill::zeros).
+Intake intake_string(JNIEnv *env, char *dest, jstring string, std::size_t len,
+                     Fill fill = Fill::none) noexcept;
+Intake intake_array(JNIEnv *env, char *dest, jbyteArray array, std::size_t len,
+                    Fill fill = Fill::none) noexcept;
 
 }  // namespace orvane

@@ -13,13 +13,20 @@ enum class Conversion {
     failed,  // no conversion; dest is as the failure left it
 };
 
+// What a plain copy leaves behind the text.
+enum class Fill {
+    zeros,  // zero bytes up to len, as the exported functions promise
+    none,   // only the terminating zero: for the natives' own buffers, never read past it
+};
+
 // The copy rule: source bytes up to its zero or len bytes, zero fill, and
 // dest[len - 1] = 0. True when the whole source fit.
-bool copy_by_rule(char *dest, const char *src, std::size_t len) noexcept;
+bool copy_by_rule(char *dest, const char *src, std::size_t len, Fill fill = Fill::zeros) noexcept;
 
 Conversion convert(char *dest, const char *src, std::size_t len, const char *from,
-                   const char *to) noexcept;
-Conversion convert_from_utf8(char *dest, const char *src, std::size_t len) noexcept;
+                   const char *to, Fill fill = Fill::zeros) noexcept;
+Conversion convert_from_utf8(char *dest, const char *src, std::size_t len,
+                             Fill fill = Fill::zeros) noexcept;
 Conversion convert_to_utf8(char *dest, const char *src, std::size_t len) noexcept;
 
 }  // namespace orvane
