@@ -32,7 +32,7 @@ final class ChgrpCommand implements Command {
     public int run(CommandArguments args, Reporter reporter) throws UsageException {
         List<String> operands = args.operands(name(), 2, -1, "GROUP PATH...");
         String group = operands.get(0);
-        // The library takes an empty text as id 0: refuse it rather than give files to root.
+        // An empty name names nobody: a usage error, before any file is touched.
         if (group.isEmpty()) {
             throw new UsageException(name(), "missing group");
         }

@@ -36,7 +36,7 @@ final class ChownCommand implements Command {
         int colon = spec.indexOf(':');
         String user = colon < 0 ? spec : spec.substring(0, colon);
         String group = colon < 0 ? null : spec.substring(colon + 1);
-        // The library takes an empty text as id 0: refuse it rather than give files to root.
+        // An empty name names nobody: a usage error, before any file is touched.
         if (group != null && group.isEmpty()) {
             throw new UsageException(name(), "missing group after ':' in '" + spec + "'");
         }
