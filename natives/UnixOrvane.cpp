@@ -8,7 +8,6 @@
 
 #include "Orvane_helper.h"
 #include "Orvane_log.h"
-#include "Orvane_strutil.h"
 #include "UnixOrvane_filesys.h"
 #include "UnixOrvane_permshelper.h"
 #include "errno_map.hpp"
@@ -18,6 +17,7 @@
 #include "ownership.hpp"
 #include "retry.hpp"
 #include "status_query.hpp"
+#include "strutil_internal.hpp"
 #include "symlinks.hpp"
 
 namespace {
@@ -146,11 +146,7 @@ jobjectArray java_mount_directories(JNIEnv *env, const MountList &list, jsize co
 
     orvane::PathBuffer converted;
     for (jsize i = 0; i < count; ++i) {
-        if (Orvane_stringConverterToUTF8(converted.data(), list[i], converted.size()) == nullptr) {
-            // The bytes as they are, cut to the buffer.
-            std::strncpy(converted.data(), list[i], converted.size() - 1);
-            converted.back() = '\0';
-        }
+        orvane::to_utf8_or_raw(converted.data(), list[i], converted.size());
         const jstring dir = orvane::new_java_string(env, converted.data());
         if (dir == nullptr) {
             env->DeleteLocalRef(result);

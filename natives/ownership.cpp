@@ -11,7 +11,6 @@
 #include "Orvane_constants.h"
 #include "Orvane_helper.h"
 #include "Orvane_log.h"
-#include "Orvane_strutil.h"
 #include "errno_map.hpp"
 #include "intake.hpp"
 #include "log_scope.hpp"
@@ -70,13 +69,6 @@ constexpr ChangeTexts GROUP_TEXTS{
     NO_GROUP_MESSAGE,
     "Assigning file: [%s] group to be GID: [%d]\n",
 };
-
-// Text for Java: text converted to UTF-8, or its bytes as they are when the
-// conversion fails.
-void to_utf8(NameBuffer &out, const char *text) noexcept {
-    if (Orvane_stringConverterToUTF8(out.data(), text, out.size()) == nullptr)
-        copy_by_rule(out.data(), text, out.size());
-}
 
 // The database name of id, or null.
 const char *name_of(Owner which, std::uint32_t id, LookupBuffer &buffer) noexcept {
@@ -137,12 +129,12 @@ jstring read_owner(JNIEnv *env, jstring path, Owner which, const char *name) noe
 
     NameBuffer text;
     if (const char *found = name_of(which, id, buffer)) {
-        to_utf8(text, found);
+        to_utf8_or_raw(text.data(), found, text.size());
     } else {
         // An id of 2^31 or more shows as a negative number.
         NameBuffer id_text;
         std::snprintf(id_text.data(), id_text.size(), "%d", static_cast<int>(id));
-        to_utf8(text, id_text.data());
+        to_utf8_or_raw(text.data(), id_text.data(), text.size());
     }
     return new_java_string(env, text.data());
 }

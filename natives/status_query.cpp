@@ -11,12 +11,6 @@
 namespace orvane {
 namespace {
 
-constexpr ErrnoRule STATUS_RULES[] = {
-    {EACCES, ORVANE_ACCESS_DENIED, "Could not query file for information.  Permission denied."},
-    {ENOENT, ORVANE_FILE_NOT_FOUND, FILE_NOT_FOUND_MESSAGE},
-    {ENOTDIR, ORVANE_FILE_NOT_FOUND, FILE_NOT_FOUND_MESSAGE},
-    {ENAMETOOLONG, ORVANE_FILE_NOT_FOUND, FILE_NOT_FOUND_MESSAGE},
-};
 constexpr ErrnoMap STATUS_MAP{STATUS_RULES, ORVANE_IO_ERROR, UNKNOWN_ERROR_MESSAGE};
 
 }  // namespace

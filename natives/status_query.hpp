@@ -10,6 +10,7 @@
 #include <cerrno>
 
 #include "Orvane_constants.h"
+#include "errno_map.hpp"
 #include "intake.hpp"
 
 namespace orvane {
@@ -22,6 +23,15 @@ inline constexpr const char *FILE_NOT_FOUND_MESSAGE =
 inline constexpr const char *UNKNOWN_ERROR_MESSAGE = "Unknown system error occured.";
 // What Linux answers for a path of 4096 bytes or more.
 inline constexpr int PATH_TOO_LONG = ENAMETOOLONG;
+
+// What a failed lstat raises; readlink raises the same, with its own text for
+// every other errno.
+inline constexpr ErrnoRule STATUS_RULES[] = {
+    {EACCES, ORVANE_ACCESS_DENIED, "Could not query file for information.  Permission denied."},
+    {ENOENT, ORVANE_FILE_NOT_FOUND, FILE_NOT_FOUND_MESSAGE},
+    {ENOTDIR, ORVANE_FILE_NOT_FOUND, FILE_NOT_FOUND_MESSAGE},
+    {ENAMETOOLONG, ORVANE_FILE_NOT_FOUND, FILE_NOT_FOUND_MESSAGE},
+};
 
 struct StatusQuery {
     struct stat64 status;

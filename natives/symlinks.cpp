@@ -11,7 +11,6 @@
 
 #include "Orvane_helper.h"
 #include "Orvane_log.h"
-#include "Orvane_strutil.h"
 #include "errno_map.hpp"
 #include "intake.hpp"
 #include "log_scope.hpp"
@@ -24,13 +23,7 @@ namespace orvane {
 
 namespace {
 
-constexpr ErrnoRule READLINK_RULES[] = {
-    {EACCES, ORVANE_ACCESS_DENIED, "Could not query file for information.  Permission denied."},
-    {ENOENT, ORVANE_FILE_NOT_FOUND, FILE_NOT_FOUND_MESSAGE},
-    {ENOTDIR, ORVANE_FILE_NOT_FOUND, FILE_NOT_FOUND_MESSAGE},
-    {ENAMETOOLONG, ORVANE_FILE_NOT_FOUND, FILE_NOT_FOUND_MESSAGE},
-};
-constexpr ErrnoMap READLINK_MAP{READLINK_RULES, ORVANE_IO_ERROR, "System error occured."};
+constexpr ErrnoMap READLINK_MAP{STATUS_RULES, ORVANE_IO_ERROR, "System error occured."};
 
 constexpr const char *CREATE_DENIED = "Could not create the link.  Permission denied.";
 constexpr ErrnoRule SYMLINK_RULES[] = {
@@ -95,8 +88,7 @@ jstring read_symlink(JNIEnv *env, jstring path, const char *name) noexcept {
     text[std::min<std::size_t>(static_cast<std::size_t>(count), text.size() - 1)] = '\0';
 
     PathBuffer converted;
-    if (Orvane_stringConverterToUTF8(converted.data(), text.data(), converted.size()) == nullptr)
-        copy_by_rule(converted.data(), text.data(), converted.size());
+    to_utf8_or_raw(converted.data(), text.data(), converted.size());
     return new_java_string(env, converted.data());
 }
 

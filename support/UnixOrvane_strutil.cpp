@@ -131,6 +131,10 @@ Conversion convert_to_utf8(char *dest, const char *src, std::size_t len) noexcep
                           Fill::zeros);
 }
 
+void to_utf8_or_raw(char *dest, const char *src, std::size_t len) noexcept {
+    if (convert_to_utf8(dest, src, len) == Conversion::failed) copy_by_rule(dest, src, len);
+}
+
 }  // namespace orvane
 
 extern "C" {

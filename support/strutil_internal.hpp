@@ -29,4 +29,8 @@ Conversion convert_from_utf8(char *dest, const char *src, std::size_t len,
                              Fill fill = Fill::zeros) noexcept;
 Conversion convert_to_utf8(char *dest, const char *src, std::size_t len) noexcept;
 
+// Text of the system for Java: src converted from the locale's code set to
+// UTF-8, or its bytes as they are, by the copy rule, when it cannot be.
+void to_utf8_or_raw(char *dest, const char *src, std::size_t len) noexcept;
+
 }  // namespace orvane
