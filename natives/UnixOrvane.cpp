@@ -13,6 +13,7 @@
 #include "errno_map.hpp"
 #include "log_scope.hpp"
 #include "mode_classes.hpp"
+#include "mode_write.hpp"
 #include "mutf8.hpp"
 #include "ownership.hpp"
 #include "retry.hpp"
@@ -55,25 +56,31 @@ constexpr orvane::ErrnoRule CHMOD_RULES[] = {
 constexpr orvane::ErrnoMap CHMOD_MAP{CHMOD_RULES, ORVANE_IO_ERROR,
                                      orvane::UNKNOWN_ERROR_MESSAGE};
 
-// The mode write: a link is left alone (chmod would change its target);
-// anything else gets mode cut to the bits chmod takes.
-void write_mode(JNIEnv *env, const char *path, mode_t mode) noexcept {
+// A write by the /proc way that fails for want of /proc (or for anything
+// else) is an input/output error with the errno.
+constexpr orvane::ErrnoMap PROC_CHMOD_MAP{{}, ORVANE_IO_ERROR, orvane::UNKNOWN_ERROR_MESSAGE};
+
+// The mode write: a link is left alone (its own mode means nothing);
+// anything else gets mode cut to the bits chmod takes, written through the
+// descriptor whose status was read.
+void write_mode(JNIEnv *env, const orvane::HeldStatus &held, mode_t mode) noexcept {
     if (Orvane_isFlagSet(mode, S_IFLNK)) return;
     mode &= ALL_CHMOD_MASK;
-    Orvane_log("Setting file mode data for file: [%s] to: [0x%x]\n", path, mode);
-    if (orvane::retry_eintr([&] { return chmod(path, mode); }) == 0) return;
-    CHMOD_MAP.raise(env, errno);
+    Orvane_log("Setting file mode data for file: [%s] to: [0x%x]\n", held.path.data(), mode);
+    const orvane::ModeWrite write = orvane::write_mode_of(held.file.get(), mode);
+    if (write.rc == 0) return;
+    (write.way == orvane::ModeWay::proc ? PROC_CHMOD_MAP : CHMOD_MAP).raise(env, errno);
 }
 
-// Query the file, let change alter a copy of its mode, write the mode back.
+// Hold the file, let change alter a copy of its mode, write the mode back.
 template <class Change>
 void update_mode(JNIEnv *env, jstring path, const char *name, Change change) noexcept {
     LogScope scope(name);
-    StatusQuery query;
-    if (!orvane::query_status(env, path, query)) return;
-    mode_t mode = query.status.st_mode;
+    orvane::HeldStatus held;
+    if (!orvane::hold_status(env, path, held)) return;
+    mode_t mode = held.status.st_mode;
     change(mode);
-    write_mode(env, query.path.data(), mode);
+    write_mode(env, held, mode);
 }
 
 void update_class(JNIEnv *env, jstring path, void (*updater)(mode_t *, int), jint triplet,

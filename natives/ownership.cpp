@@ -1,5 +1,6 @@
 // Ownership reads and changes: lstat for the ids, the reentrant database
-// look-ups for names, lchown for the change.
+// look-ups for names, lchown for the change (and lstat only to choose the
+// exception of a failed change).
 #include "ownership.hpp"
 
 #include <unistd.h>
@@ -97,25 +98,19 @@ bool id_of(Owner which, const char *text, std::uint32_t &id) noexcept {
     return entry != nullptr;
 }
 
-// The new id that text names, or false with the exception raised.
-bool resolve_owner(JNIEnv *env, Owner which, const ChangeTexts &texts, const char *text,
-                   Intake intake, std::uint32_t &id) noexcept {
+// The new id that text names: null with id set, or the message of the
+// invalid-user (or group) exception to raise.
+const char *resolve_owner(Owner which, const ChangeTexts &texts, const char *text, Intake intake,
+                          std::uint32_t &id) noexcept {
     // A cut text is never looked up: its first 1023 bytes could name another entry.
-    if (intake == Intake::cut) {
-        Orvane_ThrowException(env, texts.invalid_kind, texts.no_name_message, 0);
-        return false;
-    }
+    if (intake == Intake::cut) return texts.no_name_message;
     const OwnerText owner = classify_owner_text(text);
     if (owner.kind == OwnerTextKind::id) {
         id = owner.id;
-        return true;
+        return nullptr;
     }
-    if (id_of(which, text, id)) return true;
-    Orvane_ThrowException(env, texts.invalid_kind,
-                          owner.kind == OwnerTextKind::name ? texts.no_name_message
-                                                            : texts.overflow_message,
-                          0);
-    return false;
+    if (id_of(which, text, id)) return nullptr;
+    return owner.kind == OwnerTextKind::name ? texts.no_name_message : texts.overflow_message;
 }
 
 }  // namespace
@@ -156,18 +151,32 @@ void change_owner(JNIEnv *env, jstring path, jstring text, Owner which,
     if (text_intake == Intake::jni_failed) return;
 
     Orvane_log(texts.altering_format, query.path.data(), owner_text.data());
-    if (!lstat_path(env, query, path_intake)) return;
-    const uid_t owner = query.status.st_uid;
-    const gid_t group = query.status.st_gid;
+    if (path_intake == Intake::cut) {
+        raise_path_too_long(env, FILE_NOT_FOUND_MESSAGE);
+        return;
+    }
+    // The file's status only chooses the exception of a failure, so it is read
+    // after the failure; with the debug log on it is read first, as the log
+    // has always shown it (no "Assigning" line before a missing file).
+    const bool status_first = Orvane_log_is_dbg_enabled() != 0;
+    if (status_first && !lstat_path(env, query, path_intake)) return;
 
     std::uint32_t id = 0;
-    if (!resolve_owner(env, which, texts, owner_text.data(), text_intake, id)) return;
+    if (const char *unknown = resolve_owner(which, texts, owner_text.data(), text_intake, id)) {
+        if (!status_first && !lstat_path(env, query, path_intake)) return;
+        Orvane_ThrowException(env, texts.invalid_kind, unknown, 0);
+        return;
+    }
     Orvane_log(texts.assigning_format, query.path.data(), static_cast<int>(id));
 
-    const uid_t new_owner = which == Owner::user ? static_cast<uid_t>(id) : owner;
-    const gid_t new_group = which == Owner::group ? static_cast<gid_t>(id) : group;
+    // -1 leaves the other id as it is at the moment of the change, so a
+    // concurrent change of it stands.
+    const uid_t new_owner = which == Owner::user ? static_cast<uid_t>(id) : static_cast<uid_t>(-1);
+    const gid_t new_group = which == Owner::group ? static_cast<gid_t>(id) : static_cast<gid_t>(-1);
     if (retry_eintr([&] { return lchown(query.path.data(), new_owner, new_group); }) == 0) return;
-    CHOWN_MAP.raise(env, errno);
+    const int failure = errno;
+    if (!status_first && !lstat_path(env, query, path_intake)) return;
+    CHOWN_MAP.raise(env, failure);
 }
 
 }  // namespace orvane

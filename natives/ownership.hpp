@@ -13,7 +13,7 @@ enum class Owner { user, group };
 jstring read_owner(JNIEnv *env, jstring path, Owner which, const char *name) noexcept;
 
 // Gives the file to the user (or group) named by text, a name or a decimal id,
-// keeping the other id as the file has it.
+// leaving the other id untouched (a concurrent change of it stands).
 void change_owner(JNIEnv *env, jstring path, jstring text, Owner which,
                   const char *name) noexcept;
 

@@ -1,6 +1,10 @@
 // The status query shared by the file attribute natives.
 #include "status_query.hpp"
 
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -13,7 +17,26 @@ namespace {
 
 constexpr ErrnoMap STATUS_MAP{STATUS_RULES, ORVANE_IO_ERROR, UNKNOWN_ERROR_MESSAGE};
 
+// Raises a null path; takes the path in and logs it. Intake::jni_failed when
+// the native is to end.
+Intake take_path_in(JNIEnv *env, jstring path, PathBuffer &buffer) noexcept {
+    if (path == nullptr) {
+        Orvane_ThrowException(env, ORVANE_IO_ERROR, NULL_PATH_MESSAGE, 0);
+        return Intake::jni_failed;
+    }
+    const Intake intake = intake_string(env, buffer.data(), path, buffer.size());
+    if (intake == Intake::jni_failed) return intake;
+    Orvane_log("STATing file: [%s]\n", buffer.data());
+    return intake;
+}
+
 }  // namespace
+
+int status_of(int fd, struct stat &status) noexcept {
+    // The system call itself: struct stat is the kernel's record on the
+    // 64-bit targets, and no versioned wrapper of the C library is needed.
+    return static_cast<int>(syscall(SYS_fstat, fd, &status));
+}
 
 void raise_path_too_long(JNIEnv *env, const char *not_found_message) noexcept {
     Orvane_ThrowException(env, ORVANE_FILE_NOT_FOUND, not_found_message, PATH_TOO_LONG);
@@ -32,14 +55,24 @@ bool lstat_path(JNIEnv *env, StatusQuery &query, Intake intake) noexcept {
 
 bool query_status(JNIEnv *env, jstring path, StatusQuery &query) noexcept {
     std::memset(&query.status, 0, sizeof query.status);
-    if (path == nullptr) {
-        Orvane_ThrowException(env, ORVANE_IO_ERROR, NULL_PATH_MESSAGE, 0);
+    const Intake intake = take_path_in(env, path, query.path);
+    if (intake == Intake::jni_failed) return false;
+    return lstat_path(env, query, intake);
+}
+
+bool hold_status(JNIEnv *env, jstring path, HeldStatus &held) noexcept {
+    const Intake intake = take_path_in(env, path, held.path);
+    if (intake == Intake::jni_failed) return false;
+    if (intake == Intake::cut) {
+        raise_path_too_long(env, FILE_NOT_FOUND_MESSAGE);
         return false;
     }
-    const Intake intake = intake_string(env, query.path.data(), path, query.path.size());
-    if (intake == Intake::jni_failed) return false;
-    Orvane_log("STATing file: [%s]\n", query.path.data());
-    return lstat_path(env, query, intake);
+    held.file.reset(retry_eintr(
+        [&] { return ::open(held.path.data(), O_PATH | O_NOFOLLOW | O_CLOEXEC); }));
+    if (held.file.valid() && retry_eintr([&] { return status_of(held.file.get(), held.status); }) == 0)
+        return true;
+    STATUS_MAP.raise(env, errno);
+    return false;
 }
 
 }  // namespace orvane

@@ -10,6 +10,7 @@
 #include <cerrno>
 
 #include "Orvane_constants.h"
+#include "descriptor.hpp"
 #include "errno_map.hpp"
 #include "intake.hpp"
 
@@ -46,6 +47,24 @@ bool query_status(JNIEnv *env, jstring path, StatusQuery &query) noexcept;
 // Steps 5 and 6 on a path already taken in: a cut path raises the not-found
 // exception with ENAMETOOLONG and reaches no system call; otherwise lstat.
 bool lstat_path(JNIEnv *env, StatusQuery &query, Intake intake) noexcept;
+
+// The status of a file held open without following a final link, for the
+// natives that change the file after reading it: the change goes through the
+// descriptor, so it reaches the file whose status was read even when the path
+// is made to name another one in between.
+struct HeldStatus {
+    struct stat status;
+    PathBuffer path;
+    Descriptor file;  // opened with O_PATH | O_NOFOLLOW: a final link is held as itself
+};
+
+// As query_status, with the lstat made as an open of the path
+// (O_PATH | O_NOFOLLOW | O_CLOEXEC) and an fstat of the descriptor. A failing
+// open has the errno that lstat gives, and raises what lstat raises.
+bool hold_status(JNIEnv *env, jstring path, HeldStatus &held) noexcept;
+
+// fstat of fd: 0, or -1 with errno.
+int status_of(int fd, struct stat &status) noexcept;
 
 // Raises the not-found exception of a path the intake had to cut.
 void raise_path_too_long(JNIEnv *env, const char *not_found_message) noexcept;

@@ -2,7 +2,12 @@
 #include <dlfcn.h>
 #include <grp.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "attributes_test.hpp"
 
@@ -17,8 +22,17 @@ struct LchownCall {
     int count = 0;
 };
 LchownCall last_lchown;
+int status_calls = 0;
 
 }  // namespace
+
+// The library's lstat64 resolves to this one: it counts the status reads.
+extern "C" int lstat64(const char *path, struct stat64 *status) noexcept {
+    using Lstat = int (*)(const char *, struct stat64 *);
+    static const auto real = reinterpret_cast<Lstat>(::dlsym(RTLD_NEXT, "lstat64"));
+    ++status_calls;
+    return real(path, status);
+}
 
 // The library's lchown resolves to this one in the test program: it records the
 // ids it is handed and makes the real call.
@@ -88,21 +102,76 @@ TEST(OwnershipChanges, TakeNamesAndDecimalIdsAndKeepTheOtherId) {
     EXPECT_EQ(lstat_of(file).st_gid, 4243u);
 }
 
-TEST(OwnershipChanges, WriteTheOtherIdAsTheQueryReadIt) {
+TEST(OwnershipChanges, PassAllOnesForTheOtherIdAndMakeOneCall) {
     ORVANE_REQUIRE_ROOT();
     TempDir dir;
     const std::string file = dir / "file";
     write_file(file);
     own(file, 4242, 4243);
-    const int before = last_lchown.count;
+    const LchownCall before = last_lchown;
+    const int stats = status_calls;
     set_owner(file, "4343");
-    EXPECT_EQ(last_lchown.count, before + 1);
+    EXPECT_EQ(last_lchown.count, before.count + 1);
     EXPECT_EQ(last_lchown.owner, 4343u);
-    EXPECT_EQ(last_lchown.group, 4243u);  // not the "unchanged" all-ones id
-    set_group(file, "4344");
-    EXPECT_EQ(last_lchown.count, before + 2);
-    EXPECT_EQ(last_lchown.owner, 4343u);
-    EXPECT_EQ(last_lchown.group, 4344u);
+    EXPECT_EQ(last_lchown.group, static_cast<gid_t>(-1));
+    set_group(file, "root");
+    EXPECT_EQ(last_lchown.count, before.count + 2);
+    EXPECT_EQ(last_lchown.owner, static_cast<uid_t>(-1));
+    EXPECT_EQ(last_lchown.group, 0u);
+    // A change that succeeds reads no status.
+    EXPECT_EQ(status_calls, stats);
+    expect_no_exception();
+    EXPECT_EQ(lstat_of(file).st_uid, 4343u);
+    EXPECT_EQ(lstat_of(file).st_gid, 0u);
+}
+
+// One thread gives the file to two users in turn while another moves its
+// group forward one id at a time (and the other way round): a change of one
+// id never writes back the other id as it was read before.
+TEST(OwnershipChanges, ConcurrentChangeOfTheOtherIdStands) {
+    ORVANE_REQUIRE_ROOT();
+    TempDir dir;
+    const std::string file = dir / "file";
+    write_file(file);
+    for (const bool group_steps : {true, false}) {
+        SCOPED_TRACE(group_steps ? "group steps forward" : "owner steps forward");
+        own(file, 5000, 5000);
+        std::atomic<bool> done{false};
+        std::atomic<long> steps_back{0};
+        std::atomic<long> failures{0};
+        std::thread toggler([&] {
+            JNIEnv *thread_env = env();
+            const jstring path = jstr(file);
+            const jstring ids[] = {jstr("4001"), jstr("4002")};
+            for (long i = 0; !done.load(); ++i) {
+                if (group_steps)
+                    Java_com_tarn_io_file_UnixOrvane_setFileOwner(thread_env, nullptr, path,
+                                                                  ids[i & 1]);
+                else
+                    Java_com_tarn_io_file_UnixOrvane_setFileGroup(thread_env, nullptr, path,
+                                                                  ids[i & 1]);
+                if (thread_env->ExceptionCheck()) failures.fetch_add(1);
+                thread_env->ExceptionClear();
+            }
+            vm()->DetachCurrentThread();
+        });
+        std::uint32_t last = 5000;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(700);
+        while (std::chrono::steady_clock::now() < end) {
+            const std::uint32_t next = last + 1;
+            const uid_t uid = group_steps ? static_cast<uid_t>(-1) : next;
+            const gid_t gid = group_steps ? next : static_cast<gid_t>(-1);
+            ASSERT_EQ(::lchown(file.c_str(), uid, gid), 0);
+            const struct stat now = lstat_of(file);
+            const std::uint32_t seen = group_steps ? now.st_gid : now.st_uid;
+            if (seen < next) steps_back.fetch_add(1);
+            last = next;
+        }
+        done = true;
+        toggler.join();
+        EXPECT_EQ(steps_back.load(), 0);
+        EXPECT_EQ(failures.load(), 0);
+    }
     expect_no_exception();
 }
 

@@ -78,9 +78,17 @@ TEST_F(Eintr, LstatRepeatedUntilItFails) {
                                          NOT_FOUND_DEFAULT));
 }
 
-TEST_F(Eintr, ChmodIsRepeated) {
+// The mode writes hold the file with open(O_PATH) and write through the
+// descriptor; the file is made under another name, so that the open the test
+// makes is not the traced one.
+TEST_F(Eintr, ModeWriteOpenIsRepeated) {
     REQUIRE_NATIVE(setUserPermissions);
-    make_file(0644);
+    const std::string made = target_ + ".made";
+    const int fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::fchmod(fd, 0644), 0);
+    ::close(fd);
+    ASSERT_EQ(::rename(made.c_str(), target_.c_str()), 0);
     Java_com_tarn_io_file_UnixOrvane_setUserPermissions(env(), nullptr, jstr(target_), 5);
     expect_no_exception();
     EXPECT_EQ(status().st_mode & 07777, 0544u);

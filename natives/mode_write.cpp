@@ -1,0 +1,44 @@
+// The mode write on a held descriptor: fchmodat2 with AT_EMPTY_PATH where the
+// kernel has it (Linux 6.6 and later; the C library has no wrapper), else a
+// chmod of the descriptor's entry in /proc/self/fd, which names the held file
+// itself. Every call is retried on EINTR.
+#include "mode_write.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+
+#include "retry.hpp"
+
+namespace orvane {
+namespace {
+
+#ifdef SYS_fchmodat2
+constexpr long FCHMODAT2 = SYS_fchmodat2;
+#else
+// The same number on x86_64 and aarch64.
+constexpr long FCHMODAT2 = 452;
+#endif
+
+// "/proc/self/fd/" and the digits of an int.
+using ProcPath = std::array<char, 32>;
+
+}  // namespace
+
+ModeWrite write_mode_of(int fd, mode_t mode) noexcept {
+    const int rc = retry_eintr([&] {
+        return static_cast<int>(syscall(FCHMODAT2, fd, "", mode, AT_EMPTY_PATH));
+    });
+    if (rc == 0 || errno != ENOSYS) return {rc, ModeWay::descriptor};
+
+    ProcPath path;
+    std::snprintf(path.data(), path.size(), "/proc/self/fd/%d", fd);
+    return {retry_eintr([&] { return ::chmod(path.data(), mode); }), ModeWay::proc};
+}
+
+}  // namespace orvane
