@@ -136,6 +136,28 @@ TEST_F(Log, OwnershipChangeTakesBothTextsInThenQueriesAndAssigns) {
     EXPECT_EQ(lstat_of(file).st_uid, 4294967294u);
 }
 
+// With the debug log on, the status is read before the name and the change,
+// so a failure found by it logs no "Assigning" line.
+TEST_F(Log, OwnershipChangeOfAMissingFileEndsAfterTheAlteringLine) {
+    const std::string missing = dir / "missing";
+    const std::string name = "Java_com_tarn_io_file_UnixOrvane_setFileOwner";
+    for (const char *text : {"4242", "orvane-no-such-name"}) {
+        SCOPED_TRACE(text);
+        StdoutCapture log;
+        Java_com_tarn_io_file_UnixOrvane_setFileOwner(env(), nullptr, jstr(missing), jstr(text));
+        const Lines expected =
+            entered(name) + INTAKE + INTAKE +
+            Lines{"Altering file ownership for file: [" + missing + "] to user: [" + text + "]",
+                  "> entering: [Orvane_ThrowException]"};
+        const Lines got = log.messages();
+        ASSERT_GE(got.size(), expected.size());
+        EXPECT_EQ(Lines(got.begin(), got.begin() + static_cast<long>(expected.size())), expected);
+        EXPECT_EQ(got.back(), exited(name).front());
+        for (const std::string &line : got) EXPECT_EQ(line.find("Assigning"), std::string::npos);
+        expect_raised(FILE_NOT_FOUND, NOT_FOUND, ENOENT);
+    }
+}
+
 TEST_F(Log, OwnershipReadConvertsTheName) {
     ORVANE_REQUIRE_ROOT();
     write_file(file);

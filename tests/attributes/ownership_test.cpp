@@ -9,6 +9,7 @@
 #include <chrono>
 #include <thread>
 
+#include "Orvane_log.h"
 #include "attributes_test.hpp"
 
 using namespace orvane_test;
@@ -222,6 +223,69 @@ TEST(OwnershipChanges, MissingFileIsReportedBeforeTheNameIsLookedUp) {
     expect_raised(FILE_NOT_FOUND, NOT_FOUND, 2);
     set_group(dir / "missing", "orvane-no-such-name");
     expect_raised(FILE_NOT_FOUND, NOT_FOUND, 2);
+}
+
+// What an ownership change raises for each way its path and its text can
+// fail, alone and together: a failing status decides first, then the name,
+// then the change itself. Without root the denied cases are real (EPERM, and a
+// closed directory on the way); a change that fails by name makes no lchown.
+struct Outcome {
+    const char *path;  // "file", "missing", "closed/file" or "file/below"
+    std::string text;
+    const Kind *kind;  // null: the change succeeds
+    const char *user_message;
+    const char *group_message;
+    int errnum;
+    bool unprivileged_only;
+};
+
+TEST(OwnershipOutcomes, FollowTheStatusThenTheNameThenTheChange) {
+    const bool root = ::geteuid() == 0;
+    const std::string self = std::to_string(::geteuid());
+    const std::string self_group = std::to_string(::getegid());
+    const char *unknown = "orvane-no-such-name";
+    // Root's ids are given away only by root.
+    const Outcome cases[] = {
+        {"file", "", nullptr, nullptr, nullptr, 0, false},  // the text: the runner's own id
+        {"file", unknown, &INVALID_USER, NO_SUCH_USER, BAD_GID, 0, false},
+        {"file", "0", &ACCESS_DENIED, CHOWN_DENIED, CHOWN_DENIED, EPERM, true},
+        {"missing", "", &FILE_NOT_FOUND, NOT_FOUND, NOT_FOUND, ENOENT, false},
+        {"missing", unknown, &FILE_NOT_FOUND, NOT_FOUND, NOT_FOUND, ENOENT, false},
+        {"missing", "0", &FILE_NOT_FOUND, NOT_FOUND, NOT_FOUND, ENOENT, true},
+        {"file/below", "", &FILE_NOT_FOUND, NOT_FOUND, NOT_FOUND, ENOTDIR, false},
+        {"file/below", unknown, &FILE_NOT_FOUND, NOT_FOUND, NOT_FOUND, ENOTDIR, false},
+        {"closed/file", "", &ACCESS_DENIED, QUERY_DENIED, QUERY_DENIED, EACCES, true},
+        {"closed/file", unknown, &ACCESS_DENIED, QUERY_DENIED, QUERY_DENIED, EACCES, true},
+        {"closed/file", "0", &ACCESS_DENIED, QUERY_DENIED, QUERY_DENIED, EACCES, true},
+    };
+    TempDir dir;
+    write_file(dir / "file");
+    ASSERT_EQ(::mkdir((dir / "closed").c_str(), 0700), 0);
+    write_file(dir / "closed/file");
+    ASSERT_EQ(::chmod((dir / "closed").c_str(), 0), 0);
+    for (const Outcome &c : cases) {
+        if (c.unprivileged_only && root) continue;
+        const std::string path = dir / c.path;
+        for (const bool user : {true, false}) {
+            const std::string text = !c.text.empty() ? c.text : user ? self : self_group;
+            SCOPED_TRACE(std::string(c.path) + (user ? " owner " : " group ") + text);
+            const int lchowns = last_lchown.count;
+            (user ? set_owner : set_group)(path, text);
+            if (c.kind == nullptr) {
+                expect_no_exception();
+            } else {
+                const Kind &kind = c.kind == &INVALID_USER && !user ? INVALID_GROUP : *c.kind;
+                expect_raised(kind, user ? c.user_message : c.group_message, c.errnum);
+            }
+            // With the debug log on the status is read first, and a failing
+            // status ends the change before lchown.
+            const bool status_fails = c.user_message == NOT_FOUND || c.user_message == QUERY_DENIED;
+            const bool no_change =
+                c.text == unknown || (Orvane_log_is_dbg_enabled() != 0 && status_fails);
+            EXPECT_EQ(last_lchown.count, lchowns + (no_change ? 0 : 1));
+        }
+    }
+    ASSERT_EQ(::chmod((dir / "closed").c_str(), 0700), 0);
 }
 
 }  // namespace
