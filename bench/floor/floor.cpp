@@ -4,11 +4,13 @@
 #include "floor.hpp"
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <grp.h>
 #include <mntent.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -42,11 +44,18 @@ void lstat_only(benchmark::State &state) {
         if (!do_lstat(state, fixture.file, st)) break;
 }
 
-void lstat_chmod(benchmark::State &state) {
+// The race-free mode write: hold the file without following a link, read its
+// status through the descriptor, write the mode on the descriptor, let go.
+void hold_fstat_fchmodat2(benchmark::State &state) {
     struct stat st;
     for (auto _ : state) {
-        if (!do_lstat(state, fixture.file, st)) break;
-        if (chmod(fixture.file.c_str(), st.st_mode & 07777) != 0 && !fail(state, "chmod")) break;
+        const int fd = open(fixture.file.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0 && !fail(state, "open")) break;
+        if (syscall(SYS_fstat, fd, &st) != 0 && !fail(state, "fstat")) break;
+        if (syscall(452, fd, "", st.st_mode & 07777, AT_EMPTY_PATH) != 0 &&
+            !fail(state, "fchmodat2"))
+            break;
+        close(fd);
     }
 }
 
@@ -72,46 +81,48 @@ void lstat_getgrgid_r(benchmark::State &state) {
     }
 }
 
-void lstat_getpwnam_r_lchown(benchmark::State &state) {
-    struct stat st;
+// A change by name: the look-up, then the one lchown; -1 keeps the other id.
+void getpwnam_r_lchown(benchmark::State &state) {
     char buffer[LOOKUP_SIZE];
     for (auto _ : state) {
-        if (!do_lstat(state, fixture.file, st)) break;
         passwd pw, *found = nullptr;
         getpwnam_r(fixture.user.c_str(), &pw, buffer, sizeof buffer, &found);
         if (found == nullptr) {
             state.SkipWithError("getpwnam_r: no such user");
             break;
         }
-        if (lchown(fixture.file.c_str(), pw.pw_uid, st.st_gid) != 0 && !fail(state, "lchown"))
+        if (lchown(fixture.file.c_str(), pw.pw_uid, static_cast<gid_t>(-1)) != 0 &&
+            !fail(state, "lchown"))
             break;
     }
 }
 
-void lstat_getgrnam_r_lchown(benchmark::State &state) {
-    struct stat st;
+void getgrnam_r_lchown(benchmark::State &state) {
     char buffer[LOOKUP_SIZE];
     for (auto _ : state) {
-        if (!do_lstat(state, fixture.file, st)) break;
         group gr, *found = nullptr;
         getgrnam_r(fixture.group.c_str(), &gr, buffer, sizeof buffer, &found);
         if (found == nullptr) {
             state.SkipWithError("getgrnam_r: no such group");
             break;
         }
-        if (lchown(fixture.file.c_str(), st.st_uid, gr.gr_gid) != 0 && !fail(state, "lchown"))
+        if (lchown(fixture.file.c_str(), static_cast<uid_t>(-1), gr.gr_gid) != 0 &&
+            !fail(state, "lchown"))
             break;
     }
 }
 
-// The change by id: the same lchown with the ids that the file has.
-void lstat_lchown(benchmark::State &state) {
+// A change by id: the lchown alone, with the id the file has.
+void lchown_only(benchmark::State &state) {
     struct stat st;
-    for (auto _ : state) {
-        if (!do_lstat(state, fixture.file, st)) break;
-        if (lchown(fixture.file.c_str(), st.st_uid, st.st_gid) != 0 && !fail(state, "lchown"))
-            break;
+    if (lstat(fixture.file.c_str(), &st) != 0) {
+        fail(state, "lstat");
+        return;
     }
+    for (auto _ : state)
+        if (lchown(fixture.file.c_str(), st.st_uid, static_cast<gid_t>(-1)) != 0 &&
+            !fail(state, "lchown"))
+            break;
 }
 
 void do_readlink(benchmark::State &state) {
@@ -171,12 +182,12 @@ void register_floors(const FloorFixture &paths) {
     fixture = paths;
     const std::pair<const char *, void (*)(benchmark::State &)> benchmarks[] = {
         {"lstat", lstat_only},
-        {"lstat+chmod", lstat_chmod},
+        {"open+fstat+fchmodat2+close", hold_fstat_fchmodat2},
         {"lstat+getpwuid_r", lstat_getpwuid_r},
         {"lstat+getgrgid_r", lstat_getgrgid_r},
-        {"lstat+getpwnam_r+lchown", lstat_getpwnam_r_lchown},
-        {"lstat+getgrnam_r+lchown", lstat_getgrnam_r_lchown},
-        {"lstat+lchown", lstat_lchown},
+        {"getpwnam_r+lchown", getpwnam_r_lchown},
+        {"getgrnam_r+lchown", getgrnam_r_lchown},
+        {"lchown", lchown_only},
         {"readlink", do_readlink},
         {"symlink+unlink", symlink_unlink},
         {"statfs+geteuid", statfs_geteuid},

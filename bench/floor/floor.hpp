@@ -17,7 +17,7 @@ struct FloorFixture {
 };
 
 // Registers every floor benchmark with Google Benchmark, named by the calls it
-// makes ("lstat", "lstat+chmod", ...), on the paths of fixture.
+// makes ("lstat", "open+fstat+fchmodat2+close", ...), on the paths of fixture.
 void register_floors(const FloorFixture &fixture);
 
 }  // namespace orvane_bench

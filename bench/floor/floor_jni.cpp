@@ -9,9 +9,11 @@
 // calls, give the bytes back, make a Java string of a text result), with no
 // conversion, no log and no error mapping.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <jni.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <string>
@@ -119,20 +121,24 @@ JNIEXPORT jint JNICALL Java_com_tarn_io_file_bench_Floor_bareLstat(JNIEnv *env, 
     return lstat(p.get(), &st) == 0 ? static_cast<jint>(st.st_mode) : -1;
 }
 
-JNIEXPORT jint JNICALL Java_com_tarn_io_file_bench_Floor_bareLstatChmod(JNIEnv *env, jclass,
-                                                                        jstring path) {
+JNIEXPORT jint JNICALL Java_com_tarn_io_file_bench_Floor_bareHeldChmod(JNIEnv *env, jclass,
+                                                                       jstring path) {
     Chars p(env, path);
+    const int fd = open(p.get(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return -1;
     struct stat st;
-    if (lstat(p.get(), &st) != 0) return -1;
-    return chmod(p.get(), st.st_mode & 07777);
+    int rc = static_cast<int>(syscall(SYS_fstat, fd, &st));
+    if (rc == 0) rc = static_cast<int>(syscall(452, fd, "", st.st_mode & 07777, AT_EMPTY_PATH));
+    close(fd);
+    return rc;
 }
 
-JNIEXPORT jint JNICALL Java_com_tarn_io_file_bench_Floor_bareLstatLchown(JNIEnv *env, jclass,
-                                                                         jstring path) {
+// The change by id: the one lchown (-1 for the id that stays).
+JNIEXPORT jint JNICALL Java_com_tarn_io_file_bench_Floor_bareLchown(JNIEnv *env, jclass,
+                                                                    jstring path, jint uid,
+                                                                    jint gid) {
     Chars p(env, path);
-    struct stat st;
-    if (lstat(p.get(), &st) != 0) return -1;
-    return lchown(p.get(), st.st_uid, st.st_gid);
+    return lchown(p.get(), static_cast<uid_t>(uid), static_cast<gid_t>(gid));
 }
 
 JNIEXPORT jstring JNICALL Java_com_tarn_io_file_bench_Floor_bareReadlink(JNIEnv *env, jclass,

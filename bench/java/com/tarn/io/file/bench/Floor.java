@@ -31,9 +31,9 @@ final class Floor {
 
     private static native int bareLstat(String path);
 
-    private static native int bareLstatChmod(String path);
+    private static native int bareHeldChmod(String path);
 
-    private static native int bareLstatLchown(String path);
+    private static native int bareLchown(String path, int uid, int gid);
 
     private static native String bareReadlink(String path);
 
@@ -56,10 +56,10 @@ final class Floor {
         for (String name : new String[] {"setUserPermissions", "setGroupPermissions",
                 "setWorldPermissions", "setPermissions", "setUIDBit", "setGIDBit",
                 "setStickyBit"}) {
-            ops.put(name, () -> check(bareLstatChmod(file)));
+            ops.put(name, () -> check(bareHeldChmod(file)));
         }
-        ops.put("setFileOwner by id", () -> check(bareLstatLchown(file)));
-        ops.put("setFileGroup by id", () -> check(bareLstatLchown(file)));
+        ops.put("setFileOwner by id", () -> check(bareLchown(file, f.uid(), -1)));
+        ops.put("setFileGroup by id", () -> check(bareLchown(file, -1, f.gid())));
         ops.put("getSymLinkValue", () -> {
             String text = bareReadlink(link);
             if (text == null) throw new IOException("readlink failed");

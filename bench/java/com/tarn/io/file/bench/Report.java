@@ -105,7 +105,10 @@ public final class Report {
                 Double floorLimit = floorLimits.get(condition);
                 List<String> misses = new ArrayList<>();
                 String rNio = ratio(nat, nioKey, peerTargets ? 1.0 : null, "÷ java.nio", misses);
-                String rJnr = ratio(nat, jnrKey, peerTargets ? 1.0 : null, "÷ jnr-posix", misses);
+                boolean racing = JnrRows.RACING.contains(row.name());
+                String rJnr = ratio(nat, jnrKey, peerTargets && !racing ? 1.0 : null,
+                        "÷ jnr-posix", misses);
+                if (racing && figures.containsKey(jnrKey)) rJnr += " (jnr-posix races)";
                 String rFloor = ratio(nat, floorKey, floorLimit, "÷ floor", misses);
                 boolean anyTarget = (peerTargets && (figures.containsKey(nioKey)
                         || figures.containsKey(jnrKey)))
@@ -142,6 +145,10 @@ public final class Report {
         }
         out.append('\n').append(String.format(Locale.ROOT,
                 "Rows meeting every target: %d; rows missing one or more: %d.%n", met, missed));
+        out.append("\"jnr-posix races\" marks the mode updates, whose jnr-posix side is lstat, "
+                + "then chmod by path, which changes the target of a link swapped in between; "
+                + "the native holds the file and writes through the descriptor. No jnr-posix "
+                + "target applies to them.\n");
         if (!unsteady.isEmpty()) {
             out.append("~ marks a figure for which at least one fork never became steady "
                     + "within its warm-up limit.\n");

@@ -64,20 +64,20 @@ final class Rows {
                 () -> triplet(perms(file), OTHERS_READ, OTHERS_WRITE, OTHERS_EXECUTE), true));
 
         // Permission updates: read the mode, change one class (or all), write it back.
-        rows.add(new Row("setUserPermissions", "lstat+chmod", () -> {
+        rows.add(new Row("setUserPermissions", "open+fstat+fchmodat2+close", () -> {
             UnixOrvane.setUserPermissions(file, 6);
             return 0;
         }, () -> setClass(file, OWNER_READ, OWNER_WRITE, null, OWNER_EXECUTE), true));
-        rows.add(new Row("setGroupPermissions", "lstat+chmod", () -> {
+        rows.add(new Row("setGroupPermissions", "open+fstat+fchmodat2+close", () -> {
             UnixOrvane.setGroupPermissions(file, 4);
             return 0;
         }, () -> setClass(file, GROUP_READ, null, null, GROUP_WRITE, GROUP_EXECUTE), true));
-        rows.add(new Row("setWorldPermissions", "lstat+chmod", () -> {
+        rows.add(new Row("setWorldPermissions", "open+fstat+fchmodat2+close", () -> {
             UnixOrvane.setWorldPermissions(file, 0);
             return 0;
         }, () -> setClass(file, null, null, null, OTHERS_READ, OTHERS_WRITE, OTHERS_EXECUTE),
                 true));
-        rows.add(new Row("setPermissions", "lstat+chmod", () -> {
+        rows.add(new Row("setPermissions", "open+fstat+fchmodat2+close", () -> {
             UnixOrvane.setPermissions(file, 6, 4, 0);
             return 0;
         }, () -> {
@@ -93,15 +93,15 @@ final class Rows {
                 () -> bit(file, 02000), true));
         rows.add(new Row("isSetStickyBit", "lstat", () -> UnixOrvane.isSetStickyBit(file),
                 () -> bit(file, 01000), true));
-        rows.add(new Row("setUIDBit", "lstat+chmod", () -> {
+        rows.add(new Row("setUIDBit", "open+fstat+fchmodat2+close", () -> {
             UnixOrvane.setUIDBit(file, 0);
             return 0;
         }, () -> clearBit(file, 04000), true));
-        rows.add(new Row("setGIDBit", "lstat+chmod", () -> {
+        rows.add(new Row("setGIDBit", "open+fstat+fchmodat2+close", () -> {
             UnixOrvane.setGIDBit(file, 0);
             return 0;
         }, () -> clearBit(file, 02000), true));
-        rows.add(new Row("setStickyBit", "lstat+chmod", () -> {
+        rows.add(new Row("setStickyBit", "open+fstat+fchmodat2+close", () -> {
             UnixOrvane.setStickyBit(file, 0);
             return 0;
         }, () -> clearBit(file, 01000), true));
@@ -114,7 +114,7 @@ final class Rows {
                 () -> keep(UnixOrvane.getFileGroup(file)),
                 () -> keep(((GroupPrincipal) Files.getAttribute(Path.of(file), "posix:group",
                         NOFOLLOW_LINKS)).getName()), true));
-        rows.add(new Row("setFileOwner by name", "lstat+getpwnam_r+lchown", () -> {
+        rows.add(new Row("setFileOwner by name", "getpwnam_r+lchown", () -> {
             UnixOrvane.setFileOwner(file, f.user());
             return 0;
         }, () -> {
@@ -122,7 +122,7 @@ final class Rows {
                     .setOwner(lookup.lookupPrincipalByName(f.user()));
             return 0;
         }, true));
-        rows.add(new Row("setFileOwner by id", "lstat+lchown", () -> {
+        rows.add(new Row("setFileOwner by id", "lchown", () -> {
             UnixOrvane.setFileOwner(file, uidText);
             return 0;
         }, () -> {
@@ -130,7 +130,7 @@ final class Rows {
                     .setOwner(lookup.lookupPrincipalByName(uidText));
             return 0;
         }, true));
-        rows.add(new Row("setFileGroup by name", "lstat+getgrnam_r+lchown", () -> {
+        rows.add(new Row("setFileGroup by name", "getgrnam_r+lchown", () -> {
             UnixOrvane.setFileGroup(file, f.group());
             return 0;
         }, () -> {
@@ -138,7 +138,7 @@ final class Rows {
                     .setGroup(lookup.lookupPrincipalByGroupName(f.group()));
             return 0;
         }, true));
-        rows.add(new Row("setFileGroup by id", "lstat+lchown", () -> {
+        rows.add(new Row("setFileGroup by id", "lchown", () -> {
             UnixOrvane.setFileGroup(file, gidText);
             return 0;
         }, () -> {
