@@ -69,8 +69,8 @@ bool hold_status(JNIEnv *env, jstring path, HeldStatus &held) noexcept {
     }
     held.file.reset(retry_eintr(
         [&] { return ::open(held.path.data(), O_PATH | O_NOFOLLOW | O_CLOEXEC); }));
-    if (held.file.valid() && retry_eintr([&] { return status_of(held.file.get(), held.status); }) == 0)
-        return true;
+    const auto read = [&] { return status_of(held.file.get(), held.status); };
+    if (held.file.valid() && retry_eintr(read) == 0) return true;
     STATUS_MAP.raise(env, errno);
     return false;
 }

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -26,15 +27,19 @@ struct ModeNative {
 
 const ModeNative MODE_NATIVES[] = {
     {"setPermissions",
-     [](jstring p) { Java_com_tarn_io_file_UnixOrvane_setPermissions(env(), nullptr, p, 7, 7, 7); }},
+     [](jstring p) {
+         Java_com_tarn_io_file_UnixOrvane_setPermissions(env(), nullptr, p, 7, 7, 7);
+     }},
     {"setUserPermissions",
      [](jstring p) { Java_com_tarn_io_file_UnixOrvane_setUserPermissions(env(), nullptr, p, 7); }},
     {"setGroupPermissions",
      [](jstring p) { Java_com_tarn_io_file_UnixOrvane_setGroupPermissions(env(), nullptr, p, 7); }},
     {"setWorldPermissions",
      [](jstring p) { Java_com_tarn_io_file_UnixOrvane_setWorldPermissions(env(), nullptr, p, 7); }},
-    {"setUIDBit", [](jstring p) { Java_com_tarn_io_file_UnixOrvane_setUIDBit(env(), nullptr, p, 1); }},
-    {"setGIDBit", [](jstring p) { Java_com_tarn_io_file_UnixOrvane_setGIDBit(env(), nullptr, p, 1); }},
+    {"setUIDBit",
+     [](jstring p) { Java_com_tarn_io_file_UnixOrvane_setUIDBit(env(), nullptr, p, 1); }},
+    {"setGIDBit",
+     [](jstring p) { Java_com_tarn_io_file_UnixOrvane_setGIDBit(env(), nullptr, p, 1); }},
     {"setStickyBit",
      [](jstring p) { Java_com_tarn_io_file_UnixOrvane_setStickyBit(env(), nullptr, p, 1); }},
 };
