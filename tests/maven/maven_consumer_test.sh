@@ -102,6 +102,11 @@ grep -q 'Tests run: 2, Failures: 0, Errors: 0, Skipped: 0' "$tmp/mvn.log" ||
 if grep -E '^\[INFO\] Download(ing|ed) from' "$tmp/mvn.log" | grep -v ': file://'; then
     fail "Maven fetched from somewhere else"
 fi
+# The tests' VM runs under -Xcheck:jni; whatever it printed is in the log or in the reports.
+if grep -rhE '(^|Stream .)WARNING|Corrupted STDOUT' "$tmp/mvn.log" \
+        "$tmp/consumer/target/surefire-reports"; then
+    fail "the JNI checker or the VM wrote to the native streams"
+fi
 [ -f "$tmp/consumer/target/orvane-consumer-1.jar" ] || fail "no consumer jar"
 resolved=$tmp/local-repo/com/tarn/orvane/$ORVANE_VERSION/orvane-$ORVANE_VERSION.jar
 cmp -s "$resolved" "$ORVANE_BUILD/maven/orvane-$ORVANE_VERSION.jar" ||

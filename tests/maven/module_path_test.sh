@@ -4,12 +4,14 @@
 # without a warning. On a JDK that warns about native access (24 and later) the same run
 # without the switch must warn, naming the module, so the silence above means something.
 #
+# Every run is under -Xcheck:jni, whose warnings fail it.
+#
 # Usage: module_path_test.sh JDK_HOME JAR. A JDK_HOME that does not exist skips the test (77).
 set -euo pipefail
 jdk=$1
 jar=$2
 here=$(cd "$(dirname "$0")" && pwd)
-if [ ! -x "$jdk/bin/java" ]; then
+if [ ! -x "$jdk/bin/javac" ]; then
     echo "no JDK at $jdk: skipped"
     exit 77
 fi
@@ -21,7 +23,7 @@ fail() {
     failures=$((failures + 1))
 }
 
-feature=$("$jdk/bin/java" -XshowSettings:properties -version 2>&1 |
+feature=$("$jdk/bin/java" -Xcheck:jni -XshowSettings:properties -version 2>&1 |
     sed -n 's/^ *java\.specification\.version = //p')
 echo "JDK $feature at $jdk"
 
@@ -32,11 +34,11 @@ echo "JDK $feature at $jdk"
 echo data >"$tmp/file"
 chmod 0640 "$tmp/file"
 
-# run [JAVA OPTION...]: runs the program; sets out and err.
+# run [JAVA OPTION...]: runs the program under the JNI checker; sets out and err.
 run() {
     local status=0
-    "$jdk/bin/java" --module-path "$jar:$tmp/classes" "$@" -m orvane.check/check.ModularCheck \
-        "$tmp/file" >"$tmp/out" 2>"$tmp/err" || status=$?
+    "$jdk/bin/java" -Xcheck:jni --module-path "$jar:$tmp/classes" "$@" \
+        -m orvane.check/check.ModularCheck "$tmp/file" >"$tmp/out" 2>"$tmp/err" || status=$?
     out=$(cat "$tmp/out")
     err=$(cat "$tmp/err")
     [ "$status" = 0 ] || fail "exit status $status with $*: $err"
@@ -49,6 +51,7 @@ module com.tarn.io.file"
 [ "$(printf '%s\n' "$out" | head -3)" = "$expected" ] || fail "unexpected output: $out"
 case $out in *"loaded from bundled copy: "*) ;; *) fail "library not from the jar: $out" ;; esac
 [ -z "$err" ] || fail "standard error not empty with --enable-native-access: $err"
+if grep -q '^WARNING' "$tmp/out"; then fail "warnings of the JNI checker: $out"; fi
 
 if [ "${feature%%.*}" -ge 24 ]; then
     run
