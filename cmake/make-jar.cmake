@@ -1,6 +1,7 @@
 # cmake -P make-jar.cmake: builds a jar that is the same, byte for byte, on every build of the
 # same inputs. Every entry carries one time, SOURCE_DATE_EPOCH if set, else the time of the last
-# commit of SOURCE_DIR, and the entries follow in the order of their names.
+# commit of SOURCE_DIR, else the earliest a jar holds; the entries follow in the order of their
+# names.
 #
 #   -DJAR=<jar tool>  -DOUTPUT=<jar to write>  -DSTAGE=<empty scratch directory>
 #   -DSOURCE_DIR=<the git work tree the time comes from>
@@ -28,9 +29,11 @@ else()
       set(epoch "")
     endif()
   endif()
+  # Sources without their history (an unpacked archive) still build the same jar every time.
   if(epoch STREQUAL "")
-    message(FATAL_ERROR "make-jar.cmake: no SOURCE_DATE_EPOCH and no commit in ${SOURCE_DIR}; "
-      "set SOURCE_DATE_EPOCH to build the jars outside a git work tree")
+    message(STATUS "make-jar.cmake: no SOURCE_DATE_EPOCH and no commit in ${SOURCE_DIR}: "
+      "the entries carry 1980-01-01")
+    set(epoch 0)
   endif()
 endif()
 if(NOT epoch MATCHES "^[0-9]+$")
