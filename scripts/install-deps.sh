@@ -15,6 +15,10 @@ packages=(
     clang libclang-rt-14-dev         # sanitizers and fuzzing
     libbenchmark-dev                 # the system-call floor of the benchmarks
     libjnr-posix-java                # the second peer of the benchmarks
+    git                              # the commit time the jars carry
+    maven maven-debian-helper junit4 # the Maven consumer test, offline from /usr/share/maven-repo
+    libmaven-resources-plugin-java libmaven-compiler-plugin-java
+    libsurefire-java libmaven-jar-plugin-java
 )
 
 missing=()

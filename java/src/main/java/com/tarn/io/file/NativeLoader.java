@@ -74,7 +74,11 @@ public final class NativeLoader {
         throw new UnsatisfiedLinkError(message.toString());
     }
 
-    /** Where the library was loaded from, or null before it is loaded. */
+    /**
+     * Where the library was loaded from.
+     *
+     * @return the way and the file the library came by, or null before it is loaded
+     */
     public static synchronized String loadedFrom() {
         return loadedFrom;
     }

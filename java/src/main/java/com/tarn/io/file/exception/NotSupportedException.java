@@ -4,7 +4,11 @@ package com.tarn.io.file.exception;
 public class NotSupportedException extends OrvaneIOException {
     private static final long serialVersionUID = 1L;
 
-    /** Creates the exception with the library's composed message. */
+    /**
+     * Creates the exception with the library's composed message.
+     *
+     * @param message the message, {@code "[ERRNO: nnn] MSG: <what failed> : <default text>"}
+     */
     public NotSupportedException(String message) {
         super(message);
     }

@@ -18,7 +18,11 @@ public class OrvaneIOException extends IOException {
     private static final String MESSAGE_MARK = "] MSG: ";
     private static final String SEPARATOR = " : ";
 
-    /** Creates the exception with the library's composed message. */
+    /**
+     * Creates the exception with the library's composed message.
+     *
+     * @param message the message, {@code "[ERRNO: nnn] MSG: <what failed> : <default text>"}
+     */
     public OrvaneIOException(String message) {
         super(message);
     }
@@ -26,6 +30,8 @@ public class OrvaneIOException extends IOException {
     /**
      * The error number of the message's {@code "[ERRNO: nnn]"} prefix: the {@code errno} of the
      * failed system call, 0 where none failed, or -1 when the message carries no such prefix.
+     *
+     * @return the error number, 0 or -1
      */
     public int errno() {
         return errnoOf(getMessage());
@@ -35,12 +41,19 @@ public class OrvaneIOException extends IOException {
      * The part of the message that tells what failed: the text between {@code "MSG: "} and the
      * separator {@code " : "} before the default text, or the whole message when it is not in
      * the library's layout.
+     *
+     * @return what failed, as the library put it
      */
     public String reason() {
         return reasonOf(getMessage());
     }
 
-    /** The error number of a message in the library's layout, or -1. */
+    /**
+     * The error number of a message in the library's layout, as {@link #errno()} reads it.
+     *
+     * @param message a message, possibly null
+     * @return the error number, or -1 for null and for a message without the prefix
+     */
     public static int errnoOf(String message) {
         if (message == null || !message.startsWith(ERRNO_PREFIX)) {
             return -1;
@@ -56,7 +69,14 @@ public class OrvaneIOException extends IOException {
         }
     }
 
-    /** The part of a message in the library's layout that tells what failed. */
+    /**
+     * The part of a message in the library's layout that tells what failed, as
+     * {@link #reason()} reads it.
+     *
+     * @param message a message, possibly null
+     * @return what failed; the empty text for null, the whole message when it is not in the
+     *     library's layout
+     */
     public static String reasonOf(String message) {
         if (message == null) {
             return "";
