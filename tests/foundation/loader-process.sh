@@ -5,7 +5,8 @@
 #   jdk25   the tool's jar on a JDK 25: no WARNING line, thanks to its manifest
 #   arm64   an arm64 JVM (under qemu) with only the jar on the class path
 # Environment: JAVA (the build's java), ORVANE_JAR, ORVANE_TEST_CLASSES (the JUnit tests' jar,
-# which holds LoadProbe), ORVANE_JDK25_JAVA, ORVANE_ARM64_JAVA.
+# which holds LoadProbe), ORVANE_JDK25_JAVA, ORVANE_ARM64_JAVA, RUN_JAVA (run-java.sh, through
+# which every JVM starts under the JNI checker, any "WARNING" line failing the run).
 set -u
 case_=$1
 probe=com.tarn.io.file.foundationtest.LoadProbe
@@ -44,9 +45,10 @@ noexec)
         mount -t tmpfs -o size=8m tmpfs /mnt
         mkdir /mnt/noexec /mnt/exec
         mount -t tmpfs -o noexec,size=8m tmpfs /mnt/noexec
-        "$1" -Djava.io.tmpdir=/mnt/noexec -cp "$2:$3" "$4"
+        "$RUN_JAVA" "$1" -Djava.io.tmpdir=/mnt/noexec -cp "$2:$3" "$4"
         echo "LEFT [$(ls -A /mnt/noexec)]"
-        "$1" -Djava.io.tmpdir=/mnt/noexec -Dorvane.extract.dir=/mnt/exec -cp "$2:$3" "$4"
+        "$RUN_JAVA" "$1" -Djava.io.tmpdir=/mnt/noexec -Dorvane.extract.dir=/mnt/exec \
+            -cp "$2:$3" "$4"
         echo "LEFT [$(ls -A /mnt/noexec)$(ls -A /mnt/exec)] AFTER THE SECOND"
     ' noexec "$JAVA" "$ORVANE_JAR" "$ORVANE_TEST_CLASSES" "$probe" 2>&1) ||
         fail "the namespace's script failed"
@@ -59,37 +61,44 @@ noexec)
 jdk25)
     [ -n "${ORVANE_JDK25_JAVA:-}" ] && [ -x "$ORVANE_JDK25_JAVA" ] ||
         skip "no JDK 25 found (set ORVANE_JDK25_JAVA to its java)"
-    out=$("$ORVANE_JDK25_JAVA" -jar "$ORVANE_JAR" stat /etc/passwd 2>&1) ||
-        fail "orvane stat failed on JDK 25"
+    out=$("$RUN_JAVA" "$ORVANE_JDK25_JAVA" -jar "$ORVANE_JAR" stat /etc/passwd 2>&1) ||
+        fail "orvane stat failed or warned on JDK 25; the manifest allows native access"
     expect_in "File: /etc/passwd"
-    no_warning "java -jar must not warn; the manifest allows native access"
-    # The same classes on the class path without the option do warn: the check above can see
-    # the warning.
-    out=$("$ORVANE_JDK25_JAVA" -cp "$ORVANE_JAR" com.tarn.io.file.tool.Main stat /etc/passwd 2>&1)
+    no_warning "java -jar must not warn"
+    # The same classes on the class path without the option do warn: the checks can see the
+    # warning.
+    out=$("$RUN_JAVA" "$ORVANE_JDK25_JAVA" -cp "$ORVANE_JAR" com.tarn.io.file.tool.Main \
+        stat /etc/passwd 2>&1)
     expect_in "WARNING: A restricted method in java.lang.System has been called"
-    out=$("$ORVANE_JDK25_JAVA" --enable-native-access=ALL-UNNAMED -cp "$ORVANE_JAR" \
-        com.tarn.io.file.tool.Main stat /etc/passwd 2>&1) || fail "orvane stat failed"
+    out=$("$RUN_JAVA" "$ORVANE_JDK25_JAVA" --enable-native-access=ALL-UNNAMED \
+        -cp "$ORVANE_JAR" com.tarn.io.file.tool.Main stat /etc/passwd 2>&1) ||
+        fail "orvane stat failed or warned with --enable-native-access=ALL-UNNAMED"
     no_warning "--enable-native-access=ALL-UNNAMED must keep a library user quiet"
     ;;
 arm64)
     [ -x "${ORVANE_ARM64_JAVA:-}" ] || skip "no arm64 JVM at ${ORVANE_ARM64_JAVA:-(unset)}"
-    unzip -l "$ORVANE_JAR" "$aarch64_resource" >/dev/null 2>&1 ||
+    # A jar's entry names are stored uncompressed.
+    grep -qaF "$aarch64_resource" "$ORVANE_JAR" ||
         skip "the jar carries no aarch64 library ($aarch64_resource)"
-    if grep -qx enabled /proc/sys/fs/binfmt_misc/qemu-aarch64 2>/dev/null; then
-        run=("$ORVANE_ARM64_JAVA")
-    else
-        qemu=$(command -v qemu-aarch64-static) || skip "no qemu-aarch64-static to run it"
-        run=("$qemu" -L / "$ORVANE_ARM64_JAVA")
-    fi
     work=$(mktemp -d)
     trap 'rm -rf "$work"' EXIT
-    out=$("${run[@]}" -Djava.io.tmpdir="$work" -jar "$ORVANE_JAR" --version 2>&1) ||
+    arm64_java=$ORVANE_ARM64_JAVA
+    if ! grep -qx enabled /proc/sys/fs/binfmt_misc/qemu-aarch64 2>/dev/null; then
+        # Not registered with binfmt_misc: the JVM runs under qemu explicitly.
+        qemu=$(command -v qemu-aarch64-static) || skip "no qemu-aarch64-static to run it"
+        arm64_java=$work/java-under-qemu
+        printf '#!/bin/sh\nexec "%s" -L / "%s" "$@"\n' "$qemu" "$ORVANE_ARM64_JAVA" >"$arm64_java"
+        chmod 0755 "$arm64_java"
+    fi
+    tmpdir=$work/tmp
+    mkdir "$tmpdir"
+    out=$("$RUN_JAVA" "$arm64_java" -Djava.io.tmpdir="$tmpdir" -jar "$ORVANE_JAR" --version 2>&1) ||
         fail "orvane --version failed on the arm64 JVM"
     expect_in "library: bundled copy: /$aarch64_resource (glibc)"
-    out=$("${run[@]}" -Djava.io.tmpdir="$work" -jar "$ORVANE_JAR" stat / 2>&1) ||
+    out=$("$RUN_JAVA" "$arm64_java" -Djava.io.tmpdir="$tmpdir" -jar "$ORVANE_JAR" stat / 2>&1) ||
         fail "orvane stat failed on the arm64 JVM"
     expect_in "File: /"
-    [ -z "$(ls -A "$work")" ] || fail "left in java.io.tmpdir: $(ls -A "$work")"
+    [ -z "$(ls -A "$tmpdir")" ] || fail "left in java.io.tmpdir: $(ls -A "$tmpdir")"
     ;;
 *)
     fail "unknown case $case_"
