@@ -65,6 +65,10 @@ jdk25)
         fail "orvane stat failed or warned on JDK 25; the manifest allows native access"
     expect_in "File: /etc/passwd"
     no_warning "java -jar must not warn"
+    # --debug runs the tool again in a new JVM, with the class path and no manifest.
+    out=$("$RUN_JAVA" "$ORVANE_JDK25_JAVA" -jar "$ORVANE_JAR" --debug stat /etc/passwd 2>&1) ||
+        fail "orvane --debug stat failed or warned on JDK 25"
+    expect_in "File: /etc/passwd"
     # The same classes on the class path without the option do warn: the checks can see the
     # warning.
     out=$("$RUN_JAVA" "$ORVANE_JDK25_JAVA" -cp "$ORVANE_JAR" com.tarn.io.file.tool.Main \
