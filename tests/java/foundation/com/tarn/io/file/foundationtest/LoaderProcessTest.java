@@ -206,6 +206,13 @@ class LoaderProcessTest {
                         "-Dorvane.library.path=" + built), jar()));
         assertEquals("LOADER 1 property orvane.library.path: " + built + System.lineSeparator()
                 + "LOADER 2 property orvane.library.path: " + built, configured);
+        // The same on java.library.path.
+        String dir = build().toString();
+        String onPath = finish(start(TwoLoadersProbe.class, testClasses(),
+                Arrays.asList("-Dorvane.extract.dir=" + extractDir, "-Djava.library.path=" + dir),
+                jar()));
+        assertEquals("LOADER 1 java.library.path: " + dir + System.lineSeparator()
+                + "LOADER 2 java.library.path: " + dir, onPath);
         assertEmpty(extractDir);
     }
 }
