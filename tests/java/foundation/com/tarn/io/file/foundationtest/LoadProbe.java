@@ -5,7 +5,9 @@ import com.tarn.io.file.UnixOrvane;
 
 /**
  * Run in a JVM of its own: loads the library through UnixOrvane and prints
- * "LOADED &lt;place&gt;" or "FAILED &lt;the error's message&gt;".
+ * "LOADED &lt;place&gt;" or "FAILED &lt;the error's message&gt;". With the argument "wait" it
+ * then waits for the end of its standard input, so that a test can look at the files of a
+ * JVM that has loaded the library and is still running.
  */
 public final class LoadProbe {
     private LoadProbe() {}
@@ -16,6 +18,12 @@ public final class LoadProbe {
             System.out.println("LOADED " + NativeLoader.loadedFrom());
         } catch (UnsatisfiedLinkError e) {
             System.out.println("FAILED " + e.getMessage());
+        }
+        System.out.flush();
+        if (args.length > 0 && args[0].equals("wait")) {
+            while (System.in.read() >= 0) {
+                // Nothing to do but wait.
+            }
         }
     }
 }

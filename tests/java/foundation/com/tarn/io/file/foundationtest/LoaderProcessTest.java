@@ -15,12 +15,28 @@ import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
 import java.util.concurrent.TimeUnit;
+import java.util.stream.Stream;
 import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.io.TempDir;
 
-/** The loader in JVMs of their own: the report of a failed load, and the extracted copy. */
+/**
+ * The loader in JVMs of their own: the report of a failed load, the platform it picks, the
+ * extracted copy, and two class loaders in one JVM.
+ */
 class LoaderProcessTest {
+    /** The library this JVM's architecture finds in the jar (amd64 or aarch64 JVMs). */
+    private static final String BUNDLED = "/com/tarn/io/file/native/linux-"
+            + System.getProperty("os.arch").replace("amd64", "x86_64") + "/libOrvane.so";
+
+    @TempDir
+    Path extractDir;
+
     private static Path build() {
         return Paths.get(System.getProperty("orvane.test.build"));
+    }
+
+    private static String jar() {
+        return build().resolve("orvane.jar").toString();
     }
 
     private static String testClasses() throws Exception {
@@ -28,18 +44,27 @@ class LoaderProcessTest {
                 .toURI()).toString();
     }
 
-    /** Runs LoadProbe in a new JVM and returns its line of output. */
-    private static String probe(String classPath, String... jvmArgs) throws Exception {
+    private static Process start(Class<?> main, String classPath, List<String> jvmArgs,
+            String... args) throws Exception {
         List<String> command = new ArrayList<>();
         command.add(Paths.get(System.getProperty("java.home"), "bin", "java").toString());
-        command.addAll(Arrays.asList(jvmArgs));
+        if (!System.getProperty("java.specification.version").startsWith("1.")) {
+            // Loading a library is a restricted operation on JDK 24 and later, which warn
+            // unless it is allowed; JDK 17 knows the option too.
+            command.add("--enable-native-access=ALL-UNNAMED");
+        }
+        command.addAll(jvmArgs);
         command.add("-cp");
         command.add(classPath);
-        command.add(LoadProbe.class.getName());
+        command.add(main.getName());
+        command.addAll(Arrays.asList(args));
         ProcessBuilder builder = new ProcessBuilder(command).redirectErrorStream(true);
         builder.environment().remove("__JNI_ORVANE_DEBUG");
         builder.environment().remove("__JNI_ORVANE_ENTRYEXIT");
-        Process process = builder.start();
+        return builder.start();
+    }
+
+    private static String finish(Process process) throws Exception {
         ByteArrayOutputStream out = new ByteArrayOutputStream();
         try (InputStream in = process.getInputStream()) {
             byte[] buffer = new byte[8192];
@@ -53,45 +78,141 @@ class LoaderProcessTest {
         return text.trim();
     }
 
+    /** Runs LoadProbe in a new JVM and returns its output. */
+    private static String probe(String classPath, String... jvmArgs) throws Exception {
+        return finish(start(LoadProbe.class, classPath, Arrays.asList(jvmArgs)));
+    }
+
+    private String probeJar(String... jvmArgs) throws Exception {
+        return probe(jar() + File.pathSeparator + testClasses(), jvmArgs);
+    }
+
+    private static void assertEmpty(Path dir) throws Exception {
+        try (Stream<Path> entries = Files.list(dir)) {
+            Object[] left = entries.toArray();
+            assertEquals(0, left.length, "left in " + dir + ": " + Arrays.toString(left));
+        }
+    }
+
     @Test
     void failedLoadNamesEveryPlaceTriedAndWhy() throws Exception {
-        // The classes without the bundled copy, and nothing at the two other places.
+        // The classes without the bundled copy, and nothing on java.library.path.
         String classes = build().resolve("java").resolve("orvane-classes.jar").toString();
         String out = probe(classes + File.pathSeparator + testClasses(),
-                "-Dorvane.library.path=/nonexistent/libOrvane.so.1",
                 "-Djava.library.path=/nonexistent");
-        assertTrue(out.startsWith("FAILED "), out);
-        assertTrue(out.contains("orvane.library.path=/nonexistent/libOrvane.so.1: "), out);
-        assertTrue(out.contains("System.loadLibrary(\"Orvane\"): "), out);
+        assertTrue(out.startsWith("FAILED could not load the Orvane native library;"), out);
+        assertTrue(out.contains("tried orvane.library.path: not set"), out);
+        assertTrue(out.contains("tried System.loadLibrary(\"Orvane\"): "), out);
         assertTrue(out.contains("no Orvane in java.library.path"), out);
-        assertTrue(out.contains("/com/tarn/io/file/native/libOrvane.so: not in the jar"), out);
+        assertTrue(out.contains("the jar has no library for os.name=Linux, os.arch="
+                + System.getProperty("os.arch") + ", C library glibc (looked for "
+                + BUNDLED + "); set orvane.library.path "), out);
+        assertTrue(out.contains("orvane.libc=glibc|musl overrides"), out);
     }
 
     @Test
-    void unsetPropertyIsReportedAsNotSet() throws Exception {
-        String classes = build().resolve("java").resolve("orvane-classes.jar").toString();
-        String out = probe(classes + File.pathSeparator + testClasses(),
-                "-Djava.library.path=/nonexistent");
-        assertTrue(out.contains("orvane.library.path: not set"), out);
+    void unsupportedArchitectureLoadsNoOtherArchitecturesLibrary() throws Exception {
+        String out = probeJar("-Dos.arch=riscv64", "-Djava.library.path=/nonexistent");
+        assertTrue(out.startsWith("FAILED "), out);
+        assertTrue(out.contains("os.name=Linux, os.arch=riscv64, C library glibc (looked for "
+                + "/com/tarn/io/file/native/linux-riscv64/libOrvane.so)"), out);
+        assertTrue(out.contains("set orvane.library.path to a libOrvane.so.1 built for this"
+                + " platform, or put libOrvane.so on java.library.path"), out);
     }
 
     @Test
-    void extractedCopyIsRemovedAtExit() throws Exception {
-        String jar = build().resolve("orvane.jar").toString();
-        String out = probe(jar + File.pathSeparator + testClasses(),
-                "-Djava.library.path=/nonexistent");
-        assertTrue(out.startsWith("LOADED bundled copy: "), out);
-        Path library = Paths.get(out.substring("LOADED bundled copy: ".length()));
-        assertFalse(Files.exists(library), library + " is still there");
-        assertFalse(Files.exists(library.getParent()), library.getParent() + " is still there");
+    void configuredPathThatFailsFailsAtOnce() throws Exception {
+        // The bundled copy would load; the configured file must not be passed over for it.
+        String out = probeJar("-Dorvane.library.path=/nonexistent/libOrvane.so.1");
+        assertTrue(out.startsWith("FAILED could not load the Orvane native library named by "
+                + "orvane.library.path=/nonexistent/libOrvane.so.1: "), out);
+        assertFalse(out.contains("tried"), out);
     }
 
     @Test
     void propertyComesBeforeTheBundledCopy() throws Exception {
-        String jar = build().resolve("orvane.jar").toString();
         Path built = build().resolve("libOrvane.so.1");
-        String out = probe(jar + File.pathSeparator + testClasses(),
-                "-Dorvane.library.path=" + built, "-Djava.library.path=/nonexistent");
+        String out = probeJar("-Dorvane.library.path=" + built,
+                "-Djava.library.path=/nonexistent");
         assertEquals("LOADED property orvane.library.path: " + built, out);
+    }
+
+    @Test
+    void cLibraryIsDetectedOrForced() throws Exception {
+        // This machine's JVMs run on glibc; musl, forced, loads the same build.
+        assertEquals("LOADED bundled copy: " + BUNDLED + " (glibc)",
+                probeJar("-Dorvane.extract.dir=" + extractDir));
+        assertEquals("LOADED bundled copy: " + BUNDLED + " (musl)",
+                probeJar("-Dorvane.extract.dir=" + extractDir, "-Dorvane.libc=musl"));
+        String out = probeJar("-Dorvane.extract.dir=" + extractDir, "-Dorvane.libc=bionic");
+        assertTrue(out.contains("tried the bundled copy: orvane.libc='bionic' is neither glibc"
+                + " nor musl"), out);
+    }
+
+    @Test
+    void extractedCopyIsGoneWhileTheJvmRunsAndAfterKill() throws Exception {
+        // java.io.tmpdir is the default directory; the copy is gone as soon as it is loaded.
+        Process process = start(LoadProbe.class, jar() + File.pathSeparator + testClasses(),
+                Arrays.asList("-Djava.io.tmpdir=" + extractDir), "wait");
+        try {
+            byte[] line = new byte["LOADED bundled copy: ".length()];
+            int got = 0;
+            for (int n; got < line.length
+                    && (n = process.getInputStream().read(line, got, line.length - got)) > 0; ) {
+                got += n;
+            }
+            assertEquals("LOADED bundled copy: ", new String(line, 0, got, StandardCharsets.UTF_8));
+            assertEmpty(extractDir);
+        } finally {
+            process.destroyForcibly(); // SIGKILL
+        }
+        assertTrue(process.waitFor(60, TimeUnit.SECONDS));
+        assertEquals(128 + 9, process.exitValue());
+        assertEmpty(extractDir);
+    }
+
+    @Test
+    void manyJvmsAtOnceEachLoadACopyOfTheirOwn() throws Exception {
+        List<Process> processes = new ArrayList<>();
+        for (int i = 0; i < 6; i++) {
+            processes.add(start(LoadProbe.class, jar() + File.pathSeparator + testClasses(),
+                    Arrays.asList("-Dorvane.extract.dir=" + extractDir)));
+        }
+        for (Process process : processes) {
+            assertEquals("LOADED bundled copy: " + BUNDLED + " (glibc)", finish(process));
+        }
+        assertEmpty(extractDir);
+    }
+
+    @Test
+    void unwritableExtractDirectoryNamesTheProperty() throws Exception {
+        String out = probeJar("-Dorvane.extract.dir=/nonexistent/dir");
+        assertTrue(out.contains("cannot create a directory in /nonexistent/dir to extract "
+                + BUNDLED + " (NoSuchFileException: /nonexistent/dir/orvane"), out);
+        assertTrue(out.contains("set orvane.extract.dir to a writable directory"), out);
+    }
+
+    @Test
+    void secondClassLoaderGetsAWorkingClass() throws Exception {
+        // The jar only in the two class loaders, not on the class path.
+        String bundled = finish(start(TwoLoadersProbe.class, testClasses(),
+                Arrays.asList("-Dorvane.extract.dir=" + extractDir), jar()));
+        assertEquals("LOADER 1 bundled copy: " + BUNDLED + " (glibc)" + System.lineSeparator()
+                + "LOADER 2 bundled copy: " + BUNDLED + " (glibc)", bundled);
+        // The same configured file for both: the second one loads a copy of it.
+        Path built = build().resolve("libOrvane.so.1");
+        String configured = finish(start(TwoLoadersProbe.class, testClasses(),
+                Arrays.asList("-Dorvane.extract.dir=" + extractDir,
+                        "-Dorvane.library.path=" + built), jar()));
+        assertEquals("LOADER 1 property orvane.library.path: " + built + System.lineSeparator()
+                + "LOADER 2 property orvane.library.path: " + built, configured);
+        // The same on java.library.path.
+        String dir = build().toString();
+        String onPath = finish(start(TwoLoadersProbe.class, testClasses(),
+                Arrays.asList("-Dorvane.extract.dir=" + extractDir, "-Djava.library.path=" + dir),
+                jar()));
+        assertEquals("LOADER 1 java.library.path: " + dir + System.lineSeparator()
+                + "LOADER 2 java.library.path: " + dir, onPath);
+        assertEmpty(extractDir);
     }
 }

@@ -33,6 +33,11 @@ final class Relauncher {
                 command.add(option);
             }
         }
+        // The jar's manifest allows native access to "java -jar" only (JDK 24 and later warn
+        // without it); JDK 17 and later know the option.
+        if (Double.parseDouble(System.getProperty("java.specification.version")) >= 17) {
+            command.add("--enable-native-access=ALL-UNNAMED");
+        }
         command.add("-cp");
         command.add(System.getProperty("java.class.path"));
         command.add(main.getName());

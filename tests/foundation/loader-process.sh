@@ -1,0 +1,111 @@
+#!/bin/bash
+# loader-process.sh CASE: the loader in real JVMs where the machine has to provide something
+# first; exits 77 (skipped) saying why when it does not.
+#   noexec  java.io.tmpdir on a tmpfs mounted noexec, in a private mount namespace (root)
+#   jdk25   the tool's jar on a JDK 25: no WARNING line, thanks to its manifest
+#   arm64   an arm64 JVM (under qemu) with only the jar on the class path
+# Environment: JAVA (the build's java), ORVANE_JAR, ORVANE_TEST_CLASSES (the JUnit tests' jar,
+# which holds LoadProbe), ORVANE_JDK25_JAVA, ORVANE_ARM64_JAVA, RUN_JAVA (run-java.sh, through
+# which every JVM starts under the JNI checker, any "WARNING" line failing the run).
+set -u
+case_=$1
+probe=com.tarn.io.file.foundationtest.LoadProbe
+aarch64_resource=com/tarn/io/file/native/linux-aarch64/libOrvane.so
+
+skip() {
+    echo "skipped: $1"
+    exit 77
+}
+fail() {
+    echo "FAILED: $1"
+    [ -n "${out:-}" ] && printf '  output:\n%s\n' "$out" | sed 's/^/    /'
+    exit 1
+}
+# expect_in TEXT: the last output holds TEXT.
+expect_in() {
+    case $out in
+        *"$1"*) ;;
+        *) fail "no '$1' in the output" ;;
+    esac
+}
+no_warning() {
+    if printf '%s\n' "$out" | grep -q '^WARNING'; then
+        fail "a WARNING line: $1"
+    fi
+}
+
+case $case_ in
+noexec)
+    [ "$(id -u)" = 0 ] || skip "mounting a tmpfs needs root"
+    unshare -m true 2>/dev/null || skip "no private mount namespace (unshare -m) here"
+    # In the namespace: /mnt/noexec is a noexec tmpfs and java.io.tmpdir; /mnt/exec allows
+    # executing and is named by orvane.extract.dir in the second run.
+    out=$(unshare -m --propagation private bash -c '
+        set -e
+        mount -t tmpfs -o size=8m tmpfs /mnt
+        mkdir /mnt/noexec /mnt/exec
+        mount -t tmpfs -o noexec,size=8m tmpfs /mnt/noexec
+        "$RUN_JAVA" "$1" -Djava.io.tmpdir=/mnt/noexec -cp "$2:$3" "$4"
+        echo "LEFT [$(ls -A /mnt/noexec)]"
+        "$RUN_JAVA" "$1" -Djava.io.tmpdir=/mnt/noexec -Dorvane.extract.dir=/mnt/exec \
+            -cp "$2:$3" "$4"
+        echo "LEFT [$(ls -A /mnt/noexec)$(ls -A /mnt/exec)] AFTER THE SECOND"
+    ' noexec "$JAVA" "$ORVANE_JAR" "$ORVANE_TEST_CLASSES" "$probe" 2>&1) ||
+        fail "the namespace's script failed"
+    expect_in "FAILED could not load the Orvane native library;"
+    expect_in "/mnt/noexec is on a file system mounted noexec, so the library extracted there cannot be loaded; set orvane.extract.dir to a directory on a file system that allows executing ("
+    expect_in "LEFT []"
+    expect_in "LOADED bundled copy: /com/tarn/io/file/native/linux-"
+    expect_in "LEFT [] AFTER THE SECOND"
+    ;;
+jdk25)
+    [ -n "${ORVANE_JDK25_JAVA:-}" ] && [ -x "$ORVANE_JDK25_JAVA" ] ||
+        skip "no JDK 25 found (set ORVANE_JDK25_JAVA to its java)"
+    out=$("$RUN_JAVA" "$ORVANE_JDK25_JAVA" -jar "$ORVANE_JAR" stat /etc/passwd 2>&1) ||
+        fail "orvane stat failed or warned on JDK 25; the manifest allows native access"
+    expect_in "File: /etc/passwd"
+    no_warning "java -jar must not warn"
+    # --debug runs the tool again in a new JVM, with the class path and no manifest.
+    out=$("$RUN_JAVA" "$ORVANE_JDK25_JAVA" -jar "$ORVANE_JAR" --debug stat /etc/passwd 2>&1) ||
+        fail "orvane --debug stat failed or warned on JDK 25"
+    expect_in "File: /etc/passwd"
+    # The same classes on the class path without the option do warn: the checks can see the
+    # warning.
+    out=$("$RUN_JAVA" "$ORVANE_JDK25_JAVA" -cp "$ORVANE_JAR" com.tarn.io.file.tool.Main \
+        stat /etc/passwd 2>&1)
+    expect_in "WARNING: A restricted method in java.lang.System has been called"
+    out=$("$RUN_JAVA" "$ORVANE_JDK25_JAVA" --enable-native-access=ALL-UNNAMED \
+        -cp "$ORVANE_JAR" com.tarn.io.file.tool.Main stat /etc/passwd 2>&1) ||
+        fail "orvane stat failed or warned with --enable-native-access=ALL-UNNAMED"
+    no_warning "--enable-native-access=ALL-UNNAMED must keep a library user quiet"
+    ;;
+arm64)
+    [ -x "${ORVANE_ARM64_JAVA:-}" ] || skip "no arm64 JVM at ${ORVANE_ARM64_JAVA:-(unset)}"
+    # A jar's entry names are stored uncompressed.
+    grep -qaF "$aarch64_resource" "$ORVANE_JAR" ||
+        skip "the jar carries no aarch64 library ($aarch64_resource)"
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+    arm64_java=$ORVANE_ARM64_JAVA
+    if ! grep -qx enabled /proc/sys/fs/binfmt_misc/qemu-aarch64 2>/dev/null; then
+        # Not registered with binfmt_misc: the JVM runs under qemu explicitly.
+        qemu=$(command -v qemu-aarch64-static) || skip "no qemu-aarch64-static to run it"
+        arm64_java=$work/java-under-qemu
+        printf '#!/bin/sh\nexec "%s" -L / "%s" "$@"\n' "$qemu" "$ORVANE_ARM64_JAVA" >"$arm64_java"
+        chmod 0755 "$arm64_java"
+    fi
+    tmpdir=$work/tmp
+    mkdir "$tmpdir"
+    out=$("$RUN_JAVA" "$arm64_java" -Djava.io.tmpdir="$tmpdir" -jar "$ORVANE_JAR" --version 2>&1) ||
+        fail "orvane --version failed on the arm64 JVM"
+    expect_in "library: bundled copy: /$aarch64_resource (glibc)"
+    out=$("$RUN_JAVA" "$arm64_java" -Djava.io.tmpdir="$tmpdir" -jar "$ORVANE_JAR" stat / 2>&1) ||
+        fail "orvane stat failed on the arm64 JVM"
+    expect_in "File: /"
+    [ -z "$(ls -A "$tmpdir")" ] || fail "left in java.io.tmpdir: $(ls -A "$tmpdir")"
+    ;;
+*)
+    fail "unknown case $case_"
+    ;;
+esac
+printf "%s\n" "$out"; echo "passed: $case_"
