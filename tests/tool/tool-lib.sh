@@ -28,7 +28,9 @@ done
 # (Without descriptor 3, as when CMake asks this java for its version, nothing is redirected.)
 printf '#!/bin/sh\nif true 2>/dev/null >&3; then exec "%s" "$@" 2>&3; fi\nexec "%s" "$@"\n' \
     "$ORVANE_JAVA_HOME/bin/java" "$ORVANE_JAVA_HOME/bin/java" >"$jdk/bin/java-stderr-apart"
-printf '#!/bin/sh\nexec "%s" "%s" "$@"\n' "$ORVANE_TEST_SUPPORT/run-java.sh" \
+# run-java.sh is named through the environment when the wrapper runs: as-nobody.sh points
+# ORVANE_TEST_SUPPORT at its copy of the scripts.
+printf '#!/bin/sh\nexec "$ORVANE_TEST_SUPPORT/run-java.sh" "%s" "$@"\n' \
     "$jdk/bin/java-stderr-apart" >"$jdk/bin/java"
 chmod 0755 "$jdk/bin/java" "$jdk/bin/java-stderr-apart"
 
