@@ -98,12 +98,13 @@ mode_of() {
     printf '%04o' "$((8#$(stat -c %a "$1")))"
 }
 
-# stat_block PATH MODE-TEXT OCTAL OWNER GROUP [LINK-TEXT]: what orvane stat prints for a path.
+# stat_block PATH MODE-TEXT OCTAL OWNER GROUP [LINK-TEXT]: what orvane stat prints for a path;
+# its type is the one coreutils' stat names (of the path itself, a link not followed).
 stat_block() {
-    local name=$1 type="not a symbolic link"
+    local name=$1 type
+    type=$(stat -c %F -- "$1")
     if [ $# -ge 6 ]; then
         name="$1 -> $6"
-        type="symbolic link"
     fi
     printf '  File: %s\n  Type: %s\n  Mode: %s (%s)\n Owner: %s\n Group: %s' \
         "$name" "$type" "$2" "$3" "$4" "$5"
@@ -126,4 +127,4 @@ finish() {
     exit 0
 }
 
-ENOENT_LINE="File does not exist on system or the file name was too long. (ENOENT)"
+ENOENT_LINE="File does not exist on system or the file name was too long. (ENOENT: No such file or directory)"
