@@ -3,7 +3,6 @@ package com.tarn.io.file.tool;
 import java.io.BufferedReader;
 import java.io.IOException;
 import java.io.InputStreamReader;
-import java.nio.charset.Charset;
 import java.nio.file.FileSystems;
 import java.nio.file.Files;
 import java.nio.file.Paths;
@@ -73,7 +72,7 @@ final class AccountNames {
                 .redirectErrorStream(true).start();
         String line;
         try (BufferedReader in = new BufferedReader(
-                new InputStreamReader(getent.getInputStream(), jnuCharset()))) {
+                new InputStreamReader(getent.getInputStream(), CodeSet.ofVm()))) {
             line = in.readLine();
             while (in.readLine() != null) {
                 // drain
@@ -91,7 +90,7 @@ final class AccountNames {
     /** The user's line of /etc/passwd, where getent cannot be run. */
     private static String passwdFileEntry(String name) {
         try {
-            List<String> lines = Files.readAllLines(Paths.get("/etc/passwd"), jnuCharset());
+            List<String> lines = Files.readAllLines(Paths.get("/etc/passwd"), CodeSet.ofVm());
             for (String line : lines) {
                 String[] fields = line.split(":", -1);
                 if (fields.length > 3 && (fields[0].equals(name) || fields[2].equals(name))) {
@@ -102,16 +101,6 @@ final class AccountNames {
             // No user database to read: no login group.
         }
         return null;
-    }
-
-    /** The code set in which the Java VM takes names from the system. */
-    private static Charset jnuCharset() {
-        String name = System.getProperty("sun.jnu.encoding");
-        try {
-            return name != null ? Charset.forName(name) : Charset.defaultCharset();
-        } catch (IllegalArgumentException e) {
-            return Charset.defaultCharset();
-        }
     }
 
     static boolean isDecimal(String text) {
