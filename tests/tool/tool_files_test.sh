@@ -110,7 +110,7 @@ usage_cases=(
     "stat|stat: missing operand (expected PATH...)|stat "
     "stat -x $d/f|stat: unknown option '-x'|stat "
     "chmod 8755 $d/f|chmod: invalid mode '8755': '8' in '8755' is no operator (+, - or =)|chmod "
-    "chmod u+q $d/f|chmod: invalid mode 'u+q': 'q' is no permission (r, w, x, s, t) nor a class to copy (u, g, o)|chmod "
+    "chmod u+q $d/f|chmod: invalid mode 'u+q': 'q' is no permission (r, w, x, X, s, t) nor a class to copy (u, g, o)|chmod "
     "chmod 17777 $d/f|chmod: invalid mode '17777': octal mode above 7777|chmod "
     "chmod u+rw|chmod: missing operand after 'u+rw' (expected MODE PATH...)|chmod "
     "mounts extra|mounts: extra operand 'extra'|mounts "
