@@ -112,6 +112,8 @@ usage_cases=(
     "chmod 8755 $d/f|chmod: invalid mode '8755': '8' in '8755' is no operator (+, - or =)|chmod "
     "chmod u+q $d/f|chmod: invalid mode 'u+q': 'q' is no permission (r, w, x, X, s, t) nor a class to copy (u, g, o)|chmod "
     "chmod 17777 $d/f|chmod: invalid mode '17777': octal mode above 7777|chmod "
+    "chmod u=644 $d/f|chmod: invalid mode 'u=644': an octal number after '=' takes no class letter, in 'u=644'|chmod "
+    "chmod =64+x $d/f|chmod: invalid mode '=64+x': an octal number after '=' ends its clause, in '=64+x'|chmod "
     "chmod u+rw|chmod: missing operand after 'u+rw' (expected MODE PATH...)|chmod "
     "mounts extra|mounts: extra operand 'extra'|mounts "
     "df -x|df: unknown option '-x'|df "
