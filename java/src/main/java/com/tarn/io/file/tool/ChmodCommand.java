@@ -18,7 +18,7 @@ final class ChmodCommand implements Command {
 
     @Override
     public String summary() {
-        return "change the mode, octal (4755) or symbolic (u+s,g-w,a+X)";
+        return "change the mode, octal (4755) or symbolic (u+s,a+X)";
     }
 
     @Override

@@ -4,6 +4,7 @@ import java.io.File;
 import java.io.IOException;
 import java.lang.management.ManagementFactory;
 import java.nio.charset.Charset;
+import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Paths;
 import java.util.ArrayList;
@@ -135,7 +136,7 @@ final class Relauncher {
             ascii &= b >= 0;
         }
         if (ascii) {
-            return arg.equals(new String(bytes, java.nio.charset.StandardCharsets.US_ASCII));
+            return arg.equals(new String(bytes, StandardCharsets.US_ASCII));
         }
         if (!CodeSet.isAscii(CodeSet.ofVm())) {
             return arg.equals(new String(bytes, CodeSet.ofVm()));
@@ -155,7 +156,8 @@ final class Relauncher {
         StringBuilder text = new StringBuilder();
         for (byte[] arg : args) {
             for (byte b : arg) {
-                text.append(Character.forDigit(b >> 4 & 0xf, 16)).append(Character.forDigit(b & 0xf, 16));
+                text.append(Character.forDigit(b >> 4 & 0xf, 16))
+                        .append(Character.forDigit(b & 0xf, 16));
             }
             text.append(END_OF_ARGUMENT);
         }
