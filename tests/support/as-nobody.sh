@@ -6,8 +6,10 @@
 # so is a mktemp -d folder). So the command runs from a world-readable copy, in a fresh
 # temporary folder that is removed afterwards, of what it may need:
 #   - the source tree's tests/ and the launcher (this script's tree);
-#   - the build tree ORVANE_BUILD without its objects, its CMake files and the nested
-#     sanitizer tree: the library, the jars, the test programs, the locales built for tests.
+#   - of the build tree ORVANE_BUILD: the library and the jar, and every file or folder in it
+#     that an argument or an environment variable names (the test program, the test jar, the
+#     locales built for the tests). Nothing else: other tests write their output there
+#     meanwhile.
 # Every argument, every environment variable and the working folder that name a place in one
 # of the two trees name the same place in the copy instead. The test programs find the library
 # relative to themselves ($ORIGIN), and ORVANE_TEST_CLASS_PATH names the copy's jar.
@@ -33,11 +35,33 @@ cp -a "$source_tree/tests" "$stage/source/"
 if [ -f "$source_tree/orvane" ]; then
     cp -a "$source_tree/orvane" "$stage/source/"
 fi
+# from_build PATH: copies PATH, a file or folder of the build tree, to its place in the copy.
+from_build() {
+    local relative=${1#"$build_tree"/}
+    if [ -e "$1" ] && [ ! -e "$stage/build/$relative" ]; then
+        mkdir -p "$stage/build/$(dirname "$relative")"
+        cp -a "$1" "$stage/build/$relative" || exit 1
+    fi
+}
 if [ -n "$build_tree" ]; then
     mkdir "$stage/build"
-    tar -C "$build_tree" --exclude=CMakeFiles --exclude='*.o' --exclude='*.a' \
-        --exclude=./sanitize --exclude=./bench --exclude=./Testing --exclude=./install-files \
-        -cf - . | tar -C "$stage/build" -xf - || exit 1
+    for f in "$build_tree"/libOrvane.so* "$build_tree/orvane.jar"; do
+        from_build "$f"
+    done
+    # The places named in the arguments and the environment, as words between : = ; , and
+    # blanks (class paths, -Dname=value, LOCPATH, ...).
+    texts=("$@")
+    while IFS= read -r name; do
+        texts+=("${!name}")
+    done < <(compgen -e)
+    for text in "${texts[@]}"; do
+        IFS=':=;, ' read -r -a words <<<"$text"
+        for word in ${words[@]+"${words[@]}"}; do
+            case $word in
+                "$build_tree"/*) from_build "$word" ;;
+            esac
+        done
+    done
 fi
 chmod -R a+rX "$stage"
 
