@@ -5,7 +5,8 @@
 #                command may write its own table; ORVANE_FIXTURE_ETC names the copy.
 #   --tmpfs SIZE a fresh tmpfs of SIZE (world-writable), named by ORVANE_TEST_TMPFS.
 #   --extra-mounts N  N more small tmpfs mounts, so that the mount table is long.
-#   --as-nobody  COMMAND runs as uid and gid 65534 with no supplementary groups.
+#   --as-nobody  COMMAND runs as uid and gid 65534 with no supplementary groups, through
+#                as-nobody.sh (from a world-readable copy of the trees).
 # Mount namespaces need root: without it the test reports itself skipped.
 set -eu
 if [ "$(id -u)" != 0 ]; then
@@ -59,7 +60,7 @@ done
 
 rc=0
 if [ "$as_nobody" = yes ]; then
-    setpriv --reuid=65534 --regid=65534 --clear-groups "$@" || rc=$?
+    "$(dirname "$0")/../support/as-nobody.sh" "$@" || rc=$?
 else
     "$@" || rc=$?
 fi

@@ -22,7 +22,8 @@
 # java: runs RUN-JAVA JAVA (run-java.sh and the launcher) with the tree's library,
 # jar and test jar and ARGS, the ASan runtime preloaded, and fails on any report.
 #
-# The reports go to files under TREE/sanitizer-reports, which must stay empty.
+# Any report fails the run; the test action keeps a copy of its reports in
+# TREE/sanitizer-reports.
 set -u
 action=$1 source=$2 tree=$3
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -51,14 +52,22 @@ build)
     exec cmake --build "$tree" --parallel "$jobs"
     ;;
 test)
-    reports=$tree/sanitizer-reports
-    rm -rf "$reports"
-    mkdir -p "$reports"
+    # The reports go to a folder that every user may write to, outside the tree: the tests
+    # that run as user 65534 run from a copy of the tree (as-nobody.sh). A copy of any report
+    # stays in TREE/sanitizer-reports.
+    reports=$(mktemp -d /tmp/orvane-sanitizer-reports.XXXXXX) || exit 1
+    chmod 1777 "$reports"
+    trap 'rm -rf "$reports"' EXIT
+    rm -rf "$tree/sanitizer-reports"
     ASAN_OPTIONS=detect_leaks=0:handle_segv=0:abort_on_error=0:log_path=$reports/asan \
     UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:log_path=$reports/ubsan \
         ctest --test-dir "$tree" --label-exclude '^(java|tool|bench)$' \
             --exclude-regex '^exported_symbols$' --output-on-failure --parallel "$jobs"
-    no_reports "$reports" $?
+    rc=$?
+    if [ -n "$(ls -A "$reports")" ]; then
+        cp -r "$reports" "$tree/sanitizer-reports"
+    fi
+    no_reports "$reports" $rc
     ;;
 java)
     shift 3

@@ -28,7 +28,9 @@ done
 # (Without descriptor 3, as when CMake asks this java for its version, nothing is redirected.)
 printf '#!/bin/sh\nif true 2>/dev/null >&3; then exec "%s" "$@" 2>&3; fi\nexec "%s" "$@"\n' \
     "$ORVANE_JAVA_HOME/bin/java" "$ORVANE_JAVA_HOME/bin/java" >"$jdk/bin/java-stderr-apart"
-printf '#!/bin/sh\nexec "%s" "%s" "$@"\n' "$ORVANE_TEST_SUPPORT/run-java.sh" \
+# run-java.sh is named through the environment when the wrapper runs: as-nobody.sh points
+# ORVANE_TEST_SUPPORT at its copy of the scripts.
+printf '#!/bin/sh\nexec "$ORVANE_TEST_SUPPORT/run-java.sh" "%s" "$@"\n' \
     "$jdk/bin/java-stderr-apart" >"$jdk/bin/java"
 chmod 0755 "$jdk/bin/java" "$jdk/bin/java-stderr-apart"
 
@@ -96,12 +98,13 @@ mode_of() {
     printf '%04o' "$((8#$(stat -c %a "$1")))"
 }
 
-# stat_block PATH MODE-TEXT OCTAL OWNER GROUP [LINK-TEXT]: what orvane stat prints for a path.
+# stat_block PATH MODE-TEXT OCTAL OWNER GROUP [LINK-TEXT]: what orvane stat prints for a path;
+# its type is the one coreutils' stat names (of the path itself, a link not followed).
 stat_block() {
-    local name=$1 type="not a symbolic link"
+    local name=$1 type
+    type=$(stat -c %F -- "$1")
     if [ $# -ge 6 ]; then
         name="$1 -> $6"
-        type="symbolic link"
     fi
     printf '  File: %s\n  Type: %s\n  Mode: %s (%s)\n Owner: %s\n Group: %s' \
         "$name" "$type" "$2" "$3" "$4" "$5"
@@ -124,4 +127,4 @@ finish() {
     exit 0
 }
 
-ENOENT_LINE="File does not exist on system or the file name was too long. (ENOENT)"
+ENOENT_LINE="File does not exist on system or the file name was too long. (ENOENT: No such file or directory)"

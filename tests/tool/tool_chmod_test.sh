@@ -1,6 +1,7 @@
 #!/bin/bash
-# orvane chmod: octal and symbolic modes on real files, checked with coreutils' stat; links left
-# alone; several paths with one failing.
+# orvane chmod: octal and symbolic modes on real files, checked with coreutils' stat; the same
+# as GNU chmod on every row of a table of modes, starting modes and types; links left alone;
+# several paths with one failing.
 . "$(dirname "$0")/tool-lib.sh"
 
 d=$tmp/chmod
@@ -38,6 +39,42 @@ for case in "${cases[@]}"; do
     expect 0 "" ""
     [ "$(mode_of "$f")" = "$after" ] || fail "chmod $mode on $before gave $(mode_of "$f"), expected $after"
 done
+
+# ---- against GNU chmod: every MODE on files and directories of every starting mode, with umask
+# 0 (orvane never consults the umask; with 0, GNU chmod's symbolic modes without a class letter
+# mean all classes too).
+umask 0
+gnu_modes=(
+    755 0755 00755 2755 02755 644 0 7777 1777 4711 00000
+    u+x g+s -s u-s g=rx a=rx =rx o= go=u u=g =g a=,u+X
+    a+X +X u+X g-X =X a=rwX ugo-X o+X,g=X
+    o+t -t +t +s =s u=s g=s,o=x u+s,g-s u=rwx,g=rx,o= g+w,o-w ug=rw,o=r
+    =644 +111 -022 =0 +7000 -6000 =2755 a+rw,=700 u=r,+t,=u
+)
+starts=(0000 0644 0755 2775 4755 6711 1777 0600 2644 7777)
+for mode in "${gnu_modes[@]}"; do
+    rm -rf "$d/gnu" "$d/orvane"
+    mkdir "$d/gnu" "$d/orvane"
+    for tree in gnu orvane; do
+        for start in "${starts[@]}"; do
+            : >"$d/$tree/file-$start"
+            mkdir "$d/$tree/dir-$start"
+            # Five digits: GNU chmod keeps a directory's set-id bits for fewer.
+            chmod "0$start" "$d/$tree/file-$start" "$d/$tree/dir-$start"
+        done
+    done
+    chmod -- "$mode" "$d/gnu"/* || fail "GNU chmod refused $mode"
+    tool chmod -- "$mode" "$d/orvane"/*
+    expect 0 "" ""
+    for start in "${starts[@]}"; do
+        for type in file dir; do
+            gnu=$(mode_of "$d/gnu/$type-$start") ours=$(mode_of "$d/orvane/$type-$start")
+            [ "$gnu" = "$ours" ] \
+                || fail "chmod $mode on a $type of mode $start: GNU chmod gives $gnu, orvane $ours"
+        done
+    done
+done
+umask 022
 
 # One MODE for several paths; a missing one is reported and the others are still changed. A
 # symbolic link is reported and neither it nor its target changes.

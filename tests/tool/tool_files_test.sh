@@ -36,19 +36,36 @@ expect 0 "$(stat_block "$d/link" rwxrwxrwx 0777 "$user" "$group" f)
 $(stat_block "$d/dangling" rwxrwxrwx 0777 "$user" "$group" missing/target)
 $(stat_block "$d/dir" "$(stat -c %A "$d/dir" | cut -c2-)" "$(mode_of "$d/dir")" "$user" "$group")" ""
 
+# Each type by the name coreutils' stat gives it: an empty and a full file, a fifo, a socket,
+# a character device and (made by root) a block device.
+mkfifo "$d/fifo"
+perl -MIO::Socket::UNIX -e 'IO::Socket::UNIX->new(Local => $ARGV[0], Listen => 1) or die' "$d/socket"
+typed=("$d/f" "$d/mode-0000" "$d/fifo" "$d/socket" /dev/null)
+if [ "$(id -u)" = 0 ]; then
+    mknod "$d/block" b 7 0
+    typed+=("$d/block")
+fi
+expected=
+for p in "${typed[@]}"; do
+    expected+=$(stat_block "$p" "$(stat -c %A "$p" | cut -c2-)" "$(mode_of "$p")" \
+        "$(stat -c %U "$p")" "$(stat -c %G "$p")")$'\n'
+done
+tool stat "${typed[@]}"
+expect 0 "${expected%$'\n'}" ""
+
 # Several paths, some failing: each failure is one line, the others are still described.
 tool stat "$d/missing" "$d/f" "$d/f/below" "$d/loop-a/x"
 expect 1 "$(stat_block "$d/f" rw-r----- 0640 "$user" "$group")" \
 "orvane: $d/missing: $ENOENT_LINE
-orvane: $d/f/below: File does not exist on system or the file name was too long. (ENOTDIR)
-orvane: $d/loop-a/x: Unknown system error occured. (ELOOP)"
+orvane: $d/f/below: File does not exist on system or the file name was too long. (ENOTDIR: Not a directory)
+orvane: $d/loop-a/x: Unknown system error occured. (ELOOP: Too many levels of symbolic links)"
 
 # ---- readlink
 tool readlink "$d/link" "$d/dangling"
 expect 0 "f
 missing/target" ""
 tool readlink "$d/f" "$d/link" "$d/missing"
-expect 1 "f" "orvane: $d/f: System error occured. (EINVAL)
+expect 1 "f" "orvane: $d/f: System error occured. (EINVAL: Invalid argument)
 orvane: $d/missing: $ENOENT_LINE"
 
 # ---- ln: the text is stored as given; an existing LINK stays and is reported
@@ -59,7 +76,7 @@ tool ln -s f "$d/new-link-s"
 expect 0 "" ""
 [ "$(readlink "$d/new-link-s")" = f ] || fail "ln -s made no link"
 tool ln elsewhere "$d/f"
-expect 1 "" "orvane: $d/f: File exists (EEXIST)"
+expect 1 "" "orvane: $d/f: File exists. (EEXIST: File exists)"
 [ -f "$d/f" ] && [ ! -L "$d/f" ] || fail "ln replaced an existing file"
 tool ln f "$d/no-such-dir/link"
 expect 1 "" "orvane: $d/no-such-dir/link: $ENOENT_LINE"
@@ -76,9 +93,9 @@ tool unlink "$d/plain"
 expect 0 "" ""
 [ ! -e "$d/plain" ] || fail "unlink left a regular file"
 tool unlink "$d/missing"
-expect 1 "" "orvane: $d/missing: Symlink does not exist on system or the symlink name was too long. (ENOENT)"
+expect 1 "" "orvane: $d/missing: Symlink does not exist on system or the symlink name was too long. (ENOENT: No such file or directory)"
 tool unlink "$d/dir"
-expect 1 "" "orvane: $d/dir: Unknown system error occured. (EISDIR)"
+expect 1 "" "orvane: $d/dir: Unknown system error occured. (EISDIR: Is a directory)"
 [ -d "$d/dir" ] || fail "unlink removed a directory"
 tool unlink "$d/f" "$d/dangling"
 expect 2 "" "orvane: unlink: extra operand '$d/dangling'
@@ -93,8 +110,10 @@ usage_cases=(
     "stat|stat: missing operand (expected PATH...)|stat "
     "stat -x $d/f|stat: unknown option '-x'|stat "
     "chmod 8755 $d/f|chmod: invalid mode '8755': '8' in '8755' is no operator (+, - or =)|chmod "
-    "chmod u+q $d/f|chmod: invalid mode 'u+q': 'q' is no permission (r, w, x, s, t) nor a class to copy (u, g, o)|chmod "
+    "chmod u+q $d/f|chmod: invalid mode 'u+q': 'q' is no permission (r, w, x, X, s, t) nor a class to copy (u, g, o)|chmod "
     "chmod 17777 $d/f|chmod: invalid mode '17777': octal mode above 7777|chmod "
+    "chmod u=644 $d/f|chmod: invalid mode 'u=644': an octal number after '=' takes no class letter, in 'u=644'|chmod "
+    "chmod =64+x $d/f|chmod: invalid mode '=64+x': an octal number after '=' ends its clause, in '=64+x'|chmod "
     "chmod u+rw|chmod: missing operand after 'u+rw' (expected MODE PATH...)|chmod "
     "mounts extra|mounts: extra operand 'extra'|mounts "
     "df -x|df: unknown option '-x'|df "

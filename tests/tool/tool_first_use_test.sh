@@ -1,23 +1,39 @@
 #!/bin/bash
 # The README's first command: ./orvane on a tree that is not built yet builds the library and
-# the jar (without the test packages), says so on standard error, and then runs the tool.
+# the jar (without the test packages) in a directory of its own, says so on standard error, and
+# then runs the tool; the README's build in build/ afterwards sees every test.
+# Environment besides tool-lib.sh's: CMAKE and CTEST.
 . "$(dirname "$0")/tool-lib.sh"
 
-build=$tmp/build
+# A copy of the sources without any build, as a fresh clone has them.
+src=$tmp/src
+mkdir "$src"
+tar -C "$ORVANE_SOURCE" --exclude='./build*' --exclude=./.git --exclude=./bench/out -cf - . \
+    | tar -C "$src" -xf -
 # The build asks the JDK's java for its version, and that answer must reach CMake.
 java_stderr_merged=1
 first_use() {
-    launcher env ORVANE_BUILD_DIR="$build" "$ORVANE_SOURCE/orvane" stat /etc/passwd
+    launcher "$src/orvane" stat /etc/passwd
 }
 block=$(stat_block /etc/passwd "$(stat -c %A /etc/passwd | cut -c2-)" "$(mode_of /etc/passwd)" \
     "$(stat -c %U /etc/passwd)" "$(stat -c %G /etc/passwd)")
 
 first_use
-expect 0 "$block" "orvane: first use: building the library and orvane.jar into $build ...
-orvane: built; the build log is $build/orvane-build.log"
-grep -qx 'BUILD_TESTING:BOOL=OFF' "$build/CMakeCache.txt" || fail "the first build configured the tests"
+expect 0 "$block" "orvane: first use: building the library and orvane.jar into $src/build-tool ...
+orvane: built; the build log is $src/build-tool/orvane-build.log"
+grep -qx 'BUILD_TESTING:BOOL=OFF' "$src/build-tool/CMakeCache.txt" \
+    || fail "the first build configured the tests"
+[ ! -e "$src/build" ] || fail "the first build made build/"
 
 first_use
 expect 0 "$block" ""
+
+# The README's build configures build/ afresh, with the tests.
+checked env JAVA_HOME="$ORVANE_JAVA_HOME" "$CMAKE" -S "$src" -B "$src/build"
+[ "$status" = 0 ] || fail "configuring build/ after the first use failed"
+checked "$CTEST" --test-dir "$src/build" -N
+expect_in "Test #" out
+expect_in " tool_first_use" out
+expect_in " attributes_nobody" out
 
 finish

@@ -1,6 +1,7 @@
 #!/bin/bash
 # orvane chown and chgrp as root: by name and by id, the owner alone, the group alone, ids
-# without a name, a link itself; unknown names; usage errors that must change nothing.
+# without a name, a link itself, a user's login group; unknown names and usage errors, which
+# must change nothing.
 . "$(dirname "$0")/tool-lib.sh"
 need_root
 
@@ -55,14 +56,33 @@ expect 0 "" ""
 tool stat "$d/link"
 expect 0 "$(stat_block "$d/link" rwxrwxrwx 0777 "$nobody" "$nogroup" f)" ""
 
-# Unknown names: the library's reason without an errno name (no system call failed); a
-# missing path fails at its status query first. The others are still done.
+# USER: is the user and their login group.
+chown 0:0 "$d/f"
+tool chown "$nobody:" "$d/f"
+expect 0 "" ""
+[ "$(owner_of "$d/f")" = "65534:$(getent passwd 65534 | cut -d: -f4)" ] \
+    || fail "chown $nobody: gave $(owner_of "$d/f")"
+
+# Unknown names are found before anything changes: one line that names the unknown one, exit
+# status 1, and no path changes, not even the owner of chown USER:UNKNOWN-GROUP.
 : >"$d/g"
-tool chown no-such-user-h4x "$d/f" "$d/missing"
-expect 1 "" "orvane: $d/f: The username passed down does not appear to exist on the system.  Cannot re-assign.
-orvane: $d/missing: $ENOENT_LINE"
-tool chgrp no-such-group-h4x "$d/f"
-expect 1 "" "orvane: $d/f: Problems retrieving GID information.  The string was an invalid GID, and it couldn't be mapped to a groupname, either."
+chown 0:0 "$d/f" "$d/g"
+unknown_cases=(
+    "chown no-such-user-h4x|chown: invalid user: 'no-such-user-h4x'"
+    "chown $nobody:no-such-group-h4x|chown: invalid group: 'no-such-group-h4x'"
+    "chown no-such-user-h4x:$nogroup|chown: invalid user: 'no-such-user-h4x'"
+    "chown $free_uid:|chown: no login group for user '$free_uid'"
+    "chgrp no-such-group-h4x|chgrp: invalid group: 'no-such-group-h4x'"
+)
+for case in "${unknown_cases[@]}"; do
+    IFS='|' read -r args line <<<"$case"
+    # shellcheck disable=SC2086
+    tool $args "$d/f" "$d/g"
+    expect 1 "" "orvane: $line"
+    [ "$(owner_of "$d/f") $(owner_of "$d/g")" = "0:0 0:0" ] \
+        || fail "$args changed something: $(owner_of "$d/f") $(owner_of "$d/g")"
+done
+# A missing path fails at its status query; the others are still done.
 tool chgrp "$nogroup" "$d/missing" "$d/g"
 expect 1 "" "orvane: $d/missing: $ENOENT_LINE"
 [ "$(owner_of "$d/g")" = 0:65534 ] || fail "chgrp skipped the path after a failing one"
@@ -71,8 +91,7 @@ expect 1 "" "orvane: $d/missing: $ENOENT_LINE"
 chown 65534:65534 "$d/f"
 usage_cases=(
     "chown||chown: missing user"
-    "chown|$nobody:|chown: missing group after ':' in '$nobody:'"
-    "chown|:|chown: missing group after ':' in ':'"
+    "chown|:|chown: missing user and group in ':'"
     "chgrp||chgrp: missing group"
 )
 for case in "${usage_cases[@]}"; do

@@ -16,15 +16,15 @@ tool_prefix=("$ORVANE_TEST_SUPPORT/as-nobody.sh")
 
 # command arguments | error line after "orvane: "
 cases=(
-    "chmod 600 $d/f|$d/f: Unknown system error occured. (EPERM)"
-    "chmod u+s $d/f|$d/f: Unknown system error occured. (EPERM)"
-    "chown nobody $d/f|$d/f: Could not change ownership of file.  Permission denied. (EPERM)"
-    "chgrp nogroup $d/f|$d/f: Could not change ownership of file.  Permission denied. (EPERM)"
-    "stat $d/locked/inside|$d/locked/inside: Could not query file for information.  Permission denied. (EACCES)"
-    "readlink $d/locked/inside|$d/locked/inside: Could not query file for information.  Permission denied. (EACCES)"
-    "ln f $d/new-link|$d/new-link: Could not create the link.  Permission denied. (EACCES)"
-    "unlink $d/f|$d/f: Could not access symlink for removal.  Permission denied. (EACCES)"
-    "df $d/locked/inside|$d/locked/inside: Could not access denoted path for space determination.  Permission denied. (EACCES)"
+    "chmod 600 $d/f|$d/f: Unknown system error occured. (EPERM: Operation not permitted)"
+    "chmod u+s $d/f|$d/f: Unknown system error occured. (EPERM: Operation not permitted)"
+    "chown nobody $d/f|$d/f: Could not change ownership of file.  Permission denied. (EPERM: Operation not permitted)"
+    "chgrp nogroup $d/f|$d/f: Could not change ownership of file.  Permission denied. (EPERM: Operation not permitted)"
+    "stat $d/locked/inside|$d/locked/inside: Could not query file for information.  Permission denied. (EACCES: Permission denied)"
+    "readlink $d/locked/inside|$d/locked/inside: Could not query file for information.  Permission denied. (EACCES: Permission denied)"
+    "ln f $d/new-link|$d/new-link: Could not create the link.  Permission denied. (EACCES: Permission denied)"
+    "unlink $d/f|$d/f: Could not access symlink for removal.  Permission denied. (EACCES: Permission denied)"
+    "df $d/locked/inside|$d/locked/inside: Could not access denoted path for space determination.  Permission denied. (EACCES: Permission denied)"
 )
 for case in "${cases[@]}"; do
     IFS='|' read -r args line <<<"$case"

@@ -25,7 +25,7 @@ final class ChgrpCommand implements Command {
     public String help() {
         return "Gives each PATH to GROUP, a name or a decimal id; digits alone are always an id,\n"
                 + "which need not exist in the group database. A symbolic link itself changes\n"
-                + "group, never its target.\n";
+                + "group, never its target. An unknown GROUP changes nothing.\n";
     }
 
     @Override
@@ -35,6 +35,11 @@ final class ChgrpCommand implements Command {
         // An empty name names nobody: a usage error, before any file is touched.
         if (group.isEmpty()) {
             throw new UsageException(name(), "missing group");
+        }
+        // Checked before any file is touched, as chown does.
+        if (!AccountNames.isGroup(group)) {
+            reporter.fail(name(), "invalid group: '" + group + "'");
+            return reporter.status();
         }
         for (String path : operands.subList(1, operands.size())) {
             try {

@@ -18,22 +18,25 @@ final class ChmodCommand implements Command {
 
     @Override
     public String summary() {
-        return "change the mode, octal (4755) or symbolic (u+s,g-w)";
+        return "change the mode, octal (4755) or symbolic (u+s,a+X)";
     }
 
     @Override
     public String help() {
-        return "Changes the mode of each PATH. MODE is octal or symbolic:\n"
+        return "Changes the mode of each PATH, as GNU chmod does. MODE is octal or symbolic:\n"
                 + "\n"
                 + "  750, 4755       octal: sets all twelve bits, so 750 also clears the set-id\n"
-                + "                  and sticky bits\n"
-                + "  u=rwx,g=rx,o=   symbolic: clauses [ugoa]*[+-=][rwxst]*, comma-separated and\n"
+                + "                  and sticky bits; a directory keeps its set-id bits unless\n"
+                + "                  the number sets them or has five digits (00750)\n"
+                + "  u=rwx,g=rx,o=   symbolic: clauses [ugoa]*[+-=][rwxXst]*, comma-separated and\n"
                 + "                  applied in order; =u, =g, =o copy a class's permissions\n"
                 + "  u+s  g+s  +t    set-uid, set-gid, sticky\n"
+                + "  a+X             execute for directories and for files with an execute bit\n"
+                + "  =644  +111      an octal number after the operator, with no class letter\n"
                 + "  g-w  a+x  -w    no class letter means a (the umask is not consulted)\n"
                 + "\n"
                 + "The library never changes a symbolic link's mode nor follows the link: a link\n"
-                + "is reported as an error and left alone. X is not taken.\n";
+                + "is reported as an error and left alone.\n";
     }
 
     /** A symbolic MODE may start with a minus, as in {@code -w}. */
@@ -76,6 +79,6 @@ final class ChmodCommand implements Command {
             return;
         }
         int current = ModeAccess.read(path);
-        ModeAccess.write(path, current, mode.apply(current));
+        ModeAccess.write(path, current, mode.apply(current, FileType.isDirectory(path)));
     }
 }

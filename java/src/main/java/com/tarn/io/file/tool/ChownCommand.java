@@ -4,7 +4,7 @@ import com.tarn.io.file.UnixOrvane;
 import com.tarn.io.file.exception.OrvaneIOException;
 import java.util.List;
 
-/** {@code chown USER[:GROUP] PATH...}: gives each path to a user, and to a group if named. */
+/** {@code chown USER[:[GROUP]] PATH...}: gives each path to a user, and to a group if named. */
 final class ChownCommand implements Command {
     @Override
     public String name() {
@@ -13,7 +13,7 @@ final class ChownCommand implements Command {
 
     @Override
     public String synopsis() {
-        return "chown USER[:GROUP] PATH...";
+        return "chown USER[:[GROUP]] PATH...";
     }
 
     @Override
@@ -23,25 +23,42 @@ final class ChownCommand implements Command {
 
     @Override
     public String help() {
-        return "Gives each PATH to USER and, when :GROUP follows, to GROUP; :GROUP alone changes\n"
-                + "only the group. Each is a name or a decimal id; digits alone are always an id,\n"
-                + "which need not exist in the user database. A symbolic link itself changes\n"
-                + "hands, never its target.\n";
+        return "Gives each PATH to USER and, when :GROUP follows, to GROUP; USER: gives it to\n"
+                + "USER's login group too, and :GROUP alone changes only the group. Each is a name\n"
+                + "or a decimal id; digits alone are always an id, which need not exist in the\n"
+                + "user database. Both names are checked first: an unknown one changes nothing.\n"
+                + "A symbolic link itself changes hands, never its target.\n";
     }
 
     @Override
     public int run(CommandArguments args, Reporter reporter) throws UsageException {
-        List<String> operands = args.operands(name(), 2, -1, "USER[:GROUP] PATH...");
+        List<String> operands = args.operands(name(), 2, -1, "USER[:[GROUP]] PATH...");
         String spec = operands.get(0);
         int colon = spec.indexOf(':');
         String user = colon < 0 ? spec : spec.substring(0, colon);
         String group = colon < 0 ? null : spec.substring(colon + 1);
-        // An empty name names nobody: a usage error, before any file is touched.
-        if (group != null && group.isEmpty()) {
-            throw new UsageException(name(), "missing group after ':' in '" + spec + "'");
-        }
         if (user.isEmpty() && group == null) {
             throw new UsageException(name(), "missing user");
+        }
+        // An empty name names nobody (the library would read it as id 0): USER: means the
+        // user's login group, and ':' alone is a usage error.
+        if (user.isEmpty() && group.isEmpty()) {
+            throw new UsageException(name(), "missing user and group in '" + spec + "'");
+        }
+        // Both names are checked before any file is touched: nothing or everything changes.
+        if (!user.isEmpty() && !AccountNames.isUser(user)) {
+            reporter.fail(name(), "invalid user: '" + user + "'");
+            return reporter.status();
+        }
+        if (group != null && group.isEmpty()) {
+            group = AccountNames.loginGroup(user);
+            if (group == null) {
+                reporter.fail(name(), "no login group for user '" + user + "'");
+                return reporter.status();
+            }
+        } else if (group != null && !AccountNames.isGroup(group)) {
+            reporter.fail(name(), "invalid group: '" + group + "'");
+            return reporter.status();
         }
         for (String path : operands.subList(1, operands.size())) {
             try {

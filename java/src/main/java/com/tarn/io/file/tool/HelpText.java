@@ -34,7 +34,8 @@ final class HelpText {
                 .append("for --debug and --trace; run with java -jar, the tool starts a second Java VM\n")
                 .append("with them set.\n")
                 .append("\n")
-                .append("Errors are reported as 'orvane: PATH: MESSAGE (ERRNO)' on standard error.\n")
+                .append("Errors are reported as 'orvane: PATH: MESSAGE (ERRNO: DESCRIPTION)' on\n")
+                .append("standard error, DESCRIPTION being the system's words for the error number.\n")
                 .append("Exit status: 0 on success, 1 when any path failed (the others are still\n")
                 .append("done), 2 for a usage error.\n");
         return text.toString();

@@ -8,6 +8,8 @@ import java.util.List;
 
 /** {@code ln TARGET LINK}: makes a symbolic link. */
 final class LnCommand implements Command {
+    private static final int EEXIST = 17;
+
     private static final String SYMBOLIC = "-s";
 
     @Override
@@ -44,7 +46,7 @@ final class LnCommand implements Command {
         String link = operands.get(1);
         // The library returns quietly when LINK exists; tell the user as ln does.
         if (exists(link)) {
-            reporter.fail(link, "File exists (EEXIST)");
+            reporter.fail(link, ErrorMessage.of("File exists.", EEXIST));
             return reporter.status();
         }
         try {

@@ -8,6 +8,7 @@ public final class Main {
     private Main() {}
 
     public static void main(String[] args) {
-        System.exit(new Tool(System.out, System.err, System.getenv()).run(args));
+        System.exit(new Tool(System.out, System.err, System.getenv())
+                .run(Relauncher.arguments(args)));
     }
 }

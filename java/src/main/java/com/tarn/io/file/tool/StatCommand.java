@@ -22,14 +22,16 @@ final class StatCommand implements Command {
 
     @Override
     public String help() {
-        return "Shows for each PATH whether it is a symbolic link, its mode as ls -l shows the\n"
-                + "permissions (set-id and sticky bits as s/S and t/T) and in octal, and its owner\n"
-                + "and group (by name, or by id where the system has no name for it). A symbolic\n"
-                + "link is described itself, not its target, and its text follows its name.\n"
+        return "Shows for each PATH its type (as stat(1) names it: regular file, directory,\n"
+                + "symbolic link, fifo, socket, character or block special file), its mode as\n"
+                + "ls -l shows the permissions (set-id and sticky bits as s/S and t/T) and in\n"
+                + "octal, and its owner and group (by name, or by id where the system has no name\n"
+                + "for it). A symbolic link is described itself, not its target, and its text\n"
+                + "follows its name.\n"
                 + "\n"
                 + "  $ orvane stat /usr/bin/passwd\n"
                 + "    File: /usr/bin/passwd\n"
-                + "    Type: not a symbolic link\n"
+                + "    Type: regular file\n"
                 + "    Mode: rwsr-xr-x (4755)\n"
                 + "   Owner: root\n"
                 + "   Group: root\n";
@@ -55,8 +57,10 @@ final class StatCommand implements Command {
         String owner = UnixOrvane.getFileOwner(path);
         String group = UnixOrvane.getFileGroup(path);
         String name = link ? path + " -> " + UnixOrvane.getSymLinkValue(path) : path;
+        FileType type = FileType.of(path);
         reporter.println("  File: " + name);
-        reporter.println("  Type: " + (link ? "symbolic link" : "not a symbolic link"));
+        reporter.println("  Type: " + (type != null ? type.name()
+                : link ? "symbolic link" : "unknown (not a symbolic link)"));
         reporter.println("  Mode: " + ModeFormat.symbolic(mode) + " (" + ModeFormat.octal(mode) + ")");
         reporter.println(" Owner: " + owner);
         reporter.println(" Group: " + group);

@@ -3,6 +3,9 @@ package com.tarn.io.file.tool;
 import com.tarn.io.file.NativeLoader;
 import java.io.IOException;
 import java.io.PrintStream;
+import java.util.Collections;
+import java.util.LinkedHashMap;
+import java.util.List;
 import java.util.Map;
 
 /** The tool: reads the command line, runs the command and tells the exit status. */
@@ -23,6 +26,21 @@ final class Tool {
 
     /** Runs the command line and returns the exit status. */
     int run(String[] args) {
+        Map<String, String> utf8 = CodeSet.utf8Variables(environment);
+        if (!utf8.isEmpty()) {
+            // Every name would lose its bytes here: run in C.UTF-8, with the log switches too.
+            Map<String, String> variables = new LinkedHashMap<>(utf8);
+            try {
+                variables.putAll(LogSwitches.missing(CommandLine.parse(args), environment));
+            } catch (UsageException e) {
+                // The new VM reports it.
+            }
+            return relaunch(args, variables, Collections.singletonList(
+                    "-D" + CodeSet.LOCALE_PROPERTY + "=" + CodeSet.RELAUNCHED));
+        }
+        if (CodeSet.utf8LocaleMissing()) {
+            err.println(CodeSet.missingNote(environment));
+        }
         try {
             return dispatch(args);
         } catch (UsageException e) {
@@ -62,14 +80,14 @@ final class Tool {
         }
         Map<String, String> missing = LogSwitches.missing(line, environment);
         if (!missing.isEmpty()) {
-            return relaunch(args, missing);
+            return relaunch(args, missing, Collections.<String>emptyList());
         }
         return command.run(commandArgs, new Reporter(out, err));
     }
 
-    private int relaunch(String[] args, Map<String, String> variables) {
+    private int relaunch(String[] args, Map<String, String> variables, List<String> options) {
         try {
-            return Relauncher.run(Main.class, args, variables);
+            return Relauncher.run(Main.class, args, variables, options);
         } catch (IOException e) {
             err.println(Reporter.TOOL + ": cannot start a Java VM with " + variables.keySet()
                     + " set (" + e.getMessage() + "); set them before starting Java, or use the"

@@ -1,0 +1,56 @@
+#!/bin/bash
+# The README's Java examples, taken from README.md as they stand: each complete class compiles
+# with the README's javac command and runs with its java command, and does what its comments
+# say (the ownership example as root only).
+. "$(dirname "$0")/tool-lib.sh"
+
+readme=$ORVANE_SOURCE/README.md
+w=$tmp/readme
+mkdir "$w"
+cp "$ORVANE_JAR" "$w/orvane.jar"
+cd "$w" || exit 1
+
+for line in 'javac -cp orvane.jar Example.java' 'java -cp orvane.jar:. Example /etc/passwd'; do
+    grep -qxF -- "$line" "$readme" || fail "the README lacks the command: $line"
+done
+
+# Each ```java block that declares a public class, into CLASS.java.
+perl -ne '
+    if (/^```java$/) { $in = 1; $text = ""; next }
+    if ($in && /^```$/) {
+        $in = 0;
+        if ($text =~ /^public class (\w+)/m) {
+            open my $f, ">", "$1.java" or die; print $f $text; close $f;
+        }
+        next;
+    }
+    $text .= $_ if $in;' "$readme"
+for class in Example Changes Space; do
+    [ -f "$class.java" ] || { fail "the README has no complete class $class"; continue; }
+    checked "$ORVANE_JAVA_HOME/bin/javac" -cp orvane.jar "$class.java"
+    [ "$status" = 0 ] || fail "javac -cp orvane.jar $class.java failed"
+done
+
+checked "$jdk/bin/java" -cp orvane.jar:. Example /etc/passwd
+expect 0 "/etc/passwd: $(stat -c %a /etc/passwd | sed 's/^.*\(...\)$/\1/')
+2 File does not exist on system or the file name was too long." ""
+
+checked "$jdk/bin/java" -cp orvane.jar:. Space
+[ "$status" = 0 ] && grep -qx / <<<"$out" && grep -qE '^[0-9,]+ of [0-9,]+ bytes free$' <<<"$out" \
+    || fail "Space: no mount list or no space line"
+
+if [ "$(id -u)" = 0 ] && getent group users >/dev/null; then
+    echo text >"$w/report.txt"
+    chmod 0600 "$w/report.txt"
+    checked "$jdk/bin/java" -cp orvane.jar:. Changes "$w/report.txt"
+    user_1000=$(getent passwd 1000 | cut -d: -f1)
+    expect 0 "${user_1000:-1000}:users
+0 The username passed down does not appear to exist on the system.  Cannot re-assign.
+$w/report.txt.link -> ../elsewhere" ""
+    # The set-group-id bit survives: it was set after the ownership change.
+    [ "$(stat -c %a:%u:%G "$w/report.txt")" = 2754:1000:users ] \
+        || fail "Changes left $(stat -c %a:%u:%G "$w/report.txt")"
+    [ ! -e "$w/report.txt.link" ] && [ ! -L "$w/report.txt.link" ] || fail "Changes left its link"
+fi
+
+finish
