@@ -25,7 +25,7 @@ bool lstat_path(JNIEnv *env, StatusQuery &query, Intake intake) noexcept {
         raise_path_too_long(env, FILE_NOT_FOUND_MESSAGE);
         return false;
     }
-    if (retry_eintr([&] { return lstat64(query.path.data(), &query.status); }) == 0) return true;
+    if (retry_eintr([&] { return link_status(query.path.data(), query.status); }) == 0) return true;
     STATUS_MAP.raise(env, errno);
     return false;
 }

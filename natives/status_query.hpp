@@ -4,14 +4,13 @@
 #pragma once
 
 #include <jni.h>
-#include <sys/stat.h>
-
 #include <array>
 #include <cerrno>
 
 #include "Orvane_constants.h"
 #include "errno_map.hpp"
 #include "intake.hpp"
+#include "kernel_stat.hpp"
 
 namespace orvane {
 
@@ -34,7 +33,7 @@ inline constexpr ErrnoRule STATUS_RULES[] = {
 };
 
 struct StatusQuery {
-    struct stat64 status;
+    FileStatus status;
     PathBuffer path;
 };
 
