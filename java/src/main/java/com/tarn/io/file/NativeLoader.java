@@ -20,7 +20,10 @@ public final class NativeLoader {
     /** System property naming the library file to load first. */
     public static final String LIBRARY_PATH_PROPERTY = "orvane.library.path";
 
-    static final String BUNDLED_RESOURCE = "/com/tarn/io/file/native/libOrvane.so";
+    /** The bundled copy of this machine's architecture: aarch64, else x86_64. */
+    static final String BUNDLED_RESOURCE = "/com/tarn/io/file/native/linux-"
+            + ("aarch64".equals(System.getProperty("os.arch")) ? "aarch64" : "x86_64")
+            + "/libOrvane.so";
 
     private static String loadedFrom;
 

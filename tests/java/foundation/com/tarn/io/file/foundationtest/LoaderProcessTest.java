@@ -64,7 +64,8 @@ class LoaderProcessTest {
         assertTrue(out.contains("orvane.library.path=/nonexistent/libOrvane.so.1: "), out);
         assertTrue(out.contains("System.loadLibrary(\"Orvane\"): "), out);
         assertTrue(out.contains("no Orvane in java.library.path"), out);
-        assertTrue(out.contains("/com/tarn/io/file/native/libOrvane.so: not in the jar"), out);
+        assertTrue(out.matches("(?s).*/com/tarn/io/file/native/linux-[a-z0-9_]+/libOrvane\\.so: not in the jar.*"),
+                out);
     }
 
     @Test
@@ -89,7 +90,8 @@ class LoaderProcessTest {
     @Test
     void propertyComesBeforeTheBundledCopy() throws Exception {
         String jar = build().resolve("orvane.jar").toString();
-        Path built = build().resolve("libOrvane.so.1");
+        // The build's library of this JVM's architecture.
+        Path built = Paths.get(System.getProperty("orvane.test.library"));
         String out = probe(jar + File.pathSeparator + testClasses(),
                 "-Dorvane.library.path=" + built, "-Djava.library.path=/nonexistent");
         assertEquals("LOADED property orvane.library.path: " + built, out);
