@@ -2,7 +2,6 @@
 #include "status_query.hpp"
 
 #include <fcntl.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -32,12 +31,6 @@ Intake take_path_in(JNIEnv *env, jstring path, PathBuffer &buffer) noexcept {
 
 }  // namespace
 
-int status_of(int fd, struct stat &status) noexcept {
-    // The system call itself: struct stat is the kernel's record on the
-    // 64-bit targets, and no versioned wrapper of the C library is needed.
-    return static_cast<int>(syscall(SYS_fstat, fd, &status));
-}
-
 void raise_path_too_long(JNIEnv *env, const char *not_found_message) noexcept {
     Orvane_ThrowException(env, ORVANE_FILE_NOT_FOUND, not_found_message, PATH_TOO_LONG);
 }
@@ -48,7 +41,7 @@ bool lstat_path(JNIEnv *env, StatusQuery &query, Intake intake) noexcept {
         raise_path_too_long(env, FILE_NOT_FOUND_MESSAGE);
         return false;
     }
-    if (retry_eintr([&] { return lstat64(query.path.data(), &query.status); }) == 0) return true;
+    if (retry_eintr([&] { return link_status(query.path.data(), query.status); }) == 0) return true;
     STATUS_MAP.raise(env, errno);
     return false;
 }
@@ -69,7 +62,7 @@ bool hold_status(JNIEnv *env, jstring path, HeldStatus &held) noexcept {
     }
     held.file.reset(retry_eintr(
         [&] { return ::open(held.path.data(), O_PATH | O_NOFOLLOW | O_CLOEXEC); }));
-    const auto read = [&] { return status_of(held.file.get(), held.status); };
+    const auto read = [&] { return descriptor_status(held.file.get(), held.status); };
     if (held.file.valid() && retry_eintr(read) == 0) return true;
     STATUS_MAP.raise(env, errno);
     return false;

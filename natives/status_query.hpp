@@ -4,8 +4,6 @@
 #pragma once
 
 #include <jni.h>
-#include <sys/stat.h>
-
 #include <array>
 #include <cerrno>
 
@@ -13,6 +11,7 @@
 #include "descriptor.hpp"
 #include "errno_map.hpp"
 #include "intake.hpp"
+#include "kernel_stat.hpp"
 
 namespace orvane {
 
@@ -35,7 +34,7 @@ inline constexpr ErrnoRule STATUS_RULES[] = {
 };
 
 struct StatusQuery {
-    struct stat64 status;
+    FileStatus status;
     PathBuffer path;
 };
 
@@ -53,7 +52,7 @@ bool lstat_path(JNIEnv *env, StatusQuery &query, Intake intake) noexcept;
 // descriptor, so it reaches the file whose status was read even when the path
 // is made to name another one in between.
 struct HeldStatus {
-    struct stat status;
+    FileStatus status;
     PathBuffer path;
     Descriptor file;  // opened with O_PATH | O_NOFOLLOW: a final link is held as itself
 };
@@ -62,9 +61,6 @@ struct HeldStatus {
 // (O_PATH | O_NOFOLLOW | O_CLOEXEC) and an fstat of the descriptor. A failing
 // open has the errno that lstat gives, and raises what lstat raises.
 bool hold_status(JNIEnv *env, jstring path, HeldStatus &held) noexcept;
-
-// fstat of fd: 0, or -1 with errno.
-int status_of(int fd, struct stat &status) noexcept;
 
 // Raises the not-found exception of a path the intake had to cut.
 void raise_path_too_long(JNIEnv *env, const char *not_found_message) noexcept;

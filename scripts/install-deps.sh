@@ -3,9 +3,10 @@
 # the machine lacks. Needs root when anything is missing.
 set -euo pipefail
 
+native=$(dpkg --print-architecture)
 packages=(
     g++ cmake make binutils          # the library
-    openjdk-17-jdk-headless          # javac, jar and libjvm for the tests
+    "openjdk-17-jdk-headless:$native" # javac, jar and libjvm for the tests
     googletest libgtest-dev          # native tests
     junit5                           # Java tests
     locales                          # localedef and the locale sources
@@ -19,11 +20,20 @@ packages=(
     maven maven-debian-helper junit4 # the Maven consumer test, offline from /usr/share/maven-repo
     libmaven-resources-plugin-java libmaven-compiler-plugin-java
     libsurefire-java libmaven-jar-plugin-java
+    musl-tools "musl:$native"        # musl-gcc and musl's libc.so: the library under musl
 )
+# On x86_64 the jar carries an aarch64 library too: its cross compiler, qemu, and the arm64
+# packages (Debian multiarch) for its runs: the arm64 JDK, musl's aarch64 C library.
+arm64=()
+if [ "$native" = amd64 ]; then
+    packages+=(crossbuild-essential-arm64 qemu-user-static)
+    arm64=(openjdk-17-jdk-headless:arm64 musl:arm64 musl-dev:arm64)
+fi
 
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+for p in "${packages[@]}" "${arm64[@]}"; do
+    installed "$p" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
@@ -33,5 +43,12 @@ if [ "$(id -u)" != 0 ]; then
     exit 1
 fi
 export DEBIAN_FRONTEND=noninteractive
+if [ ${#arm64[@]} -gt 0 ] && ! dpkg --print-foreign-architectures | grep -qx arm64; then
+    dpkg --add-architecture arm64
+fi
+# The two JDKs must be of the same Debian version: install (or upgrade) them together.
+if ! installed openjdk-17-jdk-headless:arm64 && [ ${#arm64[@]} -gt 0 ]; then
+    missing+=("openjdk-17-jdk-headless:$native")
+fi
 apt-get update -q
 apt-get install -y -q --no-install-recommends "${missing[@]}"

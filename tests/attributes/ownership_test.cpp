@@ -3,9 +3,11 @@
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdarg>
 #include <chrono>
 #include <thread>
 
@@ -27,12 +29,19 @@ int status_calls = 0;
 
 }  // namespace
 
-// The library's lstat64 resolves to this one: it counts the status reads.
-extern "C" int lstat64(const char *path, struct stat64 *status) noexcept {
-    using Lstat = int (*)(const char *, struct stat64 *);
-    static const auto real = reinterpret_cast<Lstat>(::dlsym(RTLD_NEXT, "lstat64"));
-    ++status_calls;
-    return real(path, status);
+// The library asks for a file's status through syscall(2) (newfstatat); its
+// syscall resolves to this one in the test program, which counts those calls
+// and makes the real one.
+extern "C" long syscall(long number, ...) noexcept {
+    using Syscall = long (*)(long, ...);
+    static const auto real = reinterpret_cast<Syscall>(::dlsym(RTLD_NEXT, "syscall"));
+    va_list list;
+    va_start(list, number);
+    long args[6];
+    for (long &arg : args) arg = va_arg(list, long);
+    va_end(list);
+    if (number == SYS_newfstatat) ++status_calls;
+    return real(number, args[0], args[1], args[2], args[3], args[4], args[5]);
 }
 
 // The library's lchown resolves to this one in the test program: it records the
@@ -124,6 +133,10 @@ TEST(OwnershipChanges, PassAllOnesForTheOtherIdAndMakeOneCall) {
     expect_no_exception();
     EXPECT_EQ(lstat_of(file).st_uid, 4343u);
     EXPECT_EQ(lstat_of(file).st_gid, 0u);
+    // The count sees the status read of a change that fails.
+    set_owner(dir / "missing", "4343");
+    EXPECT_TRUE(take_exception().has_value());
+    EXPECT_GT(status_calls, stats);
 }
 
 // One thread gives the file to two users in turn while another moves its

@@ -48,7 +48,8 @@ build)
     fi
     CC=$cc CXX=$cxx cmake -S "$source" -B "$tree" -G "$generator" \
         -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
-        -DORVANE_SANITIZE=ON -DORVANE_RELIABILITY_NESTED=ON -DORVANE_BUILD_BENCH=OFF || exit 1
+        -DORVANE_SANITIZE=ON -DORVANE_RELIABILITY_NESTED=ON -DORVANE_BUILD_BENCH=OFF \
+        -DORVANE_AARCH64=OFF || exit 1
     exec cmake --build "$tree" --parallel "$jobs"
     ;;
 test)
@@ -61,7 +62,7 @@ test)
     rm -rf "$tree/sanitizer-reports"
     ASAN_OPTIONS=detect_leaks=0:handle_segv=0:abort_on_error=0:log_path=$reports/asan \
     UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:log_path=$reports/ubsan \
-        ctest --test-dir "$tree" --label-exclude '^(java|tool|bench)$' \
+        ctest --test-dir "$tree" --label-exclude '^(java|tool|bench|platform)$' \
             --exclude-regex '^exported_symbols$' --output-on-failure --parallel "$jobs"
     rc=$?
     if [ -n "$(ls -A "$reports")" ]; then

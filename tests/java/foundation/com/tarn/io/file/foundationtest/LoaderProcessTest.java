@@ -35,6 +35,11 @@ class LoaderProcessTest {
         return Paths.get(System.getProperty("orvane.test.build"));
     }
 
+    /** The build's library of this JVM's architecture. */
+    private static Path library() {
+        return Paths.get(System.getProperty("orvane.test.library"));
+    }
+
     private static String jar() {
         return build().resolve("orvane.jar").toString();
     }
@@ -131,7 +136,8 @@ class LoaderProcessTest {
 
     @Test
     void propertyComesBeforeTheBundledCopy() throws Exception {
-        Path built = build().resolve("libOrvane.so.1");
+        // The build's library of this JVM's architecture.
+        Path built = library();
         String out = probeJar("-Dorvane.library.path=" + built,
                 "-Djava.library.path=/nonexistent");
         assertEquals("LOADED property orvane.library.path: " + built, out);
@@ -200,14 +206,14 @@ class LoaderProcessTest {
         assertEquals("LOADER 1 bundled copy: " + BUNDLED + " (glibc)" + System.lineSeparator()
                 + "LOADER 2 bundled copy: " + BUNDLED + " (glibc)", bundled);
         // The same configured file for both: the second one loads a copy of it.
-        Path built = build().resolve("libOrvane.so.1");
+        Path built = library();
         String configured = finish(start(TwoLoadersProbe.class, testClasses(),
                 Arrays.asList("-Dorvane.extract.dir=" + extractDir,
                         "-Dorvane.library.path=" + built), jar()));
         assertEquals("LOADER 1 property orvane.library.path: " + built + System.lineSeparator()
                 + "LOADER 2 property orvane.library.path: " + built, configured);
         // The same on java.library.path.
-        String dir = build().toString();
+        String dir = library().getParent().toString();
         String onPath = finish(start(TwoLoadersProbe.class, testClasses(),
                 Arrays.asList("-Dorvane.extract.dir=" + extractDir, "-Djava.library.path=" + dir),
                 jar()));

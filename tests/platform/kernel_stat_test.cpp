@@ -1,0 +1,86 @@
+// kernel_stat_test: the status records of unix/kernel_stat.hpp, read through
+// the system calls, hold what the file system holds: a regular file's type,
+// mode, size, link count and owner, a symbolic link's own status (its length,
+// never its target's), an O_PATH descriptor's, and the errno of a missing
+// path and of a closed descriptor. Built for each architecture the jar
+// serves and run there (through qemu for aarch64), since the record's layout
+// is the architecture's. Plain C++ with no test framework, so that the cross
+// compiler alone builds it.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "kernel_stat.hpp"
+
+namespace {
+
+int failures = 0;
+
+void check(bool ok, const char *what) {
+    if (!ok) {
+        std::fprintf(stderr, "FAILED: %s\n", what);
+        ++failures;
+    }
+}
+
+}  // namespace
+
+int main() {
+    char dir_template[] = "/tmp/orvane-kernel-stat.XXXXXX";
+    const char *dir = mkdtemp(dir_template);
+    if (dir == nullptr) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    const std::string file = std::string(dir) + "/file";
+    const std::string link = std::string(dir) + "/link";
+    const std::string target = "file-with-a-longer-name";
+    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    check(fd >= 0 && write(fd, "12345", 5) == 5 && fchmod(fd, 04751) == 0 && close(fd) == 0,
+          "making the file");
+    check(symlink(target.c_str(), link.c_str()) == 0, "making the link");
+
+    orvane::FileStatus st;
+    std::memset(&st, 0xff, sizeof st);
+    check(orvane::link_status(file.c_str(), st) == 0, "link_status of the file");
+    check(S_ISREG(st.st_mode) && (st.st_mode & 07777) == 04751, "the file's type and mode");
+    check(st.st_size == 5 && st.st_nlink == 1, "the file's size and link count");
+    check(st.st_uid == geteuid() && st.st_gid == getegid(), "the file's owner and group");
+    check(st.st_ino != 0 && st.st_blksize > 0, "the file's inode and block size");
+    const ino_t file_ino = st.st_ino;
+
+    check(orvane::link_status(link.c_str(), st) == 0, "link_status of the link");
+    check(S_ISLNK(st.st_mode), "the link is a link, not followed");
+    check(st.st_size == static_cast<off_t>(target.size()), "the link's size is its text's");
+    check(st.st_ino != file_ino, "the link's own inode");
+
+    const int path_fd = open(link.c_str(), O_PATH | O_NOFOLLOW);
+    check(path_fd >= 0, "O_PATH descriptor of the link");
+    check(orvane::descriptor_status(path_fd, st) == 0 && S_ISLNK(st.st_mode),
+          "descriptor_status of an O_PATH descriptor");
+    close(path_fd);
+    const int file_fd = open(file.c_str(), O_RDONLY);
+    check(orvane::descriptor_status(file_fd, st) == 0 && st.st_ino == file_ino &&
+              (st.st_mode & 07777) == 04751,
+          "descriptor_status of the file");
+    close(file_fd);
+
+    errno = 0;
+    check(orvane::link_status((std::string(dir) + "/missing").c_str(), st) == -1 && errno == ENOENT,
+          "a missing path: -1 and ENOENT");
+    errno = 0;
+    check(orvane::descriptor_status(file_fd, st) == -1 && errno == EBADF,
+          "a closed descriptor: -1 and EBADF");
+
+    unlink(link.c_str());
+    unlink(file.c_str());
+    rmdir(dir);
+    if (failures == 0) std::printf("status records as the file system holds them\n");
+    return failures == 0 ? 0 : 1;
+}
