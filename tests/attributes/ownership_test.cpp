@@ -31,17 +31,18 @@ int status_calls = 0;
 
 // The library asks for a file's status through syscall(2) (newfstatat); its
 // syscall resolves to this one in the test program, which counts those calls
-// and makes the real one.
+// and makes the real one. The library's system calls take at most five
+// arguments, so five are passed on (all of them in registers).
 extern "C" long syscall(long number, ...) noexcept {
     using Syscall = long (*)(long, ...);
     static const auto real = reinterpret_cast<Syscall>(::dlsym(RTLD_NEXT, "syscall"));
     va_list list;
     va_start(list, number);
-    long args[6];
+    long args[5];
     for (long &arg : args) arg = va_arg(list, long);
     va_end(list);
     if (number == SYS_newfstatat) ++status_calls;
-    return real(number, args[0], args[1], args[2], args[3], args[4], args[5]);
+    return real(number, args[0], args[1], args[2], args[3], args[4]);
 }
 
 // The library's lchown resolves to this one in the test program: it records the
