@@ -2,10 +2,10 @@
 #include "status_query.hpp"
 
 #include <cerrno>
-#include <cstring>
 
 #include "Orvane_log.h"
 #include "errno_map.hpp"
+#include "log_switch.hpp"
 #include "retry.hpp"
 
 namespace orvane {
@@ -31,14 +31,15 @@ bool lstat_path(JNIEnv *env, StatusQuery &query, Intake intake) noexcept {
 }
 
 bool query_status(JNIEnv *env, jstring path, StatusQuery &query) noexcept {
-    std::memset(&query.status, 0, sizeof query.status);
+    // The record is read only once lstat has filled it.
     if (path == nullptr) {
         Orvane_ThrowException(env, ORVANE_IO_ERROR, NULL_PATH_MESSAGE, 0);
         return false;
     }
-    const Intake intake = intake_string(env, query.path.data(), path, query.path.size());
+    const Intake intake =
+        intake_text(env, path, query.path.data(), query.path.size(), locale_code_set());
     if (intake == Intake::jni_failed) return false;
-    Orvane_log("STATing file: [%s]\n", query.path.data());
+    if (debug_log_on()) Orvane_log("STATing file: [%s]\n", query.path.data());
     return lstat_path(env, query, intake);
 }
 

@@ -38,8 +38,7 @@ struct StatusQuery {
     PathBuffer path;
 };
 
-// Steps 1 to 7: zero the record; raise a null path; take the path in; log
-// "STATing file"; lstat. False when the native is to end (an exception, or
+// Raise a null path; take the path in; log "STATing file"; lstat. False when the native is to end (an exception, or
 // the virtual machine's own error, is pending).
 bool query_status(JNIEnv *env, jstring path, StatusQuery &query) noexcept;
 

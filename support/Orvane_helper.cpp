@@ -78,9 +78,22 @@ std::size_t space_remaining(const ExceptionBuffer &buffer) noexcept {
 
 namespace orvane {
 
-Intake intake_string(JNIEnv *env, char *dest, jstring string, std::size_t len,
-                     Fill fill) noexcept {
-    LogScope scope("Orvane_GetNativeStringFromJString");
+namespace {
+
+constexpr const char *STRING_INTAKE_NAME = "Orvane_GetNativeStringFromJString";
+
+// UTF-8 text into dest in the code set, or copied as it is where that fails.
+Intake convert_or_copy(char *dest, const char *text, std::size_t len, Fill fill,
+                       const CodeSet &codeset) noexcept {
+    const Conversion conversion = convert_from_utf8(dest, text, len, fill, codeset);
+    if (conversion != Conversion::failed) return from_conversion(conversion);
+    Orvane_log("String conversion failed.  Just copying the UTF-8 Buffer.\n");
+    return fallback_copy(dest, text, len, fill);
+}
+
+// intake_string within its log lines.
+Intake borrow_string(JNIEnv *env, char *dest, jstring string, std::size_t len, Fill fill,
+                     const CodeSet &codeset) noexcept {
     ScopedUtfChars chars(env, string);
     if (!chars) {
         dest[0] = '\0';
@@ -107,10 +120,35 @@ Intake intake_string(JNIEnv *env, char *dest, jstring string, std::size_t len,
         }
     }
 
-    const Conversion conversion = convert_from_utf8(dest, text, len, fill);
-    if (conversion != Conversion::failed) return from_conversion(conversion);
-    Orvane_log("String conversion failed.  Just copying the UTF-8 Buffer.\n");
-    return fallback_copy(dest, text, len, fill);
+    return convert_or_copy(dest, text, len, fill, codeset);
+}
+
+}  // namespace
+
+Intake intake_string(JNIEnv *env, char *dest, jstring string, std::size_t len,
+                     Fill fill) noexcept {
+    const CodeSet codeset = locale_code_set();
+    const LogScope scope(STRING_INTAKE_NAME);
+    return borrow_string(env, dest, string, len, fill, codeset);
+}
+
+Intake intake_text(JNIEnv *env, jstring string, char *dest, std::size_t len,
+                   const CodeSet &codeset) noexcept {
+    const LogScope scope(STRING_INTAKE_NAME);
+    const jsize count = env->GetStringLength(string);
+    if (count < 0 || static_cast<std::size_t>(count) > INTAKE_UNITS)
+        return borrow_string(env, dest, string, len, Fill::none, codeset);
+    // In bounds of the string's own length, GetStringRegion raises nothing.
+    std::array<jchar, INTAKE_UNITS> units;
+    env->GetStringRegion(string, 0, count, units.data());
+    const auto n = static_cast<std::size_t>(count);
+    if (codeset.pass_through) {
+        const PassThroughLog log;
+        return encode_utf16(units.data(), n, dest, len) ? Intake::whole : Intake::cut;
+    }
+    std::array<char, utf16_text_capacity(INTAKE_UNITS)> text;
+    encode_utf16(units.data(), n, text.data(), text.size());
+    return convert_or_copy(dest, text.data(), len, Fill::none, codeset);
 }
 
 Intake intake_array(JNIEnv *env, char *dest, jbyteArray array, std::size_t len,
