@@ -91,6 +91,15 @@ Intake convert_or_copy(char *dest, const char *text, std::size_t len, Fill fill,
     return fallback_copy(dest, text, len, fill);
 }
 
+// The UTF-8 text of the units converted into dest. Its buffer lives in a frame
+// of its own, which the pass-through intake does not carry.
+[[gnu::noinline]] Intake convert_units(const jchar *units, std::size_t count, char *dest,
+                                       std::size_t len, const CodeSet &codeset) noexcept {
+    std::array<char, utf16_text_capacity(INTAKE_UNITS)> text;
+    encode_utf16(units, count, text.data(), text.size());
+    return convert_or_copy(dest, text.data(), len, Fill::none, codeset);
+}
+
 // intake_string within its log lines.
 Intake borrow_string(JNIEnv *env, char *dest, jstring string, std::size_t len, Fill fill,
                      const CodeSet &codeset) noexcept {
@@ -146,9 +155,7 @@ Intake intake_text(JNIEnv *env, jstring string, char *dest, std::size_t len,
         const PassThroughLog log;
         return encode_utf16(units.data(), n, dest, len) ? Intake::whole : Intake::cut;
     }
-    std::array<char, utf16_text_capacity(INTAKE_UNITS)> text;
-    encode_utf16(units.data(), n, text.data(), text.size());
-    return convert_or_copy(dest, text.data(), len, Fill::none, codeset);
+    return convert_units(units.data(), n, dest, len, codeset);
 }
 
 Intake intake_array(JNIEnv *env, char *dest, jbyteArray array, std::size_t len,

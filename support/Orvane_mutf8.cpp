@@ -10,6 +10,10 @@ namespace {
 
 using byte = unsigned char;
 
+// Eight UTF-16 units and eight bytes, as the compiler's vectors.
+using Units8 = std::uint16_t __attribute__((vector_size(16)));
+using Bytes8 = std::uint8_t __attribute__((vector_size(8)));
+
 constexpr bool is_continuation(byte b) noexcept { return (b & 0xC0u) == 0x80u; }
 
 // ED A0..AF xx is a high surrogate, ED B0..BF xx a low one.
@@ -140,13 +144,27 @@ bool to_modified_utf8(const char *text, char *out, std::size_t cap) noexcept {
 
 bool encode_utf16(const jchar *units, std::size_t count, char *out, std::size_t cap) noexcept {
     const std::size_t room = cap - 1;  // bytes before the terminating zero
-    std::size_t used = 0;
-    for (std::size_t i = 0; i < count; ++i) {
+    // Most paths are ASCII: eight units per test while they are, each one byte.
+    std::size_t i = 0;
+    const std::size_t ascii_end = count < room ? count : room;
+    while (i + 8 <= ascii_end) {
+        Units8 eight;
+        std::memcpy(&eight, units + i, sizeof eight);
+        // All ones in each lane that holds U+0000 or a unit above U+007F.
+        const auto outside = (eight - 1) > 0x7E;
+        std::uint64_t lanes[2];
+        std::memcpy(lanes, &outside, sizeof lanes);
+        if ((lanes[0] | lanes[1]) != 0) break;
+        const Bytes8 bytes = __builtin_convertvector(eight, Bytes8);
+        std::memcpy(out + i, &bytes, sizeof bytes);
+        i += 8;
+    }
+    std::size_t used = i;
+    for (; i < count; ++i) {
         const std::uint32_t u = units[i];
         byte seq[4];
         std::size_t n;
         if (u != 0 && u < 0x80u) {
-            // Most paths are ASCII: one byte, written straight.
             if (used == room) {
                 out[used] = '\0';
                 return false;

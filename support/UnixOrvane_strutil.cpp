@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <string_view>
 
 #include "Orvane_log.h"
 #include "Orvane_strutil.h"
@@ -16,7 +15,7 @@ namespace {
 
 constexpr const char *DEFAULT_CODESET = "ISO-8859-1";
 // Code sets whose text is copied as it is; compared exactly, in this order.
-constexpr std::string_view PASS_THROUGH_CODESETS[] = {"C", "POSIX", "UTF-8", "ASCII"};
+constexpr const char *PASS_THROUGH_CODESETS[] = {"C", "POSIX", "UTF-8", "ASCII"};
 
 // iconv_open reports failure with the all-ones descriptor.
 int iconv_valid(iconv_t descriptor) noexcept {
@@ -24,8 +23,9 @@ int iconv_valid(iconv_t descriptor) noexcept {
 }
 
 bool is_pass_through(const char *codeset) noexcept {
-    for (std::string_view name : PASS_THROUGH_CODESETS)
-        if (name == codeset) return true;
+    // Asked on every call: the first byte rules out all names but one.
+    for (const char *name : PASS_THROUGH_CODESETS)
+        if (name[0] == codeset[0] && std::strcmp(name, codeset) == 0) return true;
     return false;
 }
 
