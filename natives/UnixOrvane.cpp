@@ -39,9 +39,9 @@ jint read_triplet(JNIEnv *env, jstring path, const ClassBits &bits, const char *
     StatusQuery query;
     if (!orvane::query_status(env, path, query)) return triplet;
     const mode_t mode = query.status.st_mode;
-    if (Orvane_isFlagSet(mode, bits.read)) triplet |= 4;
-    if (Orvane_isFlagSet(mode, bits.write)) triplet |= 2;
-    if (Orvane_isFlagSet(mode, bits.execute)) triplet |= 1;
+    if (orvane::has_flags(mode, bits.read)) triplet |= 4;
+    if (orvane::has_flags(mode, bits.write)) triplet |= 2;
+    if (orvane::has_flags(mode, bits.execute)) triplet |= 1;
     return triplet;
 }
 
@@ -88,7 +88,7 @@ jint test_special_bit(JNIEnv *env, jstring path, mode_t bit, const char *name) n
     jint result = 0;
     StatusQuery query;
     if (!orvane::query_status(env, path, query)) return result;
-    if (Orvane_isFlagSet(query.status.st_mode, bit)) result = 1;
+    if (orvane::has_flags(query.status.st_mode, bit)) result = 1;
     return result;
 }
 

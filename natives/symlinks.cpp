@@ -16,6 +16,7 @@
 #include "intake.hpp"
 #include "log_scope.hpp"
 #include "log_switch.hpp"
+#include "mode_classes.hpp"
 #include "mutf8.hpp"
 #include "retry.hpp"
 #include "status_query.hpp"
@@ -61,7 +62,7 @@ jint is_symlink(JNIEnv *env, jstring path, const char *name) noexcept {
     jint result = 0;
     StatusQuery query;
     if (!query_status(env, path, query)) return result;
-    if (Orvane_isFlagSet(query.status.st_mode, S_IFLNK)) result = 1;
+    if (has_flags(query.status.st_mode, S_IFLNK)) result = 1;
     return result;
 }
 

@@ -13,6 +13,7 @@
 #include "intake.hpp"
 #include "jni_scoped.hpp"
 #include "log_scope.hpp"
+#include "mode_classes.hpp"
 #include "mutf8.hpp"
 #include "strutil_internal.hpp"
 
@@ -286,7 +287,7 @@ void Orvane_ThrowException(JNIEnv *env, int kind, const char *message, int errnu
 }
 
 int Orvane_isFlagSet(mode_t value, mode_t flags) noexcept {
-    return (value & flags) == flags ? 1 : 0;
+    return orvane::has_flags(value, flags) ? 1 : 0;
 }
 
 }  // extern "C"
