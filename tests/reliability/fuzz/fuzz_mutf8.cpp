@@ -64,7 +64,7 @@ std::string modified_utf8_of(const std::vector<jchar> &units) {
 
 void check_encode_utf16(const std::uint8_t *data, std::size_t size, std::size_t cap_seed) {
     std::vector<jchar> units(size / 2);
-    std::memcpy(units.data(), data, units.size() * sizeof(jchar));
+    if (!units.empty()) std::memcpy(units.data(), data, units.size() * sizeof(jchar));
     const std::string modified = modified_utf8_of(units);
     std::string expected;
     {
@@ -79,7 +79,8 @@ void check_encode_utf16(const std::uint8_t *data, std::size_t size, std::size_t 
     for (std::size_t cap : {full, 1 + cap_seed % full}) {
         // The units in a block of their own size: a read past them is a report.
         std::unique_ptr<jchar[]> exact(new jchar[units.size()]);
-        std::memcpy(exact.get(), units.data(), units.size() * sizeof(jchar));
+        if (!units.empty())
+            std::memcpy(exact.get(), units.data(), units.size() * sizeof(jchar));
         GuardedBuffer out(cap);
         const bool whole = orvane::encode_utf16(exact.get(), units.size(), out.data(), cap);
         require(std::memchr(out.bytes(), 0, cap) != nullptr, "encode_utf16 not zero-terminated");
