@@ -143,14 +143,7 @@ Conversion convert_to_utf8(char *dest, const char *src, std::size_t len) noexcep
                           locale_code_set());
 }
 
-PassThroughLog::PassThroughLog() noexcept {
-    if (entryexit_log_on()) Orvane_log_entry(FROM_UTF8_NAME);
-    log_locale_codeset();
-}
-
-PassThroughLog::~PassThroughLog() {
-    if (entryexit_log_on()) Orvane_log_exit(FROM_UTF8_NAME);
-}
+PassThroughLog::PassThroughLog() noexcept : scope_(FROM_UTF8_NAME) { log_locale_codeset(); }
 
 const char *to_utf8_or_raw(const char *src, std::size_t limit, char *out,
                            const CodeSet &codeset) noexcept {

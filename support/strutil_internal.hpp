@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+#include "log_scope.hpp"
+
 namespace orvane {
 
 enum class Conversion {
@@ -44,9 +46,9 @@ Conversion convert_to_utf8(char *dest, const char *src, std::size_t len) noexcep
 class PassThroughLog {
 public:
     PassThroughLog() noexcept;
-    ~PassThroughLog();
-    PassThroughLog(const PassThroughLog &) = delete;
-    PassThroughLog &operator=(const PassThroughLog &) = delete;
+
+private:
+    LogScope scope_;
 };
 
 // A buffer that holds the UTF-8 form of every text of bytes source bytes, in
