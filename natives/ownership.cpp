@@ -124,10 +124,10 @@ jstring read_owner(JNIEnv *env, jstring path, Owner which, const char *name) noe
     LogScope scope(name);
     LookupBuffer buffer;
     StatusQuery query;
-    if (!query_status(env, path, query)) return nullptr;
+    const CodeSet codeset = locale_code_set();
+    if (!query_status(env, path, query, codeset)) return nullptr;
     const std::uint32_t id = which == Owner::user ? query.status.st_uid : query.status.st_gid;
 
-    const CodeSet codeset = locale_code_set();
     std::array<char, utf8_capacity(ORVANE_NAME_BUFFER_SIZE - 1)> text;
     const char *found = name_of(which, id, buffer);
     // An id of 2^31 or more shows as a negative number.

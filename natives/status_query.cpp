@@ -31,13 +31,16 @@ bool lstat_path(JNIEnv *env, StatusQuery &query, Intake intake) noexcept {
 }
 
 bool query_status(JNIEnv *env, jstring path, StatusQuery &query) noexcept {
+    return query_status(env, path, query, locale_code_set());
+}
+
+bool query_status(JNIEnv *env, jstring path, StatusQuery &query, const CodeSet &codeset) noexcept {
     // The record is read only once lstat has filled it.
     if (path == nullptr) {
         Orvane_ThrowException(env, ORVANE_IO_ERROR, NULL_PATH_MESSAGE, 0);
         return false;
     }
-    const Intake intake =
-        intake_text(env, path, query.path.data(), query.path.size(), locale_code_set());
+    const Intake intake = intake_text(env, path, query.path.data(), query.path.size(), codeset);
     if (intake == Intake::jni_failed) return false;
     if (debug_log_on()) Orvane_log("STATing file: [%s]\n", query.path.data());
     return lstat_path(env, query, intake);

@@ -41,6 +41,8 @@ struct StatusQuery {
 // Raise a null path; take the path in; log "STATing file"; lstat. False when the native is to end (an exception, or
 // the virtual machine's own error, is pending).
 bool query_status(JNIEnv *env, jstring path, StatusQuery &query) noexcept;
+// The same, for a native that converts more text with the code set it asked for.
+bool query_status(JNIEnv *env, jstring path, StatusQuery &query, const CodeSet &codeset) noexcept;
 
 // Steps 5 and 6 on a path already taken in: a cut path raises the not-found
 // exception with ENAMETOOLONG and reaches no system call; otherwise lstat.
