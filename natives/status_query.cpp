@@ -30,10 +30,6 @@ bool lstat_path(JNIEnv *env, StatusQuery &query, Intake intake) noexcept {
     return false;
 }
 
-bool query_status(JNIEnv *env, jstring path, StatusQuery &query) noexcept {
-    return query_status(env, path, query, locale_code_set());
-}
-
 bool query_status(JNIEnv *env, jstring path, StatusQuery &query, const CodeSet &codeset) noexcept {
     // The record is read only once lstat has filled it.
     if (path == nullptr) {

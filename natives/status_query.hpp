@@ -40,9 +40,11 @@ struct StatusQuery {
 
 // Raise a null path; take the path in; log "STATing file"; lstat. False when the native is to end (an exception, or
 // the virtual machine's own error, is pending).
-bool query_status(JNIEnv *env, jstring path, StatusQuery &query) noexcept;
-// The same, for a native that converts more text with the code set it asked for.
+// codeset is the call's own, for a native that converts more text with it.
 bool query_status(JNIEnv *env, jstring path, StatusQuery &query, const CodeSet &codeset) noexcept;
+inline bool query_status(JNIEnv *env, jstring path, StatusQuery &query) noexcept {
+    return query_status(env, path, query, locale_code_set());
+}
 
 // Steps 5 and 6 on a path already taken in: a cut path raises the not-found
 // exception with ENAMETOOLONG and reaches no system call; otherwise lstat.
