@@ -6,12 +6,14 @@
 #include <cerrno>
 #include <cstring>
 
+#include "Orvane_constants.h"
 #include "Orvane_helper.h"
 #include "Orvane_log.h"
 #include "UnixOrvane_filesys.h"
 #include "UnixOrvane_permshelper.h"
 #include "errno_map.hpp"
 #include "log_scope.hpp"
+#include "log_switch.hpp"
 #include "mode_classes.hpp"
 #include "mode_write.hpp"
 #include "mutf8.hpp"
@@ -38,9 +40,9 @@ jint read_triplet(JNIEnv *env, jstring path, const ClassBits &bits, const char *
     StatusQuery query;
     if (!orvane::query_status(env, path, query)) return triplet;
     const mode_t mode = query.status.st_mode;
-    if (Orvane_isFlagSet(mode, bits.read)) triplet |= 4;
-    if (Orvane_isFlagSet(mode, bits.write)) triplet |= 2;
-    if (Orvane_isFlagSet(mode, bits.execute)) triplet |= 1;
+    if (orvane::has_flags(mode, bits.read)) triplet |= 4;
+    if (orvane::has_flags(mode, bits.write)) triplet |= 2;
+    if (orvane::has_flags(mode, bits.execute)) triplet |= 1;
     return triplet;
 }
 
@@ -93,7 +95,7 @@ jint test_special_bit(JNIEnv *env, jstring path, mode_t bit, const char *name) n
     jint result = 0;
     StatusQuery query;
     if (!orvane::query_status(env, path, query)) return result;
-    if (Orvane_isFlagSet(query.status.st_mode, bit)) result = 1;
+    if (orvane::has_flags(query.status.st_mode, bit)) result = 1;
     return result;
 }
 
@@ -151,10 +153,11 @@ jobjectArray java_mount_directories(JNIEnv *env, const MountList &list, jsize co
     const jobjectArray result = env->NewObjectArray(count, string_class, empty);
     if (result == nullptr) return nullptr;
 
-    orvane::PathBuffer converted;
+    const orvane::CodeSet codeset = orvane::locale_code_set();
+    std::array<char, orvane::utf8_capacity(ORVANE_PATH_BUFFER_SIZE - 1)> converted;
     for (jsize i = 0; i < count; ++i) {
-        orvane::to_utf8_or_raw(converted.data(), list[i], converted.size());
-        const jstring dir = orvane::new_java_string(env, converted.data());
+        const jstring dir = orvane::new_java_string(
+            env, orvane::to_utf8_or_raw(list[i], ORVANE_PATH_BUFFER_SIZE, converted.data(), codeset));
         if (dir == nullptr) {
             env->DeleteLocalRef(result);
             return nullptr;
@@ -229,9 +232,10 @@ jlong query_space(JNIEnv *env, jstring path, const SpaceNative &native) noexcept
     LogScope scope(native.name);
     if (path == nullptr) return 0;
     orvane::PathBuffer buffer;
-    const orvane::Intake intake = orvane::intake_string(env, buffer.data(), path, buffer.size());
+    const orvane::Intake intake =
+        orvane::intake_text(env, path, buffer.data(), buffer.size(), orvane::locale_code_set());
     if (intake == orvane::Intake::jni_failed) return 0;
-    Orvane_log(native.query_line, buffer.data());
+    if (orvane::debug_log_on()) Orvane_log(native.query_line, buffer.data());
     // A cut path could name another file system.
     if (intake == orvane::Intake::cut) {
         orvane::raise_path_too_long(env, SPACE_NOT_FOUND_MESSAGE);

@@ -119,19 +119,19 @@ jstring read_owner(JNIEnv *env, jstring path, Owner which, const char *name) noe
     LogScope scope(name);
     LookupBuffer buffer;
     StatusQuery query;
-    if (!query_status(env, path, query)) return nullptr;
+    const CodeSet codeset = locale_code_set();
+    if (!query_status(env, path, query, codeset)) return nullptr;
     const std::uint32_t id = which == Owner::user ? query.status.st_uid : query.status.st_gid;
 
-    NameBuffer text;
-    if (const char *found = name_of(which, id, buffer)) {
-        to_utf8_or_raw(text.data(), found, text.size());
-    } else {
-        // An id of 2^31 or more shows as a negative number.
-        NameBuffer id_text;
+    std::array<char, utf8_capacity(ORVANE_NAME_BUFFER_SIZE - 1)> text;
+    const char *found = name_of(which, id, buffer);
+    // An id of 2^31 or more shows as a negative number.
+    NameBuffer id_text;
+    if (found == nullptr) {
         std::snprintf(id_text.data(), id_text.size(), "%d", static_cast<int>(id));
-        to_utf8_or_raw(text.data(), id_text.data(), text.size());
+        found = id_text.data();
     }
-    return new_java_string(env, text.data());
+    return new_java_string(env, to_utf8_or_raw(found, ORVANE_NAME_BUFFER_SIZE, text.data(), codeset));
 }
 
 void change_owner(JNIEnv *env, jstring path, jstring text, Owner which,
@@ -144,10 +144,13 @@ void change_owner(JNIEnv *env, jstring path, jstring text, Owner which,
         Orvane_ThrowException(env, ORVANE_IO_ERROR, texts.null_message, 0);
         return;
     }
-    const Intake path_intake = intake_string(env, query.path.data(), path, query.path.size());
+    const CodeSet codeset = locale_code_set();
+    const Intake path_intake =
+        intake_text(env, path, query.path.data(), query.path.size(), codeset);
     if (path_intake == Intake::jni_failed) return;
     NameBuffer owner_text;
-    const Intake text_intake = intake_string(env, owner_text.data(), text, owner_text.size());
+    const Intake text_intake =
+        intake_text(env, text, owner_text.data(), owner_text.size(), codeset);
     if (text_intake == Intake::jni_failed) return;
 
     Orvane_log(texts.altering_format, query.path.data(), owner_text.data());

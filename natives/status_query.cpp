@@ -5,10 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "Orvane_log.h"
 #include "errno_map.hpp"
+#include "log_switch.hpp"
 #include "retry.hpp"
 
 namespace orvane {
@@ -18,14 +18,15 @@ constexpr ErrnoMap STATUS_MAP{STATUS_RULES, ORVANE_IO_ERROR, UNKNOWN_ERROR_MESSA
 
 // Raises a null path; takes the path in and logs it. Intake::jni_failed when
 // the native is to end.
-Intake take_path_in(JNIEnv *env, jstring path, PathBuffer &buffer) noexcept {
+Intake take_path_in(JNIEnv *env, jstring path, PathBuffer &buffer,
+                    const CodeSet &codeset) noexcept {
     if (path == nullptr) {
         Orvane_ThrowException(env, ORVANE_IO_ERROR, NULL_PATH_MESSAGE, 0);
         return Intake::jni_failed;
     }
-    const Intake intake = intake_string(env, buffer.data(), path, buffer.size());
+    const Intake intake = intake_text(env, path, buffer.data(), buffer.size(), codeset);
     if (intake == Intake::jni_failed) return intake;
-    Orvane_log("STATing file: [%s]\n", buffer.data());
+    if (debug_log_on()) Orvane_log("STATing file: [%s]\n", buffer.data());
     return intake;
 }
 
@@ -46,15 +47,15 @@ bool lstat_path(JNIEnv *env, StatusQuery &query, Intake intake) noexcept {
     return false;
 }
 
-bool query_status(JNIEnv *env, jstring path, StatusQuery &query) noexcept {
-    std::memset(&query.status, 0, sizeof query.status);
-    const Intake intake = take_path_in(env, path, query.path);
+bool query_status(JNIEnv *env, jstring path, StatusQuery &query, const CodeSet &codeset) noexcept {
+    // The record is read only once lstat has filled it.
+    const Intake intake = take_path_in(env, path, query.path, codeset);
     if (intake == Intake::jni_failed) return false;
     return lstat_path(env, query, intake);
 }
 
 bool hold_status(JNIEnv *env, jstring path, HeldStatus &held) noexcept {
-    const Intake intake = take_path_in(env, path, held.path);
+    const Intake intake = take_path_in(env, path, held.path, locale_code_set());
     if (intake == Intake::jni_failed) return false;
     if (intake == Intake::cut) {
         raise_path_too_long(env, FILE_NOT_FOUND_MESSAGE);

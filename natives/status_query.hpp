@@ -38,10 +38,13 @@ struct StatusQuery {
     PathBuffer path;
 };
 
-// Steps 1 to 7: zero the record; raise a null path; take the path in; log
-// "STATing file"; lstat. False when the native is to end (an exception, or
+// Raise a null path; take the path in; log "STATing file"; lstat. False when the native is to end (an exception, or
 // the virtual machine's own error, is pending).
-bool query_status(JNIEnv *env, jstring path, StatusQuery &query) noexcept;
+// codeset is the call's own, for a native that converts more text with it.
+bool query_status(JNIEnv *env, jstring path, StatusQuery &query, const CodeSet &codeset) noexcept;
+inline bool query_status(JNIEnv *env, jstring path, StatusQuery &query) noexcept {
+    return query_status(env, path, query, locale_code_set());
+}
 
 // Steps 5 and 6 on a path already taken in: a cut path raises the not-found
 // exception with ENAMETOOLONG and reaches no system call; otherwise lstat.

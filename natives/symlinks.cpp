@@ -9,11 +9,14 @@
 #include <array>
 #include <cerrno>
 
+#include "Orvane_constants.h"
 #include "Orvane_helper.h"
 #include "Orvane_log.h"
 #include "errno_map.hpp"
 #include "intake.hpp"
 #include "log_scope.hpp"
+#include "log_switch.hpp"
+#include "mode_classes.hpp"
 #include "mutf8.hpp"
 #include "retry.hpp"
 #include "status_query.hpp"
@@ -59,7 +62,7 @@ jint is_symlink(JNIEnv *env, jstring path, const char *name) noexcept {
     jint result = 0;
     StatusQuery query;
     if (!query_status(env, path, query)) return result;
-    if (Orvane_isFlagSet(query.status.st_mode, S_IFLNK)) result = 1;
+    if (has_flags(query.status.st_mode, S_IFLNK)) result = 1;
     return result;
 }
 
@@ -69,10 +72,11 @@ jstring read_symlink(JNIEnv *env, jstring path, const char *name) noexcept {
         raise_null(env, NULL_PATH_MESSAGE);
         return nullptr;
     }
+    const CodeSet codeset = locale_code_set();
     PathBuffer link;
-    const Intake intake = intake_string(env, link.data(), path, link.size());
+    const Intake intake = intake_text(env, path, link.data(), link.size(), codeset);
     if (intake == Intake::jni_failed) return nullptr;
-    Orvane_log("Reading symlink data from: [%s]\n", link.data());
+    if (debug_log_on()) Orvane_log("Reading symlink data from: [%s]\n", link.data());
     if (intake == Intake::cut) {
         raise_path_too_long(env, FILE_NOT_FOUND_MESSAGE);
         return nullptr;
@@ -87,9 +91,8 @@ jstring read_symlink(JNIEnv *env, jstring path, const char *name) noexcept {
     }
     text[std::min<std::size_t>(static_cast<std::size_t>(count), text.size() - 1)] = '\0';
 
-    PathBuffer converted;
-    to_utf8_or_raw(converted.data(), text.data(), converted.size());
-    return new_java_string(env, converted.data());
+    std::array<char, utf8_capacity(ORVANE_PATH_BUFFER_SIZE - 1)> converted;
+    return new_java_string(env, to_utf8_or_raw(text.data(), text.size(), converted.data(), codeset));
 }
 
 void create_symlink(JNIEnv *env, jstring link, jstring target, const char *name) noexcept {
@@ -98,13 +101,15 @@ void create_symlink(JNIEnv *env, jstring link, jstring target, const char *name)
         raise_null(env, "filename to link to, and/or from, passed in was NULL.");
         return;
     }
+    const CodeSet codeset = locale_code_set();
     PathBuffer from;
-    const Intake from_intake = intake_string(env, from.data(), link, from.size());
+    const Intake from_intake = intake_text(env, link, from.data(), from.size(), codeset);
     if (from_intake == Intake::jni_failed) return;
     PathBuffer to;
-    const Intake to_intake = intake_string(env, to.data(), target, to.size());
+    const Intake to_intake = intake_text(env, target, to.data(), to.size(), codeset);
     if (to_intake == Intake::jni_failed) return;
-    Orvane_log("Creating symbolic link from: [%s] to 'real' file: [%s]\n", from.data(), to.data());
+    if (debug_log_on())
+        Orvane_log("Creating symbolic link from: [%s] to 'real' file: [%s]\n", from.data(), to.data());
     if (from_intake == Intake::cut || to_intake == Intake::cut) {
         raise_path_too_long(env, FILE_NOT_FOUND_MESSAGE);
         return;
@@ -124,9 +129,9 @@ void delete_symlink(JNIEnv *env, jstring path, const char *name) noexcept {
         return;
     }
     PathBuffer link;
-    const Intake intake = intake_string(env, link.data(), path, link.size());
+    const Intake intake = intake_text(env, path, link.data(), link.size(), locale_code_set());
     if (intake == Intake::jni_failed) return;
-    Orvane_log("Deleting symbolic link: [%s]\n", link.data());
+    if (debug_log_on()) Orvane_log("Deleting symbolic link: [%s]\n", link.data());
     if (intake == Intake::cut) {
         raise_path_too_long(env, LINK_NOT_FOUND_MESSAGE);
         return;

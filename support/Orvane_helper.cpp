@@ -13,6 +13,7 @@
 #include "intake.hpp"
 #include "jni_scoped.hpp"
 #include "log_scope.hpp"
+#include "mode_classes.hpp"
 #include "mutf8.hpp"
 #include "strutil_internal.hpp"
 
@@ -78,9 +79,31 @@ std::size_t space_remaining(const ExceptionBuffer &buffer) noexcept {
 
 namespace orvane {
 
-Intake intake_string(JNIEnv *env, char *dest, jstring string, std::size_t len,
-                     Fill fill) noexcept {
-    LogScope scope("Orvane_GetNativeStringFromJString");
+namespace {
+
+constexpr const char *STRING_INTAKE_NAME = "Orvane_GetNativeStringFromJString";
+
+// UTF-8 text into dest in the code set, or copied as it is where that fails.
+Intake convert_or_copy(char *dest, const char *text, std::size_t len, Fill fill,
+                       const CodeSet &codeset) noexcept {
+    const Conversion conversion = convert_from_utf8(dest, text, len, fill, codeset);
+    if (conversion != Conversion::failed) return from_conversion(conversion);
+    Orvane_log("String conversion failed.  Just copying the UTF-8 Buffer.\n");
+    return fallback_copy(dest, text, len, fill);
+}
+
+// The UTF-8 text of the units converted into dest. Its buffer lives in a frame
+// of its own, which the pass-through intake does not carry.
+[[gnu::noinline]] Intake convert_units(const jchar *units, std::size_t count, char *dest,
+                                       std::size_t len, const CodeSet &codeset) noexcept {
+    std::array<char, utf16_text_capacity(INTAKE_UNITS)> text;
+    encode_utf16(units, count, text.data(), text.size());
+    return convert_or_copy(dest, text.data(), len, Fill::none, codeset);
+}
+
+// intake_string within its log lines.
+Intake borrow_string(JNIEnv *env, char *dest, jstring string, std::size_t len, Fill fill,
+                     const CodeSet &codeset) noexcept {
     ScopedUtfChars chars(env, string);
     if (!chars) {
         dest[0] = '\0';
@@ -107,10 +130,33 @@ Intake intake_string(JNIEnv *env, char *dest, jstring string, std::size_t len,
         }
     }
 
-    const Conversion conversion = convert_from_utf8(dest, text, len, fill);
-    if (conversion != Conversion::failed) return from_conversion(conversion);
-    Orvane_log("String conversion failed.  Just copying the UTF-8 Buffer.\n");
-    return fallback_copy(dest, text, len, fill);
+    return convert_or_copy(dest, text, len, fill, codeset);
+}
+
+}  // namespace
+
+Intake intake_string(JNIEnv *env, char *dest, jstring string, std::size_t len,
+                     Fill fill) noexcept {
+    const CodeSet codeset = locale_code_set();
+    const LogScope scope(STRING_INTAKE_NAME);
+    return borrow_string(env, dest, string, len, fill, codeset);
+}
+
+Intake intake_text(JNIEnv *env, jstring string, char *dest, std::size_t len,
+                   const CodeSet &codeset) noexcept {
+    const LogScope scope(STRING_INTAKE_NAME);
+    const jsize count = env->GetStringLength(string);
+    if (count < 0 || static_cast<std::size_t>(count) > INTAKE_UNITS)
+        return borrow_string(env, dest, string, len, Fill::none, codeset);
+    // In bounds of the string's own length, GetStringRegion raises nothing.
+    std::array<jchar, INTAKE_UNITS> units;
+    env->GetStringRegion(string, 0, count, units.data());
+    const auto n = static_cast<std::size_t>(count);
+    if (codeset.pass_through) {
+        const PassThroughLog log;
+        return encode_utf16(units.data(), n, dest, len) ? Intake::whole : Intake::cut;
+    }
+    return convert_units(units.data(), n, dest, len, codeset);
 }
 
 Intake intake_array(JNIEnv *env, char *dest, jbyteArray array, std::size_t len,
@@ -241,7 +287,7 @@ void Orvane_ThrowException(JNIEnv *env, int kind, const char *message, int errnu
 }
 
 int Orvane_isFlagSet(mode_t value, mode_t flags) noexcept {
-    return (value & flags) == flags ? 1 : 0;
+    return orvane::has_flags(value, flags) ? 1 : 0;
 }
 
 }  // extern "C"

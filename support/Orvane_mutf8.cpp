@@ -10,6 +10,10 @@ namespace {
 
 using byte = unsigned char;
 
+// Eight UTF-16 units and eight bytes, as the compiler's vectors.
+using Units8 = std::uint16_t __attribute__((vector_size(16)));
+using Bytes8 = std::uint8_t __attribute__((vector_size(8)));
+
 constexpr bool is_continuation(byte b) noexcept { return (b & 0xC0u) == 0x80u; }
 
 // ED A0..AF xx is a high surrogate, ED B0..BF xx a low one.
@@ -138,11 +142,86 @@ bool to_modified_utf8(const char *text, char *out, std::size_t cap) noexcept {
     return whole;
 }
 
-jstring new_java_string(JNIEnv *env, const char *text) noexcept {
-    if (is_modified_utf8(text)) return env->NewStringUTF(text);
-    std::array<char, modified_utf8_capacity(ORVANE_PATH_BUFFER_SIZE - 1)> valid;
+bool encode_utf16(const jchar *units, std::size_t count, char *out, std::size_t cap) noexcept {
+    const std::size_t room = cap - 1;  // bytes before the terminating zero
+    // Most paths are ASCII: eight units per test while they are, each one byte.
+    std::size_t i = 0;
+    const std::size_t ascii_end = count < room ? count : room;
+    while (i + 8 <= ascii_end) {
+        Units8 eight;
+        std::memcpy(&eight, units + i, sizeof eight);
+        // All ones in each lane that holds U+0000 or a unit above U+007F.
+        const auto outside = (eight - 1) > 0x7E;
+        std::uint64_t lanes[2];
+        std::memcpy(lanes, &outside, sizeof lanes);
+        if ((lanes[0] | lanes[1]) != 0) break;
+        const Bytes8 bytes = __builtin_convertvector(eight, Bytes8);
+        std::memcpy(out + i, &bytes, sizeof bytes);
+        i += 8;
+    }
+    std::size_t used = i;
+    for (; i < count; ++i) {
+        const std::uint32_t u = units[i];
+        byte seq[4];
+        std::size_t n;
+        if (u != 0 && u < 0x80u) {
+            if (used == room) {
+                out[used] = '\0';
+                return false;
+            }
+            out[used++] = static_cast<char>(u);
+            continue;
+        }
+        if (u < 0x800u) {  // U+0000 included, as 0xC0 0x80
+            seq[0] = static_cast<byte>(0xC0u | (u >> 6));
+            seq[1] = static_cast<byte>(0x80u | (u & 0x3Fu));
+            n = 2;
+        } else if (u >= 0xD800u && u <= 0xDBFFu && i + 1 < count && units[i + 1] >= 0xDC00u &&
+                   units[i + 1] <= 0xDFFFu) {
+            const std::uint32_t cp = 0x10000u + ((u - 0xD800u) << 10) + (units[i + 1] - 0xDC00u);
+            seq[0] = static_cast<byte>(0xF0u | (cp >> 18));
+            seq[1] = static_cast<byte>(0x80u | ((cp >> 12) & 0x3Fu));
+            seq[2] = static_cast<byte>(0x80u | ((cp >> 6) & 0x3Fu));
+            seq[3] = static_cast<byte>(0x80u | (cp & 0x3Fu));
+            n = 4;
+            ++i;
+        } else {  // the rest of the BMP, unpaired halves included
+            seq[0] = static_cast<byte>(0xE0u | (u >> 12));
+            seq[1] = static_cast<byte>(0x80u | ((u >> 6) & 0x3Fu));
+            seq[2] = static_cast<byte>(0x80u | (u & 0x3Fu));
+            n = 3;
+        }
+        if (room - used < n) {
+            // A cut keeps the bytes that fit, as a copy of the text would.
+            std::memcpy(out + used, seq, room - used);
+            used = room;
+            out[used] = '\0';
+            return false;
+        }
+        std::memcpy(out + used, seq, n);
+        used += n;
+    }
+    out[used] = '\0';
+    return true;
+}
+
+namespace {
+
+// The rare text that is not valid modified UTF-8, in a frame of its own so that
+// the common case does not carry its buffer.
+[[gnu::noinline]] jstring new_repaired_string(JNIEnv *env, const char *text) noexcept {
+    // A 4-byte sequence grows to 6 bytes and a stray byte to 3; the invalid
+    // bytes are at most the 4095 raw ones of a text that could not be converted.
+    std::array<char, JAVA_TEXT_LIMIT / 2 * 3 + 1> valid;
     to_modified_utf8(text, valid.data(), valid.size());
     return env->NewStringUTF(valid.data());
+}
+
+}  // namespace
+
+jstring new_java_string(JNIEnv *env, const char *text) noexcept {
+    if (is_modified_utf8(text)) return env->NewStringUTF(text);
+    return new_repaired_string(env, text);
 }
 
 }  // namespace orvane

@@ -1,7 +1,6 @@
 // Load hook and diagnostic log.
-#include <pthread.h>
-
 #include <array>
+#include <atomic>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -9,15 +8,11 @@
 #include <ctime>
 
 #include "Orvane_log.h"
+#include "log_switch.hpp"
 
 struct JavaVM_;
 
 namespace {
-
-// Written only under __orvane_dbg_mutex, and only ever from 0 to 1.
-int __orvane_dbg_enabled = 0;
-int __orvane_entryexit_enabled = 0;
-pthread_mutex_t __orvane_dbg_mutex = PTHREAD_MUTEX_INITIALIZER;
 
 // jni.h declares the load hook without noexcept, and a noexcept definition
 // may not redeclare it; this unit therefore names the one
@@ -44,7 +39,7 @@ void write_line(const char *format, va_list args) noexcept {
 
 // The entry/exit writer: a debug line gated by the entry/exit switch.
 void Orvane_log_entryexit(const char *format, ...) noexcept {
-    if (__orvane_entryexit_enabled == 0 || format == nullptr) return;
+    if (!orvane::entryexit_log_on() || format == nullptr) return;
     va_list args;
     va_start(args, format);
     write_line(format, args);
@@ -52,6 +47,15 @@ void Orvane_log_entryexit(const char *format, ...) noexcept {
 }
 
 }  // namespace
+
+namespace orvane {
+
+// Only ever switched from 0 to 1; relaxed order suffices, as no other memory
+// is published through them.
+std::atomic<int> debug_log_switch{0};
+std::atomic<int> entryexit_log_switch{0};
+
+}  // namespace orvane
 
 extern "C" {
 
@@ -62,15 +66,15 @@ ORVANE_EXPORT int JNI_OnLoad(JavaVM_ *, void *) noexcept {
 }
 
 void Orvane_log_init_dbg(void) noexcept {
-    pthread_mutex_lock(&__orvane_dbg_mutex);
     // Presence alone counts: an empty value switches the log on too.
-    if (std::getenv("__JNI_ORVANE_DEBUG") != nullptr) __orvane_dbg_enabled = 1;
-    if (std::getenv("__JNI_ORVANE_ENTRYEXIT") != nullptr) __orvane_entryexit_enabled = 1;
-    pthread_mutex_unlock(&__orvane_dbg_mutex);
+    if (std::getenv("__JNI_ORVANE_DEBUG") != nullptr)
+        orvane::debug_log_switch.store(1, std::memory_order_relaxed);
+    if (std::getenv("__JNI_ORVANE_ENTRYEXIT") != nullptr)
+        orvane::entryexit_log_switch.store(1, std::memory_order_relaxed);
 }
 
 void Orvane_log(const char *format, ...) noexcept {
-    if (__orvane_dbg_enabled == 0 || format == nullptr) return;
+    if (!orvane::debug_log_on() || format == nullptr) return;
     va_list args;
     va_start(args, format);
     write_line(format, args);
@@ -78,17 +82,17 @@ void Orvane_log(const char *format, ...) noexcept {
 }
 
 void Orvane_log_entry(const char *name) noexcept {
-    if (__orvane_entryexit_enabled == 0 || name == nullptr) return;
+    if (!orvane::entryexit_log_on() || name == nullptr) return;
     Orvane_log_entryexit("> entering: [%s]\n", name);
 }
 
 void Orvane_log_exit(const char *name) noexcept {
-    if (__orvane_entryexit_enabled == 0 || name == nullptr) return;
+    if (!orvane::entryexit_log_on() || name == nullptr) return;
     Orvane_log_entryexit("< exiting: [%s]\n", name);
 }
 
-int Orvane_log_is_dbg_enabled(void) noexcept { return __orvane_dbg_enabled; }
+int Orvane_log_is_dbg_enabled(void) noexcept { return orvane::debug_log_on() ? 1 : 0; }
 
-int Orvane_log_is_entryexit_enabled(void) noexcept { return __orvane_entryexit_enabled; }
+int Orvane_log_is_entryexit_enabled(void) noexcept { return orvane::entryexit_log_on() ? 1 : 0; }
 
 }  // extern "C"

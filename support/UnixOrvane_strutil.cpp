@@ -4,17 +4,18 @@
 
 #include <cerrno>
 #include <cstring>
-#include <string_view>
 
 #include "Orvane_log.h"
 #include "Orvane_strutil.h"
+#include "log_scope.hpp"
+#include "log_switch.hpp"
 #include "strutil_internal.hpp"
 
 namespace {
 
 constexpr const char *DEFAULT_CODESET = "ISO-8859-1";
 // Code sets whose text is copied as it is; compared exactly, in this order.
-constexpr std::string_view PASS_THROUGH_CODESETS[] = {"C", "POSIX", "UTF-8", "ASCII"};
+constexpr const char *PASS_THROUGH_CODESETS[] = {"C", "POSIX", "UTF-8", "ASCII"};
 
 // iconv_open reports failure with the all-ones descriptor.
 int iconv_valid(iconv_t descriptor) noexcept {
@@ -22,8 +23,9 @@ int iconv_valid(iconv_t descriptor) noexcept {
 }
 
 bool is_pass_through(const char *codeset) noexcept {
-    for (std::string_view name : PASS_THROUGH_CODESETS)
-        if (name == codeset) return true;
+    // Asked on every call: the first byte rules out all names but one.
+    for (const char *name : PASS_THROUGH_CODESETS)
+        if (name[0] == codeset[0] && std::strcmp(name, codeset) == 0) return true;
     return false;
 }
 
@@ -34,28 +36,28 @@ orvane::Conversion copied(char *dest, const char *src, std::size_t len,
 }
 
 void log_locale_codeset() noexcept {
-    if (Orvane_log_is_dbg_enabled()) Orvane_log("Converting to charset: [%s]\n", nl_langinfo(CODESET));
+    if (orvane::debug_log_on()) Orvane_log("Converting to charset: [%s]\n", nl_langinfo(CODESET));
 }
+
+constexpr const char *FROM_UTF8_NAME = "Orvane_stringConverterFromUTF8";
+constexpr const char *TO_UTF8_NAME = "Orvane_stringConverterToUTF8";
 
 enum class Direction { from_utf8, to_utf8 };
 
 orvane::Conversion convert_locale(char *dest, const char *src, std::size_t len,
-                                  Direction direction, const char *name,
-                                  orvane::Fill fill) noexcept {
-    const char *codeset = nl_langinfo(CODESET);
-    Orvane_log_entry(name);
+                                  Direction direction, const char *name, orvane::Fill fill,
+                                  const orvane::CodeSet &codeset) noexcept {
+    orvane::LogScope scope(name);
     orvane::Conversion result = orvane::Conversion::failed;
     if (src != nullptr && dest != nullptr && len != 0) {
-        if (codeset == nullptr || *codeset == '\0') codeset = DEFAULT_CODESET;
         if (direction == Direction::from_utf8) log_locale_codeset();
-        if (is_pass_through(codeset))
+        if (codeset.pass_through)
             result = copied(dest, src, len, fill);
         else if (direction == Direction::from_utf8)
-            result = orvane::convert(dest, src, len, "UTF-8", codeset, fill);
+            result = orvane::convert(dest, src, len, "UTF-8", codeset.name, fill);
         else
-            result = orvane::convert(dest, src, len, codeset, "UTF-8", fill);
+            result = orvane::convert(dest, src, len, codeset.name, "UTF-8", fill);
     }
-    Orvane_log_exit(name);
     return result;
 }
 
@@ -121,18 +123,43 @@ Conversion convert(char *dest, const char *src, std::size_t len, const char *fro
     return result;
 }
 
+CodeSet locale_code_set() noexcept {
+    const char *name = nl_langinfo(CODESET);
+    if (name == nullptr || *name == '\0') name = DEFAULT_CODESET;
+    return {name, is_pass_through(name)};
+}
+
+Conversion convert_from_utf8(char *dest, const char *src, std::size_t len, Fill fill,
+                             const CodeSet &codeset) noexcept {
+    return convert_locale(dest, src, len, Direction::from_utf8, FROM_UTF8_NAME, fill, codeset);
+}
+
 Conversion convert_from_utf8(char *dest, const char *src, std::size_t len, Fill fill) noexcept {
-    return convert_locale(dest, src, len, Direction::from_utf8, "Orvane_stringConverterFromUTF8",
-                          fill);
+    return convert_from_utf8(dest, src, len, fill, locale_code_set());
 }
 
 Conversion convert_to_utf8(char *dest, const char *src, std::size_t len) noexcept {
-    return convert_locale(dest, src, len, Direction::to_utf8, "Orvane_stringConverterToUTF8",
-                          Fill::zeros);
+    return convert_locale(dest, src, len, Direction::to_utf8, TO_UTF8_NAME, Fill::zeros,
+                          locale_code_set());
 }
 
-void to_utf8_or_raw(char *dest, const char *src, std::size_t len) noexcept {
-    if (convert_to_utf8(dest, src, len) == Conversion::failed) copy_by_rule(dest, src, len);
+PassThroughLog::PassThroughLog() noexcept : scope_(FROM_UTF8_NAME) { log_locale_codeset(); }
+
+const char *to_utf8_or_raw(const char *src, std::size_t limit, char *out,
+                           const CodeSet &codeset) noexcept {
+    const std::size_t n = strnlen(src, limit);
+    if (n < limit && codeset.pass_through) {
+        // The copy that a pass-through conversion makes would be src's bytes.
+        const LogScope scope(TO_UTF8_NAME);
+        return src;
+    }
+    // Room for the whole UTF-8 form, so that no conversion ends in E2BIG; a
+    // text too long for the natives is cut within limit bytes, as before.
+    const std::size_t len = n < limit ? utf8_capacity(n) : limit;
+    if (convert_locale(out, src, len, Direction::to_utf8, TO_UTF8_NAME, Fill::none, codeset) ==
+        Conversion::failed)
+        copy_by_rule(out, src, len, Fill::none);
+    return out;
 }
 
 }  // namespace orvane

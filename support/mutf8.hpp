@@ -28,14 +28,27 @@ bool is_modified_utf8(const char *text) noexcept;
 // True when the whole text fit.
 bool to_modified_utf8(const char *text, char *out, std::size_t cap) noexcept;
 
+// The bytes that GetStringUTFChars gives for count UTF-16 units, each
+// surrogate pair then joined as join_surrogate_pairs joins it: U+0000 as
+// 0xC0 0x80, an unpaired half as its 3 bytes, a pair as its character's 4-byte
+// UTF-8 sequence. Writes at most cap - 1 of those bytes (the last kept one may
+// be part of a character) and a terminating zero; cap is at least 1. True when
+// the whole text fit.
+bool encode_utf16(const jchar *units, std::size_t count, char *out, std::size_t cap) noexcept;
+
+// A buffer that holds encode_utf16's whole text of count units.
+constexpr std::size_t utf16_text_capacity(std::size_t count) noexcept { return 3 * count + 1; }
+
 // Each input byte becomes at most three output bytes.
 constexpr std::size_t modified_utf8_capacity(std::size_t input_bytes) noexcept {
     return 3 * input_bytes + 1;
 }
 
 // NewStringUTF of text, made valid modified UTF-8 first where it is not.
-// Takes at most 4095 bytes of text, as every buffer of the natives holds.
+// Takes at most JAVA_TEXT_LIMIT bytes of text: the UTF-8 form of the 4095
+// bytes that the natives' largest buffer holds.
 // Null with the virtual machine's error pending when NewStringUTF fails.
+inline constexpr std::size_t JAVA_TEXT_LIMIT = 4 * 4095;
 jstring new_java_string(JNIEnv *env, const char *text) noexcept;
 
 }  // namespace orvane

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+#include "log_scope.hpp"
+
 namespace orvane {
 
 enum class Conversion {
@@ -23,14 +25,43 @@ enum class Fill {
 // dest[len - 1] = 0. True when the whole source fit.
 bool copy_by_rule(char *dest, const char *src, std::size_t len, Fill fill = Fill::zeros) noexcept;
 
+// The code set of the process's locale, asked once per native call and
+// handed to each conversion the call makes.
+struct CodeSet {
+    const char *name;   // the locale's, or ISO-8859-1 where the locale names none
+    bool pass_through;  // text in this code set is copied as it is
+};
+CodeSet locale_code_set() noexcept;
+
 Conversion convert(char *dest, const char *src, std::size_t len, const char *from,
                    const char *to, Fill fill = Fill::zeros) noexcept;
 Conversion convert_from_utf8(char *dest, const char *src, std::size_t len,
                              Fill fill = Fill::zeros) noexcept;
+Conversion convert_from_utf8(char *dest, const char *src, std::size_t len, Fill fill,
+                             const CodeSet &codeset) noexcept;
 Conversion convert_to_utf8(char *dest, const char *src, std::size_t len) noexcept;
 
+// The log lines convert_from_utf8 writes around a pass-through copy, for an
+// intake that writes the copy itself.
+class PassThroughLog {
+public:
+    PassThroughLog() noexcept;
+
+private:
+    LogScope scope_;
+};
+
+// A buffer that holds the UTF-8 form of every text of bytes source bytes, in
+// any code set, with its terminating zero.
+constexpr std::size_t utf8_capacity(std::size_t bytes) noexcept { return 4 * bytes + 1; }
+
 // Text of the system for Java: src converted from the locale's code set to
-// UTF-8, or its bytes as they are, by the copy rule, when it cannot be.
-void to_utf8_or_raw(char *dest, const char *src, std::size_t len) noexcept;
+// UTF-8, or its bytes as they are when it cannot be. A text of limit bytes or
+// more is cut to limit - 1 bytes, converted into limit bytes as the natives'
+// own buffers always did; a shorter one comes back whole. out holds
+// utf8_capacity(limit - 1) bytes. Returns the text for Java: src itself where
+// the code set passes it through whole, else out.
+const char *to_utf8_or_raw(const char *src, std::size_t limit, char *out,
+                           const CodeSet &codeset) noexcept;
 
 }  // namespace orvane

@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -66,6 +67,9 @@ private:
 }  // namespace
 
 int main(int argc, char **argv) {
+    // The environment's locale, as a virtual machine sets it: its code set
+    // decides which conversions the floor makes.
+    std::setlocale(LC_ALL, "");
     benchmark::Initialize(&argc, argv);
     std::map<std::string, std::string> args;
     for (int i = 1; i + 1 < argc; i += 2) {

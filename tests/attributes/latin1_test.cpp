@@ -63,4 +63,18 @@ TEST_F(Latin1, EveryByteOfALinkIsACharacter) {
     expect_no_exception();
 }
 
+TEST_F(Latin1, LongLinkTextsComeBackWhole) {
+    // Their UTF-8 forms, twice as long, no longer fit a buffer of the text's own size.
+    for (std::size_t n : {std::size_t{2047}, std::size_t{2100}, std::size_t{4000}}) {
+        const std::string link = dir / ("long-" + std::to_string(n));
+        make_link(std::string(n, '\xE9'), link);
+        std::string expected;
+        for (std::size_t i = 0; i < n; ++i) expected += "\u00E9";
+        const auto text =
+            utf8_of(Java_com_tarn_io_file_UnixOrvane_getSymLinkValue(env(), nullptr, jstr(link)));
+        EXPECT_EQ(text, expected) << n << " bytes";
+        expect_no_exception();
+    }
+}
+
 }  // namespace

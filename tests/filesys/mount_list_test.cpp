@@ -92,6 +92,24 @@ TEST(MountTableFixture, JavaReceivesValidStringsInTheLocalesReading) {
     EXPECT_FALSE(take_exception());
 }
 
+// A directory whose UTF-8 form is longer than the 4096 bytes of its own
+// buffer comes back whole: 2,100 bytes 0xE9 are 4,200 bytes of UTF-8.
+TEST(MountTableFixture, JavaReceivesLongLatin1DirectoriesWhole) {
+    MtabFixture fixture;
+    FILESYS_REQUIRE_MTAB_FIXTURE(fixture);
+    const std::string raw(2100, '\xE9');
+    fixture.write("tmpfs /mnt/" + raw + " tmpfs rw 0 0\n" + "tmpfs /mnt/short tmpfs rw 0 0\n");
+
+    const std::string codeset = nl_langinfo(CODESET);
+    std::string character = "\xEF\xBF\xBD";  // a byte that begins no UTF-8 sequence
+    if (codeset == "ISO-8859-1") character = "\xC3\xA9";  // é
+    std::string dir = "/mnt/";
+    for (std::size_t i = 0; i < raw.size(); ++i) dir += character;
+    const std::vector<std::string> expected = {dir, "/mnt/short"};
+    EXPECT_EQ(strings_of(mounted()), expected) << "locale code set " << codeset;
+    EXPECT_FALSE(take_exception());
+}
+
 TEST(MountTableFixture, EmptyOrMissingTableGivesNullAndNoException) {
     MtabFixture fixture;
     FILESYS_REQUIRE_MTAB_FIXTURE(fixture);

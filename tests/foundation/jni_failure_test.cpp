@@ -26,14 +26,14 @@ void expect_forced_out_of_memory(const std::string &where) {
 }  // namespace
 
 TEST(JniFailure, PermissionReadsEndAtOnceWhenStringBytesAreRefused) {
-    TempDir dir;
-    write_file(dir / "file", "", 0640);
-    jstring path = jstr(dir / "file");
+    // Only a path longer than the natives copy onto their stack is borrowed.
+    jstring path = jstr(std::string(5000, 'x'));
     for (const NamedRead &r : PERMISSION_READS) {
         RecordingEnv recording;
         recording.fail_utf_chars = true;
         EXPECT_EQ(r.read(recording.get(), nullptr, path), 0) << r.name;
-        EXPECT_EQ(recording.calls, std::vector<std::string>{"GetStringUTFChars"})
+        EXPECT_EQ(recording.calls,
+                  (std::vector<std::string>{"GetStringLength", "GetStringUTFChars"}))
             << r.name << ": no release of the null pointer, no exception of its own";
         EXPECT_TRUE(recording.calls_while_pending.empty()) << r.name;
         expect_forced_out_of_memory(r.name);
@@ -68,6 +68,8 @@ TEST(JniFailure, IntakesGiveNothingBackWhenBytesAreRefused) {
     }
 }
 
+// A path of up to 4096 units is copied, never borrowed; a longer one is
+// borrowed and given back.
 TEST(JniFailure, BorrowedBytesAreGivenBackOnEveryOtherPath) {
     FOUNDATION_LOCALE(locale, FOUNDATION_LATIN1_LOCALE);
     TempDir dir;
@@ -78,13 +80,16 @@ TEST(JniFailure, BorrowedBytesAreGivenBackOnEveryOtherPath) {
         jstring path = jstr(p);
         RecordingEnv recording;
         Java_com_tarn_io_file_UnixOrvane_getUserPermissions(recording.get(), nullptr, path);
-        int borrowed = 0, released = 0;
+        int borrowed = 0, released = 0, copied = 0;
         for (const std::string &call : recording.calls) {
             borrowed += call == "GetStringUTFChars";
             released += call == "ReleaseStringUTFChars";
+            copied += call == "GetStringRegion";
         }
-        EXPECT_EQ(borrowed, 1) << shown(p.substr(0, 40));
-        EXPECT_EQ(released, 1) << shown(p.substr(0, 40));
+        const int long_path = p.size() > 4096 ? 1 : 0;
+        EXPECT_EQ(borrowed, long_path) << shown(p.substr(0, 40));
+        EXPECT_EQ(released, long_path) << shown(p.substr(0, 40));
+        EXPECT_EQ(copied, 1 - long_path) << shown(p.substr(0, 40));
         EXPECT_TRUE(recording.calls_while_pending.empty()) << shown(p.substr(0, 40));
         take_exception();
         env()->DeleteLocalRef(path);

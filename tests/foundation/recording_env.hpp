@@ -50,6 +50,14 @@ public:
             active_->calls.push_back("ExceptionCheck");
             return real_->ExceptionCheck();
         };
+        table_.GetStringLength = [](JNIEnv *, jstring s) {
+            note("GetStringLength");
+            return real_->GetStringLength(s);
+        };
+        table_.GetStringRegion = [](JNIEnv *, jstring s, jsize start, jsize n, jchar *out) {
+            note("GetStringRegion");
+            real_->GetStringRegion(s, start, n, out);
+        };
         table_.GetStringUTFChars = [](JNIEnv *, jstring s, jboolean *copy) -> const char * {
             note("GetStringUTFChars");
             if (active_->fail_utf_chars) return raise_out_of_memory<const char>();

@@ -9,11 +9,17 @@
 // UTF-8, unchanged for valid input, and a cut output is a prefix of the whole
 // one; join_surrogate_pairs changes a text exactly when it holds a surrogate
 // pair, leaves none behind, and to_modified_utf8 turns its output of a valid
-// text back into that text.
+// text back into that text. encode_utf16, given the input's bytes as UTF-16
+// units, writes exactly the bytes that the virtual machine's modified UTF-8 of
+// those units gives once join_surrogate_pairs has joined its pairs, cut at
+// every capacity as a copy of those bytes would be.
+#include <jni.h>
+
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "guarded_buffer.hpp"
 #include "mutf8.hpp"
@@ -38,10 +44,58 @@ bool starts_with(const std::string &s, const std::string &prefix) {
     return s.compare(0, prefix.size(), prefix) == 0;
 }
 
+// The modified UTF-8 of UTF-16 units, as GetStringUTFChars writes it.
+std::string modified_utf8_of(const std::vector<jchar> &units) {
+    std::string out;
+    for (jchar u : units) {
+        if (u != 0 && u < 0x80) {
+            out += static_cast<char>(u);
+        } else if (u < 0x800) {
+            out += static_cast<char>(0xC0 | (u >> 6));
+            out += static_cast<char>(0x80 | (u & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (u >> 12));
+            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (u & 0x3F));
+        }
+    }
+    return out;
+}
+
+void check_encode_utf16(const std::uint8_t *data, std::size_t size, std::size_t cap_seed) {
+    std::vector<jchar> units(size / 2);
+    if (!units.empty()) std::memcpy(units.data(), data, units.size() * sizeof(jchar));
+    const std::string modified = modified_utf8_of(units);
+    std::string expected;
+    {
+        GuardedBuffer joined(modified.size() + 1);
+        bool whole = orvane::join_surrogate_pairs(modified.c_str(), joined.data(),
+                                                  modified.size() + 1);
+        require(whole, "join of the reference did not fit");
+        expected = joined.data();
+    }
+    const std::size_t full = orvane::utf16_text_capacity(units.size());
+    require(expected.size() + 1 <= full, "utf16_text_capacity too small");
+    for (std::size_t cap : {full, 1 + cap_seed % full}) {
+        // The units in a block of their own size: a read past them is a report.
+        std::unique_ptr<jchar[]> exact(new jchar[units.size()]);
+        if (!units.empty())
+            std::memcpy(exact.get(), units.data(), units.size() * sizeof(jchar));
+        GuardedBuffer out(cap);
+        const bool whole = orvane::encode_utf16(exact.get(), units.size(), out.data(), cap);
+        require(std::memchr(out.bytes(), 0, cap) != nullptr, "encode_utf16 not zero-terminated");
+        const std::string got(out.data());
+        require(got == expected.substr(0, std::min(expected.size(), cap - 1)),
+                "encode_utf16 bytes differ from the virtual machine's, joined");
+        require(whole == (expected.size() < cap), "encode_utf16 fit result wrong");
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     if (size < 2) return 0;
+    check_encode_utf16(data + 2, size - 2, data[0] | (data[1] << 8));
     const char *begin = reinterpret_cast<const char *>(data + 2);
     const std::size_t n = strnlen(begin, size - 2);
     // The text in a block of exactly its size: reading past its zero is a report.

@@ -18,7 +18,7 @@ import java.util.Map;
  * from the condition with the log as built against the one with it compiled out.
  *
  * <pre>
- * Report --conditions "C.UTF-8|C|..." --floor-limits "C.UTF-8=1.10|C=1.35"
+ * Report --conditions "C.UTF-8|C|..." --floor-limits "C.UTF-8=1.10|C=1.10|ISO-8859-1=1.10"
  *        --no-peer-targets "C.UTF-8, log on|..." --log-ab "C.UTF-8|C.UTF-8, log compiled out"
  *        RESULT-FILE...
  * </pre>
