@@ -1,10 +1,11 @@
 #!/bin/bash
-# The README's Java examples, taken from README.md as they stand: each complete class compiles
-# with the README's javac command and runs with its java command, and does what its comments
-# say (the ownership example as root only).
+# The Java examples of README.md and docs/java-api.md, taken as they stand: each complete class
+# compiles with the README's javac command and runs with its java command, and does what its
+# comments say (the ownership example as root only).
 . "$(dirname "$0")/tool-lib.sh"
 
 readme=$ORVANE_SOURCE/README.md
+java_notes=$ORVANE_SOURCE/docs/java-api.md
 w=$tmp/readme
 mkdir "$w"
 cp "$ORVANE_JAR" "$w/orvane.jar"
@@ -24,9 +25,9 @@ perl -ne '
         }
         next;
     }
-    $text .= $_ if $in;' "$readme"
+    $text .= $_ if $in;' "$readme" "$java_notes"
 for class in Example Changes Space; do
-    [ -f "$class.java" ] || { fail "the README has no complete class $class"; continue; }
+    [ -f "$class.java" ] || { fail "neither the README nor docs/java-api.md has a complete class $class"; continue; }
     checked "$ORVANE_JAVA_HOME/bin/javac" -cp orvane.jar "$class.java"
     [ "$status" = 0 ] || fail "javac -cp orvane.jar $class.java failed"
 done
