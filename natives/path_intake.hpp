@@ -4,7 +4,9 @@
 // debug line names them, and a path cut short raises the not-found exception
 // with ENAMETOOLONG, so that no system call sees a cut path, which could name
 // another file. Inline, so that each native gets it specialised for its own
-// rule; the intake of one path costs what the hand-written sequence cost.
+// rule (forced: left to itself the compiler calls one shared copy, a cost of
+// some twenty instructions a call); the intake costs what the hand-written
+// sequence cost.
 #pragma once
 
 #include <jni.h>
@@ -59,7 +61,7 @@ inline void raise_path_too_long(JNIEnv *env, const char *not_found_message) noex
 // end: an exception (or the virtual machine's own error) is pending, or a null
 // argument of a rule without null_message.
 template <class... Texts>
-bool take_in(JNIEnv *env, const IntakeRule &rule, const CodeSet &codeset,
+[[gnu::always_inline]] inline bool take_in(JNIEnv *env, const IntakeRule &rule, const CodeSet &codeset,
              Texts &...texts) noexcept {
     if ((... || (texts.string == nullptr))) {
         if (rule.null_message != nullptr)
