@@ -37,7 +37,7 @@ if(ORVANE_HOST_PLATFORM STREQUAL linux-x86_64 AND NOT ORVANE_AARCH64 STREQUAL OF
     include(ExternalProject)
     set(_orvane_aarch64_dir ${PROJECT_BINARY_DIR}/aarch64)
     set(ORVANE_AARCH64_LIBRARY ${_orvane_aarch64_dir}/libOrvane.so.1)
-    string(REPLACE ";" "|" _orvane_jni_dirs "${JNI_INCLUDE_DIRS}")
+    string(REPLACE ";" "|" _orvane_jni_dirs "${JNI_INCLUDE_DIRS};${ORVANE_NATIVE_HEADER_DIR}")
     ExternalProject_Add(orvane_aarch64
       SOURCE_DIR ${PROJECT_SOURCE_DIR}
       BINARY_DIR ${_orvane_aarch64_dir}
@@ -52,6 +52,8 @@ if(ORVANE_HOST_PLATFORM STREQUAL linux-x86_64 AND NOT ORVANE_AARCH64 STREQUAL OF
       # The sources are this tree's: let the inner build decide what is stale.
       BUILD_ALWAYS ON
       BUILD_BYPRODUCTS ${ORVANE_AARCH64_LIBRARY})
+    # The natives' header comes from the javac run of this build.
+    add_dependencies(orvane_aarch64 orvane_classes)
     list(APPEND ORVANE_PLATFORM_LIBRARIES linux-aarch64 ${ORVANE_AARCH64_LIBRARY})
     list(APPEND ORVANE_PLATFORM_TARGETS orvane_aarch64)
     message(STATUS "aarch64 library: cross built with ${ORVANE_AARCH64_CXX} in ${_orvane_aarch64_dir}")

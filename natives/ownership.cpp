@@ -14,9 +14,9 @@
 #include "Orvane_log.h"
 #include "errno_map.hpp"
 #include "intake.hpp"
-#include "log_scope.hpp"
 #include "mutf8.hpp"
 #include "owner_text.hpp"
+#include "path_intake.hpp"
 #include "retry.hpp"
 #include "status_query.hpp"
 #include "strutil_internal.hpp"
@@ -29,20 +29,16 @@ namespace {
 using NameBuffer = std::array<char, ORVANE_NAME_BUFFER_SIZE>;
 
 constexpr const char *CHOWN_DENIED = "Could not change ownership of file.  Permission denied.";
-constexpr ErrnoRule CHOWN_RULES[] = {
+constexpr auto CHOWN_RULES = with_not_found({
     {EACCES, ORVANE_ACCESS_DENIED, CHOWN_DENIED},
     {EPERM, ORVANE_ACCESS_DENIED, CHOWN_DENIED},
     {EROFS, ORVANE_ACCESS_DENIED, CHOWN_DENIED},
-    {ENOENT, ORVANE_FILE_NOT_FOUND, FILE_NOT_FOUND_MESSAGE},
-    {ENOTDIR, ORVANE_FILE_NOT_FOUND, FILE_NOT_FOUND_MESSAGE},
-    {ENAMETOOLONG, ORVANE_FILE_NOT_FOUND, FILE_NOT_FOUND_MESSAGE},
-};
+});
 constexpr ErrnoMap CHOWN_MAP{CHOWN_RULES, ORVANE_IO_ERROR, UNKNOWN_ERROR_MESSAGE};
 
 // What tells a change of the owning user from one of the group.
 struct ChangeTexts {
-    const char *null_message;
-    const char *altering_format;
+    IntakeRule intake;  // the path, then the owner text
     int invalid_kind;
     const char *no_name_message;   // a name without an entry
     const char *overflow_message;  // digits beyond the largest id, without an entry as a name
@@ -50,8 +46,8 @@ struct ChangeTexts {
 };
 
 constexpr ChangeTexts USER_TEXTS{
-    "filename or username passed in was NULL.",
-    "Altering file ownership for file: [%s] to user: [%s]\n",
+    {"filename or username passed in was NULL.",
+     "Altering file ownership for file: [%s] to user: [%s]\n", FILE_NOT_FOUND_MESSAGE},
     ORVANE_INVALID_USER,
     "The username passed down does not appear to exist on the system.  Cannot re-assign.",
     "Problems retrieving UID information.  The string was an invalid UID, and it couldn't be "
@@ -63,8 +59,8 @@ constexpr const char *NO_GROUP_MESSAGE =
     "Problems retrieving GID information.  The string was an invalid GID, and it couldn't be "
     "mapped to a groupname, either.";
 constexpr ChangeTexts GROUP_TEXTS{
-    "filename or groupname passed in was NULL.",
-    "Altering file ownership for file: [%s] to group: [%s]\n",
+    {"filename or groupname passed in was NULL.",
+     "Altering file ownership for file: [%s] to group: [%s]\n", FILE_NOT_FOUND_MESSAGE},
     ORVANE_INVALID_GROUP,
     NO_GROUP_MESSAGE,
     NO_GROUP_MESSAGE,
@@ -115,8 +111,7 @@ const char *resolve_owner(Owner which, const ChangeTexts &texts, const char *tex
 
 }  // namespace
 
-jstring read_owner(JNIEnv *env, jstring path, Owner which, const char *name) noexcept {
-    LogScope scope(name);
+jstring read_owner(JNIEnv *env, jstring path, Owner which) noexcept {
     LookupBuffer buffer;
     StatusQuery query;
     const CodeSet codeset = locale_code_set();
@@ -134,39 +129,24 @@ jstring read_owner(JNIEnv *env, jstring path, Owner which, const char *name) noe
     return new_java_string(env, to_utf8_or_raw(found, ORVANE_NAME_BUFFER_SIZE, text.data(), codeset));
 }
 
-void change_owner(JNIEnv *env, jstring path, jstring text, Owner which,
-                  const char *name) noexcept {
-    LogScope scope(name);
+void change_owner(JNIEnv *env, jstring path, jstring text, Owner which) noexcept {
     const ChangeTexts &texts = which == Owner::user ? USER_TEXTS : GROUP_TEXTS;
     StatusQuery query;
     query.status = {};
-    if (path == nullptr || text == nullptr) {
-        Orvane_ThrowException(env, ORVANE_IO_ERROR, texts.null_message, 0);
-        return;
-    }
-    const CodeSet codeset = locale_code_set();
-    const Intake path_intake =
-        intake_text(env, path, query.path.data(), query.path.size(), codeset);
-    if (path_intake == Intake::jni_failed) return;
     NameBuffer owner_text;
-    const Intake text_intake =
-        intake_text(env, text, owner_text.data(), owner_text.size(), codeset);
-    if (text_intake == Intake::jni_failed) return;
+    TextIn path_in{path, query.path};
+    TextIn text_in{text, owner_text, false};
+    if (!take_in(env, texts.intake, locale_code_set(), path_in, text_in)) return;
 
-    Orvane_log(texts.altering_format, query.path.data(), owner_text.data());
-    if (path_intake == Intake::cut) {
-        raise_path_too_long(env, FILE_NOT_FOUND_MESSAGE);
-        return;
-    }
     // The file's status only chooses the exception of a failure, so it is read
     // after the failure; with the debug log on it is read first, as the log
     // has always shown it (no "Assigning" line before a missing file).
     const bool status_first = Orvane_log_is_dbg_enabled() != 0;
-    if (status_first && !lstat_path(env, query, path_intake)) return;
+    if (status_first && !lstat_path(env, query)) return;
 
     std::uint32_t id = 0;
-    if (const char *unknown = resolve_owner(which, texts, owner_text.data(), text_intake, id)) {
-        if (!status_first && !lstat_path(env, query, path_intake)) return;
+    if (const char *unknown = resolve_owner(which, texts, owner_text.data(), text_in.intake, id)) {
+        if (!status_first && !lstat_path(env, query)) return;
         Orvane_ThrowException(env, texts.invalid_kind, unknown, 0);
         return;
     }
@@ -178,7 +158,7 @@ void change_owner(JNIEnv *env, jstring path, jstring text, Owner which,
     const gid_t new_group = which == Owner::group ? static_cast<gid_t>(id) : static_cast<gid_t>(-1);
     if (retry_eintr([&] { return lchown(query.path.data(), new_owner, new_group); }) == 0) return;
     const int failure = errno;
-    if (!status_first && !lstat_path(env, query, path_intake)) return;
+    if (!status_first && !lstat_path(env, query)) return;
     CHOWN_MAP.raise(env, failure);
 }
 

@@ -10,11 +10,10 @@ enum class Owner { user, group };
 
 // The name of the file's owner (or group), or its id in decimal when the
 // database has no entry; null after an exception.
-jstring read_owner(JNIEnv *env, jstring path, Owner which, const char *name) noexcept;
+jstring read_owner(JNIEnv *env, jstring path, Owner which) noexcept;
 
 // Gives the file to the user (or group) named by text, a name or a decimal id,
 // leaving the other id untouched (a concurrent change of it stands).
-void change_owner(JNIEnv *env, jstring path, jstring text, Owner which,
-                  const char *name) noexcept;
+void change_owner(JNIEnv *env, jstring path, jstring text, Owner which) noexcept;
 
 }  // namespace orvane

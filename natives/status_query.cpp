@@ -6,9 +6,6 @@
 
 #include <cerrno>
 
-#include "Orvane_log.h"
-#include "errno_map.hpp"
-#include "log_switch.hpp"
 #include "retry.hpp"
 
 namespace orvane {
@@ -16,32 +13,12 @@ namespace {
 
 constexpr ErrnoMap STATUS_MAP{STATUS_RULES, ORVANE_IO_ERROR, UNKNOWN_ERROR_MESSAGE};
 
-// Raises a null path; takes the path in and logs it. Intake::jni_failed when
-// the native is to end.
-Intake take_path_in(JNIEnv *env, jstring path, PathBuffer &buffer,
-                    const CodeSet &codeset) noexcept {
-    if (path == nullptr) {
-        Orvane_ThrowException(env, ORVANE_IO_ERROR, NULL_PATH_MESSAGE, 0);
-        return Intake::jni_failed;
-    }
-    const Intake intake = intake_text(env, path, buffer.data(), buffer.size(), codeset);
-    if (intake == Intake::jni_failed) return intake;
-    if (debug_log_on()) Orvane_log("STATing file: [%s]\n", buffer.data());
-    return intake;
-}
+constexpr IntakeRule STATUS_INTAKE{NULL_PATH_MESSAGE, "STATing file: [%s]\n",
+                                   FILE_NOT_FOUND_MESSAGE};
 
 }  // namespace
 
-void raise_path_too_long(JNIEnv *env, const char *not_found_message) noexcept {
-    Orvane_ThrowException(env, ORVANE_FILE_NOT_FOUND, not_found_message, PATH_TOO_LONG);
-}
-
-bool lstat_path(JNIEnv *env, StatusQuery &query, Intake intake) noexcept {
-    if (intake == Intake::jni_failed) return false;
-    if (intake == Intake::cut) {
-        raise_path_too_long(env, FILE_NOT_FOUND_MESSAGE);
-        return false;
-    }
+bool lstat_path(JNIEnv *env, StatusQuery &query) noexcept {
     if (retry_eintr([&] { return link_status(query.path.data(), query.status); }) == 0) return true;
     STATUS_MAP.raise(env, errno);
     return false;
@@ -49,18 +26,13 @@ bool lstat_path(JNIEnv *env, StatusQuery &query, Intake intake) noexcept {
 
 bool query_status(JNIEnv *env, jstring path, StatusQuery &query, const CodeSet &codeset) noexcept {
     // The record is read only once lstat has filled it.
-    const Intake intake = take_path_in(env, path, query.path, codeset);
-    if (intake == Intake::jni_failed) return false;
-    return lstat_path(env, query, intake);
+    TextIn in{path, query.path};
+    return take_in(env, STATUS_INTAKE, codeset, in) && lstat_path(env, query);
 }
 
 bool hold_status(JNIEnv *env, jstring path, HeldStatus &held) noexcept {
-    const Intake intake = take_path_in(env, path, held.path, locale_code_set());
-    if (intake == Intake::jni_failed) return false;
-    if (intake == Intake::cut) {
-        raise_path_too_long(env, FILE_NOT_FOUND_MESSAGE);
-        return false;
-    }
+    TextIn in{path, held.path};
+    if (!take_in(env, STATUS_INTAKE, locale_code_set(), in)) return false;
     held.file.reset(retry_eintr(
         [&] { return ::open(held.path.data(), O_PATH | O_NOFOLLOW | O_CLOEXEC); }));
     const auto read = [&] { return descriptor_status(held.file.get(), held.status); };

@@ -4,51 +4,38 @@
 #pragma once
 
 #include <jni.h>
-#include <array>
-#include <cerrno>
 
-#include "Orvane_constants.h"
 #include "descriptor.hpp"
 #include "errno_map.hpp"
 #include "intake.hpp"
 #include "kernel_stat.hpp"
+#include "path_intake.hpp"
 
 namespace orvane {
 
-using PathBuffer = std::array<char, ORVANE_PATH_BUFFER_SIZE>;
-
-inline constexpr const char *NULL_PATH_MESSAGE = "filename passed in was NULL.";
-inline constexpr const char *FILE_NOT_FOUND_MESSAGE =
-    "File does not exist on system or the file name was too long.";
-inline constexpr const char *UNKNOWN_ERROR_MESSAGE = "Unknown system error occured.";
-// What Linux answers for a path of 4096 bytes or more.
-inline constexpr int PATH_TOO_LONG = ENAMETOOLONG;
-
 // What a failed lstat raises; readlink raises the same, with its own text for
 // every other errno.
-inline constexpr ErrnoRule STATUS_RULES[] = {
+inline constexpr auto STATUS_RULES = with_not_found({
     {EACCES, ORVANE_ACCESS_DENIED, "Could not query file for information.  Permission denied."},
-    {ENOENT, ORVANE_FILE_NOT_FOUND, FILE_NOT_FOUND_MESSAGE},
-    {ENOTDIR, ORVANE_FILE_NOT_FOUND, FILE_NOT_FOUND_MESSAGE},
-    {ENAMETOOLONG, ORVANE_FILE_NOT_FOUND, FILE_NOT_FOUND_MESSAGE},
-};
+});
 
 struct StatusQuery {
     FileStatus status;
     PathBuffer path;
 };
 
-// Raise a null path; take the path in; log "STATing file"; lstat. False when the native is to end (an exception, or
-// the virtual machine's own error, is pending).
-// codeset is the call's own, for a native that converts more text with it.
+// Takes the path in (a null path raises, a cut one raises the not-found
+// exception) with the "STATing file" line, then lstats it. False when the
+// native is to end (an exception, or the virtual machine's own error, is
+// pending). codeset is the call's own, for a native that converts more text
+// with it.
 bool query_status(JNIEnv *env, jstring path, StatusQuery &query, const CodeSet &codeset) noexcept;
 inline bool query_status(JNIEnv *env, jstring path, StatusQuery &query) noexcept {
     return query_status(env, path, query, locale_code_set());
 }
 
-// Steps 5 and 6 on a path already taken in: a cut path raises the not-found
-// exception with ENAMETOOLONG and reaches no system call; otherwise lstat.
-bool lstat_path(JNIEnv *env, StatusQuery &query, Intake intake) noexcept;
+// The lstat of a path already taken in whole; a failure raises by STATUS_RULES.
+bool lstat_path(JNIEnv *env, StatusQuery &query) noexcept;
 
 // The status of a file held open without following a final link, for the
 // natives that change the file after reading it: the change goes through the
@@ -64,8 +51,5 @@ struct HeldStatus {
 // (O_PATH | O_NOFOLLOW | O_CLOEXEC) and an fstat of the descriptor. A failing
 // open has the errno that lstat gives, and raises what lstat raises.
 bool hold_status(JNIEnv *env, jstring path, HeldStatus &held) noexcept;
-
-// Raises the not-found exception of a path the intake had to cut.
-void raise_path_too_long(JNIEnv *env, const char *not_found_message) noexcept;
 
 }  // namespace orvane

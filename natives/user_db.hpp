@@ -14,8 +14,9 @@
 namespace orvane {
 
 // Storage for the strings of one record: a buffer on the caller's stack first
-// (the look-ups write what they return, so it needs no zero fill); an entry that does not fit it (ERANGE) is read again into a
-// heap block of twice the size, up to LOOKUP_LIMIT.
+// (the look-ups write what they return, so it needs no zero fill); an entry
+// that does not fit it (ERANGE) is read again into a heap block of twice the
+// size, up to LOOKUP_LIMIT.
 class LookupBuffer {
 public:
     LookupBuffer() noexcept = default;

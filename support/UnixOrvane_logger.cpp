@@ -1,4 +1,6 @@
 // Load hook and diagnostic log.
+#include <jni.h>
+
 #include <array>
 #include <atomic>
 #include <cstdarg>
@@ -10,14 +12,7 @@
 #include "Orvane_log.h"
 #include "log_switch.hpp"
 
-struct JavaVM_;
-
 namespace {
-
-// jni.h declares the load hook without noexcept, and a noexcept definition
-// may not redeclare it; this unit therefore names the one
-// type of the hook itself. jint is int on Linux.
-constexpr int JNI_VERSION_1_2 = 0x00010002;
 
 constexpr const char *BUILD_VERSION = "[UNKNOWN] devbld";
 constexpr std::size_t MESSAGE_BUFFER_SIZE = 4096;
@@ -59,7 +54,11 @@ std::atomic<int> entryexit_log_switch{0};
 
 extern "C" {
 
-ORVANE_EXPORT int JNI_OnLoad(JavaVM_ *, void *) noexcept {
+// jni.h declares the load hook without noexcept, and a definition may not add
+// one to that declaration (clang rejects it). The hook cannot throw all the
+// same: this unit is built with -fno-exceptions and it calls only noexcept
+// functions.
+JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM *, void *) {
     Orvane_log_init_dbg();
     Orvane_log("Orvane library initialized.  Build version is: [%s]\n", BUILD_VERSION);
     return JNI_VERSION_1_2;

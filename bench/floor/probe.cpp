@@ -28,28 +28,23 @@
 #include "Orvane_log.h"
 #include "floor.hpp"
 
+#include "com_tarn_io_file_UnixOrvane.h"
+
 // Weak, so that the probe links while a native is still missing from the
 // library; a missing one is skipped.
-extern "C" {
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wattributes"
-#define WEAK __attribute__((weak))
-WEAK jint Java_com_tarn_io_file_UnixOrvane_getUserPermissions(JNIEnv *, jclass, jstring);
-WEAK void Java_com_tarn_io_file_UnixOrvane_setPermissions(JNIEnv *, jclass, jstring, jint, jint,
-                                                          jint);
-WEAK jint Java_com_tarn_io_file_UnixOrvane_isSetUIDBit(JNIEnv *, jclass, jstring);
-WEAK void Java_com_tarn_io_file_UnixOrvane_setUIDBit(JNIEnv *, jclass, jstring, jint);
-WEAK jstring Java_com_tarn_io_file_UnixOrvane_getFileOwner(JNIEnv *, jclass, jstring);
-WEAK void Java_com_tarn_io_file_UnixOrvane_setFileOwner(JNIEnv *, jclass, jstring, jstring);
-WEAK jint Java_com_tarn_io_file_UnixOrvane_isSymLink(JNIEnv *, jclass, jstring);
-WEAK jstring Java_com_tarn_io_file_UnixOrvane_getSymLinkValue(JNIEnv *, jclass, jstring);
-WEAK void Java_com_tarn_io_file_UnixOrvane_createSymLink(JNIEnv *, jclass, jstring, jstring);
-WEAK void Java_com_tarn_io_file_UnixOrvane_symlinkDelete(JNIEnv *, jclass, jstring);
-WEAK jlong Java_com_tarn_io_file_UnixOrvane_getFreeSpace(JNIEnv *, jclass, jstring);
-WEAK jlong Java_com_tarn_io_file_UnixOrvane_getFileSystemSize(JNIEnv *, jclass, jstring);
-WEAK jobjectArray Java_com_tarn_io_file_UnixOrvane_getMountedFileSystems(JNIEnv *, jclass);
-#pragma GCC diagnostic pop
-}
+#pragma weak Java_com_tarn_io_file_UnixOrvane_getUserPermissions
+#pragma weak Java_com_tarn_io_file_UnixOrvane_setPermissions
+#pragma weak Java_com_tarn_io_file_UnixOrvane_isSetUIDBit
+#pragma weak Java_com_tarn_io_file_UnixOrvane_setUIDBit
+#pragma weak Java_com_tarn_io_file_UnixOrvane_getFileOwner
+#pragma weak Java_com_tarn_io_file_UnixOrvane_setFileOwner
+#pragma weak Java_com_tarn_io_file_UnixOrvane_isSymLink
+#pragma weak Java_com_tarn_io_file_UnixOrvane_getSymLinkValue
+#pragma weak Java_com_tarn_io_file_UnixOrvane_createSymLink
+#pragma weak Java_com_tarn_io_file_UnixOrvane_symlinkDelete
+#pragma weak Java_com_tarn_io_file_UnixOrvane_getFreeSpace
+#pragma weak Java_com_tarn_io_file_UnixOrvane_getFileSystemSize
+#pragma weak Java_com_tarn_io_file_UnixOrvane_getMountedFileSystems
 
 namespace {
 

@@ -13,32 +13,9 @@
 #include <string_view>
 #include <vector>
 
+#include "com_tarn_io_file_UnixOrvane.h"
 #include "orvane_test.hpp"
 
-extern "C" {
-jint Java_com_tarn_io_file_UnixOrvane_getUserPermissions(JNIEnv *, jclass, jstring) noexcept;
-jint Java_com_tarn_io_file_UnixOrvane_getGroupPermissions(JNIEnv *, jclass, jstring) noexcept;
-jint Java_com_tarn_io_file_UnixOrvane_getWorldPermissions(JNIEnv *, jclass, jstring) noexcept;
-void Java_com_tarn_io_file_UnixOrvane_setUserPermissions(JNIEnv *, jclass, jstring, jint) noexcept;
-void Java_com_tarn_io_file_UnixOrvane_setGroupPermissions(JNIEnv *, jclass, jstring, jint) noexcept;
-void Java_com_tarn_io_file_UnixOrvane_setWorldPermissions(JNIEnv *, jclass, jstring, jint) noexcept;
-void Java_com_tarn_io_file_UnixOrvane_setPermissions(JNIEnv *, jclass, jstring, jint, jint,
-                                                     jint) noexcept;
-jint Java_com_tarn_io_file_UnixOrvane_isSetUIDBit(JNIEnv *, jclass, jstring) noexcept;
-jint Java_com_tarn_io_file_UnixOrvane_isSetGIDBit(JNIEnv *, jclass, jstring) noexcept;
-jint Java_com_tarn_io_file_UnixOrvane_isSetStickyBit(JNIEnv *, jclass, jstring) noexcept;
-void Java_com_tarn_io_file_UnixOrvane_setUIDBit(JNIEnv *, jclass, jstring, jint) noexcept;
-void Java_com_tarn_io_file_UnixOrvane_setGIDBit(JNIEnv *, jclass, jstring, jint) noexcept;
-void Java_com_tarn_io_file_UnixOrvane_setStickyBit(JNIEnv *, jclass, jstring, jint) noexcept;
-jstring Java_com_tarn_io_file_UnixOrvane_getFileOwner(JNIEnv *, jclass, jstring) noexcept;
-jstring Java_com_tarn_io_file_UnixOrvane_getFileGroup(JNIEnv *, jclass, jstring) noexcept;
-void Java_com_tarn_io_file_UnixOrvane_setFileOwner(JNIEnv *, jclass, jstring, jstring) noexcept;
-void Java_com_tarn_io_file_UnixOrvane_setFileGroup(JNIEnv *, jclass, jstring, jstring) noexcept;
-jint Java_com_tarn_io_file_UnixOrvane_isSymLink(JNIEnv *, jclass, jstring) noexcept;
-jstring Java_com_tarn_io_file_UnixOrvane_getSymLinkValue(JNIEnv *, jclass, jstring) noexcept;
-void Java_com_tarn_io_file_UnixOrvane_createSymLink(JNIEnv *, jclass, jstring, jstring) noexcept;
-void Java_com_tarn_io_file_UnixOrvane_symlinkDelete(JNIEnv *, jclass, jstring) noexcept;
-}
 
 namespace attributes_test {
 

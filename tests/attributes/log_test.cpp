@@ -62,7 +62,7 @@ TEST_F(Log, ModeWritesShowTheMaskedMode) {
     struct Case {
         std::string path;
         mode_t before;
-        void (*setter)(JNIEnv *, jclass, jstring, jint) noexcept;
+        void (*setter)(JNIEnv *, jclass, jstring, jint);
         jint on;
         const char *shown;
     };
@@ -108,7 +108,7 @@ TEST_F(Log, OwnershipChangeTakesBothTextsInThenQueriesAndAssigns) {
     ORVANE_REQUIRE_ROOT();
     write_file(file);
     struct Case {
-        void (*change)(JNIEnv *, jclass, jstring, jstring) noexcept;
+        void (*change)(JNIEnv *, jclass, jstring, jstring);
         std::string name, text, altering, assigning;
     };
     const Case cases[] = {

@@ -9,18 +9,12 @@
 
 #include "Orvane_log.h"
 #include "UnixOrvane_filesys.h"
+#include "com_tarn_io_file_UnixOrvane.h"
 #include "failing_jni.hpp"
 #include "filesys_test.hpp"
 #include "forced_failures.h"
 #include "orvane_test.hpp"
 
-extern "C" {
-JNIEXPORT jobjectArray JNICALL Java_com_tarn_io_file_UnixOrvane_getMountedFileSystems(JNIEnv *,
-                                                                                     jclass);
-JNIEXPORT jlong JNICALL Java_com_tarn_io_file_UnixOrvane_getFreeSpace(JNIEnv *, jclass, jstring);
-JNIEXPORT jlong JNICALL Java_com_tarn_io_file_UnixOrvane_getFileSystemSize(JNIEnv *, jclass,
-                                                                          jstring);
-}
 
 namespace {
 

@@ -7,11 +7,10 @@
 
 #include "Orvane_log.h"
 #include "UnixOrvane_filesys.h"
+#include "com_tarn_io_file_UnixOrvane.h"
 #include "filesys_test.hpp"
 #include "orvane_test.hpp"
 
-extern "C" JNIEXPORT jobjectArray JNICALL
-Java_com_tarn_io_file_UnixOrvane_getMountedFileSystems(JNIEnv *env, jclass);
 
 namespace {
 

@@ -17,14 +17,10 @@
 
 #include "Orvane_log.h"
 #include "UnixOrvane_filesys.h"
+#include "com_tarn_io_file_UnixOrvane.h"
 #include "filesys_test.hpp"
 #include "orvane_test.hpp"
 
-extern "C" {
-JNIEXPORT jlong JNICALL Java_com_tarn_io_file_UnixOrvane_getFreeSpace(JNIEnv *, jclass, jstring);
-JNIEXPORT jlong JNICALL Java_com_tarn_io_file_UnixOrvane_getFileSystemSize(JNIEnv *, jclass,
-                                                                          jstring);
-}
 
 namespace {
 

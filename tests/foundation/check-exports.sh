@@ -1,9 +1,12 @@
 #!/bin/bash
-# check-exports.sh LIBRARY MAP: the defined dynamic symbols of LIBRARY are
-# exactly the names the version script MAP makes global, the SONAME is
-# libOrvane.so.1, and it needs no library beyond the C library.
+# check-exports.sh LIBRARY MAP [HEADER]: the defined dynamic symbols of LIBRARY
+# are exactly the names the version script MAP makes global, the SONAME is
+# libOrvane.so.1, and it needs no library beyond the C library. With HEADER,
+# the natives' header javac generated, every native it declares is among them
+# (a native method added in Java without its C++ side fails here, not at the
+# first call).
 set -eu
-lib=$1 map=$2
+lib=$1 map=$2 header=${3:-}
 expected=$(sed -n '/global:/,/local:/p' "$map" | grep -oE '^[[:space:]]*[A-Za-z_][A-Za-z0-9_]*;' |
     tr -d ' ;' | sort)
 actual=$(nm -D --defined-only "$lib" | awk '{print $3}' | sed 's/@.*//' | sort)
@@ -11,6 +14,10 @@ if [ "$expected" != "$actual" ]; then
     echo "dynamic symbols differ from $map (< expected, > actual):"
     diff <(echo "$expected") <(echo "$actual") || true
     exit 1
+fi
+if [ -n "$header" ]; then
+    missing=$(grep -oE 'Java_[A-Za-z0-9_]+' "$header" | sort -u | comm -23 - <(echo "$actual"))
+    [ -z "$missing" ] || { echo "natives declared in $header but not exported: $missing"; exit 1; }
 fi
 soname=$(readelf -d "$lib" | sed -n 's/.*Library soname: \[\(.*\)\]/\1/p')
 [ "$soname" = libOrvane.so.1 ] || { echo "SONAME is '$soname'"; exit 1; }

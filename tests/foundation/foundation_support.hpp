@@ -12,19 +12,12 @@
 #include <string_view>
 #include <vector>
 
-// The permission reads, called directly as the virtual machine would.
-extern "C" {
-JNIEXPORT jint JNICALL Java_com_tarn_io_file_UnixOrvane_getUserPermissions(JNIEnv *, jclass,
-                                                                           jstring) noexcept;
-JNIEXPORT jint JNICALL Java_com_tarn_io_file_UnixOrvane_getGroupPermissions(JNIEnv *, jclass,
-                                                                            jstring) noexcept;
-JNIEXPORT jint JNICALL Java_com_tarn_io_file_UnixOrvane_getWorldPermissions(JNIEnv *, jclass,
-                                                                            jstring) noexcept;
-}
+// The natives, called directly as the virtual machine would.
+#include "com_tarn_io_file_UnixOrvane.h"
 
 namespace foundation_test {
 
-using PermissionRead = jint(JNICALL *)(JNIEnv *, jclass, jstring) noexcept;
+using PermissionRead = decltype(&Java_com_tarn_io_file_UnixOrvane_getUserPermissions);
 struct NamedRead {
     const char *name;
     PermissionRead read;

@@ -5,21 +5,19 @@
 
 #include <jni.h>
 
-#define ORVANE_WEAK __attribute__((weak))
+#include "com_tarn_io_file_UnixOrvane.h"
 
-extern "C" {
-ORVANE_WEAK jint Java_com_tarn_io_file_UnixOrvane_getUserPermissions(JNIEnv *, jclass, jstring);
-ORVANE_WEAK void Java_com_tarn_io_file_UnixOrvane_setUserPermissions(JNIEnv *, jclass, jstring, jint);
-ORVANE_WEAK jstring Java_com_tarn_io_file_UnixOrvane_getFileOwner(JNIEnv *, jclass, jstring);
-ORVANE_WEAK void Java_com_tarn_io_file_UnixOrvane_setFileOwner(JNIEnv *, jclass, jstring, jstring);
-ORVANE_WEAK void Java_com_tarn_io_file_UnixOrvane_setFileGroup(JNIEnv *, jclass, jstring, jstring);
-ORVANE_WEAK jstring Java_com_tarn_io_file_UnixOrvane_getSymLinkValue(JNIEnv *, jclass, jstring);
-ORVANE_WEAK void Java_com_tarn_io_file_UnixOrvane_createSymLink(JNIEnv *, jclass, jstring, jstring);
-ORVANE_WEAK void Java_com_tarn_io_file_UnixOrvane_symlinkDelete(JNIEnv *, jclass, jstring);
-ORVANE_WEAK jobjectArray Java_com_tarn_io_file_UnixOrvane_getMountedFileSystems(JNIEnv *, jclass);
-ORVANE_WEAK jlong Java_com_tarn_io_file_UnixOrvane_getFreeSpace(JNIEnv *, jclass, jstring);
-ORVANE_WEAK jlong Java_com_tarn_io_file_UnixOrvane_getFileSystemSize(JNIEnv *, jclass, jstring);
-}
+#pragma weak Java_com_tarn_io_file_UnixOrvane_getUserPermissions
+#pragma weak Java_com_tarn_io_file_UnixOrvane_setUserPermissions
+#pragma weak Java_com_tarn_io_file_UnixOrvane_getFileOwner
+#pragma weak Java_com_tarn_io_file_UnixOrvane_setFileOwner
+#pragma weak Java_com_tarn_io_file_UnixOrvane_setFileGroup
+#pragma weak Java_com_tarn_io_file_UnixOrvane_getSymLinkValue
+#pragma weak Java_com_tarn_io_file_UnixOrvane_createSymLink
+#pragma weak Java_com_tarn_io_file_UnixOrvane_symlinkDelete
+#pragma weak Java_com_tarn_io_file_UnixOrvane_getMountedFileSystems
+#pragma weak Java_com_tarn_io_file_UnixOrvane_getFreeSpace
+#pragma weak Java_com_tarn_io_file_UnixOrvane_getFileSystemSize
 
 // Ends the test with a failure when the native is not built.
 #define REQUIRE_NATIVE(name)                                                                 \
