@@ -1,7 +1,7 @@
 // The mode write on a held descriptor: fchmodat2 with AT_EMPTY_PATH where the
-// kernel has it (Linux 6.6 and later; the C library has no wrapper), else a
-// chmod of the descriptor's entry in /proc/self/fd, which names the held file
-// itself. Every call is retried on EINTR.
+// kernel has it (Linux 6.6 and later; the C library has no wrapper) and lets
+// it through, else a chmod of the descriptor's entry in /proc/self/fd, which
+// names the held file itself. Every call is retried on EINTR.
 #include "mode_write.hpp"
 
 #include <fcntl.h>
@@ -34,11 +34,20 @@ ModeWrite write_mode_of(int fd, mode_t mode) noexcept {
     const int rc = retry_eintr([&] {
         return static_cast<int>(syscall(FCHMODAT2, fd, "", mode, AT_EMPTY_PATH));
     });
-    if (rc == 0 || errno != ENOSYS) return {rc, ModeWay::descriptor};
+    // ENOSYS: a kernel before 6.6. EPERM: either the caller may not change
+    // this file, or a seccomp filter refuses a system call it does not know
+    // (container runtimes answer EPERM for those); the /proc way tells the two
+    // apart, and answers EPERM again in the first case.
+    if (rc == 0 || (errno != ENOSYS && errno != EPERM)) return {rc, ModeWay::descriptor};
+    const int refused = errno;
 
     ProcPath path;
     std::snprintf(path.data(), path.size(), "/proc/self/fd/%d", fd);
-    return {retry_eintr([&] { return ::chmod(path.data(), mode); }), ModeWay::proc};
+    const int proc_rc = retry_eintr([&] { return ::chmod(path.data(), mode); });
+    if (proc_rc == 0 || refused == ENOSYS) return {proc_rc, ModeWay::proc};
+    // Without /proc an EPERM stays what fchmodat2 answered.
+    errno = refused;
+    return {proc_rc, ModeWay::descriptor};
 }
 
 }  // namespace orvane

@@ -9,7 +9,7 @@ namespace orvane {
 
 enum class ModeWay {
     descriptor,  // fchmodat2 on the descriptor itself
-    proc,        // the kernel has no fchmodat2: chmod of /proc/self/fd/N
+    proc,        // fchmodat2 missing or filtered out: chmod of /proc/self/fd/N
 };
 
 struct ModeWrite {

@@ -149,7 +149,10 @@ TEST_F(ModeFallback, WithoutProcTheWriteIsAnIOErrorAndChangesNothing) {
     ASSERT_EQ(::mount("orvane-no-proc", "/proc", "tmpfs", MS_NOSUID | MS_NODEV, "size=4k"), 0);
     Java_com_tarn_io_file_UnixOrvane_setUserPermissions(env(), nullptr, path, 7);
     const int unmounted = ::umount2("/proc", MNT_DETACH);
-    expect_raised(IO_ERROR, UNKNOWN_ERROR, ENOENT);
+    // A kernel without fchmodat2 fails on the missing /proc; a filter's EPERM
+    // is what the caller is told when /proc cannot tell otherwise.
+    const bool filtered = std::string(std::getenv("ORVANE_FCHMODAT2_BLOCKED")) == "EPERM";
+    expect_raised(IO_ERROR, UNKNOWN_ERROR, filtered ? EPERM : ENOENT);
     ASSERT_EQ(unmounted, 0);
     EXPECT_EQ(lstat_of(file).st_mode & 07777, 0644u);
 }

@@ -1,6 +1,8 @@
-// without-fchmodat2 PROGRAM ARGS...: runs PROGRAM with a seccomp filter under
-// which fchmodat2 fails with ENOSYS, as on a kernel older than Linux 6.6, and
-// with ORVANE_FCHMODAT2_BLOCKED=1 in its environment. Every other call passes.
+// without-fchmodat2 [--eperm] PROGRAM ARGS...: runs PROGRAM with a seccomp
+// filter under which fchmodat2 fails with ENOSYS, as on a kernel older than
+// Linux 6.6, or with --eperm with EPERM, as container runtimes' filters answer
+// for a call they do not know; ORVANE_FCHMODAT2_BLOCKED in its environment
+// names that errno (ENOSYS or EPERM). Every other call passes.
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
@@ -11,6 +13,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -26,17 +29,23 @@ constexpr unsigned FCHMODAT2 = 452;
 }  // namespace
 
 int main(int argc, char **argv) {
+    const bool eperm = argc > 1 && std::strcmp(argv[1], "--eperm") == 0;
+    if (eperm) {
+        --argc;
+        ++argv;
+    }
     if (argc < 2) {
-        std::fprintf(stderr, "usage: without-fchmodat2 PROGRAM ARGS...\n");
+        std::fprintf(stderr, "usage: without-fchmodat2 [--eperm] PROGRAM ARGS...\n");
         return 2;
     }
+    const unsigned refusal = eperm ? EPERM : ENOSYS;
     sock_filter filter[] = {
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, ARCH, 1, 0),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, FCHMODAT2, 0, 1),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (ENOSYS & SECCOMP_RET_DATA)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (refusal & SECCOMP_RET_DATA)),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
     };
     sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
@@ -45,7 +54,7 @@ int main(int argc, char **argv) {
         std::perror("without-fchmodat2: seccomp");
         return 77;
     }
-    setenv("ORVANE_FCHMODAT2_BLOCKED", "1", 1);
+    setenv("ORVANE_FCHMODAT2_BLOCKED", eperm ? "EPERM" : "ENOSYS", 1);
     execvp(argv[1], argv + 1);
     std::perror("without-fchmodat2: exec");
     return 127;
