@@ -132,7 +132,6 @@ jstring read_owner(JNIEnv *env, jstring path, Owner which) noexcept {
 void change_owner(JNIEnv *env, jstring path, jstring text, Owner which) noexcept {
     const ChangeTexts &texts = which == Owner::user ? USER_TEXTS : GROUP_TEXTS;
     StatusQuery query;
-    query.status = {};
     NameBuffer owner_text;
     TextIn path_in{path, query.path};
     TextIn text_in{text, owner_text, false};
@@ -141,7 +140,7 @@ void change_owner(JNIEnv *env, jstring path, jstring text, Owner which) noexcept
     // The file's status only chooses the exception of a failure, so it is read
     // after the failure; with the debug log on it is read first, as the log
     // has always shown it (no "Assigning" line before a missing file).
-    const bool status_first = Orvane_log_is_dbg_enabled() != 0;
+    const bool status_first = debug_log_on();
     if (status_first && !lstat_path(env, query)) return;
 
     std::uint32_t id = 0;

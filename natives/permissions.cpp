@@ -30,7 +30,7 @@ constexpr ErrnoMap PROC_CHMOD_MAP{{}, ORVANE_IO_ERROR, UNKNOWN_ERROR_MESSAGE};
 // anything else gets mode cut to the bits chmod takes, written through the
 // descriptor whose status was read.
 void write_mode(JNIEnv *env, const HeldStatus &held, mode_t mode) noexcept {
-    if (Orvane_isFlagSet(mode, S_IFLNK)) return;
+    if (has_flags(mode, S_IFLNK)) return;
     mode &= ALL_CHMOD_MASK;
     Orvane_log("Setting file mode data for file: [%s] to: [0x%x]\n", held.path.data(), mode);
     const ModeWrite write = write_mode_of(held.file.get(), mode);
@@ -85,7 +85,7 @@ void set_special_bit(JNIEnv *env, jstring path, mode_t bit, jint on) noexcept {
     update_mode(env, path, [&](mode_t &mode) {
         if (on != 0)
             mode |= bit;
-        else if (Orvane_isFlagSet(mode, bit))
+        else if (has_flags(mode, bit))
             mode ^= bit;
     });
 }
