@@ -14,6 +14,21 @@ using byte = unsigned char;
 using Units8 = std::uint16_t __attribute__((vector_size(16)));
 using Bytes8 = std::uint8_t __attribute__((vector_size(8)));
 
+// Writes eight ASCII units as their eight bytes; false, writing nothing, when
+// one of them is U+0000 or above U+007F.
+bool ascii_eight(const jchar *units, char *out) noexcept {
+    Units8 eight;
+    std::memcpy(&eight, units, sizeof eight);
+    // All ones in each lane that holds U+0000 or a unit above U+007F.
+    const auto outside = (eight - 1) > 0x7E;
+    std::uint64_t lanes[2];
+    std::memcpy(lanes, &outside, sizeof lanes);
+    if ((lanes[0] | lanes[1]) != 0) return false;
+    const Bytes8 bytes = __builtin_convertvector(eight, Bytes8);
+    std::memcpy(out, &bytes, sizeof bytes);
+    return true;
+}
+
 constexpr bool is_continuation(byte b) noexcept { return (b & 0xC0u) == 0x80u; }
 
 // ED A0..AF xx is a high surrogate, ED B0..BF xx a low one.
@@ -147,18 +162,12 @@ bool encode_utf16(const jchar *units, std::size_t count, char *out, std::size_t 
     // Most paths are ASCII: eight units per test while they are, each one byte.
     std::size_t i = 0;
     const std::size_t ascii_end = count < room ? count : room;
-    while (i + 8 <= ascii_end) {
-        Units8 eight;
-        std::memcpy(&eight, units + i, sizeof eight);
-        // All ones in each lane that holds U+0000 or a unit above U+007F.
-        const auto outside = (eight - 1) > 0x7E;
-        std::uint64_t lanes[2];
-        std::memcpy(lanes, &outside, sizeof lanes);
-        if ((lanes[0] | lanes[1]) != 0) break;
-        const Bytes8 bytes = __builtin_convertvector(eight, Bytes8);
-        std::memcpy(out + i, &bytes, sizeof bytes);
-        i += 8;
-    }
+    while (i + 8 <= ascii_end && ascii_eight(units + i, out + i)) i += 8;
+    // The last units of an ASCII text as the eight that end it: those before
+    // them are ASCII too, so each lands on the byte it had already been given.
+    if (i < ascii_end && ascii_end >= 8 && i + 8 > ascii_end &&
+        ascii_eight(units + ascii_end - 8, out + ascii_end - 8))
+        i = ascii_end;
     std::size_t used = i;
     for (; i < count; ++i) {
         const std::uint32_t u = units[i];
@@ -207,6 +216,10 @@ bool encode_utf16(const jchar *units, std::size_t count, char *out, std::size_t 
 
 namespace {
 
+// The longest ASCII text that goes to Java as UTF-16 units: a link text or a
+// name of the natives' buffers; a longer one takes NewStringUTF.
+constexpr std::size_t ASCII_UNITS = ORVANE_PATH_BUFFER_SIZE;
+
 // The rare text that is not valid modified UTF-8, in a frame of its own so that
 // the common case does not carry its buffer.
 [[gnu::noinline]] jstring new_repaired_string(JNIEnv *env, const char *text) noexcept {
@@ -220,6 +233,15 @@ namespace {
 }  // namespace
 
 jstring new_java_string(JNIEnv *env, const char *text) noexcept {
+    // Most texts are ASCII, whose bytes are their UTF-16 units: NewString
+    // takes them without the decoding pass that NewStringUTF makes first.
+    std::array<jchar, ASCII_UNITS> units;
+    for (std::size_t n = 0; n < units.size(); ++n) {
+        const auto b = static_cast<byte>(text[n]);
+        if (b == 0) return env->NewString(units.data(), static_cast<jsize>(n));
+        if (b >= 0x80u) break;
+        units[n] = b;
+    }
     if (is_modified_utf8(text)) return env->NewStringUTF(text);
     return new_repaired_string(env, text);
 }

@@ -44,7 +44,9 @@ constexpr std::size_t modified_utf8_capacity(std::size_t input_bytes) noexcept {
     return 3 * input_bytes + 1;
 }
 
-// NewStringUTF of text, made valid modified UTF-8 first where it is not.
+// The Java string of text: NewStringUTF of text, made valid modified UTF-8
+// first where it is not (an ASCII text goes as its UTF-16 units, by NewString,
+// which makes the same string).
 // Takes at most JAVA_TEXT_LIMIT bytes of text: the UTF-8 form of the 4095
 // bytes that the natives' largest buffer holds.
 // Null with the virtual machine's error pending when NewStringUTF fails.

@@ -53,7 +53,9 @@ TEST(GetSymLinkValue, GivesTheStoredTextUnresolved) {
     TempDir dir;
     const std::string texts[] = {
         "target", "../../up/and/away", "/absolute/missing", "with space", "ünïcödé",
+        "dir/café", std::string(300, 'a') + "é/z",  // ASCII, then beyond
         std::string(4095, 'x'),  // the longest text a link holds
+        std::string(4094, 'x') + "\x7F",
     };
     for (const std::string &text : texts) {
         SCOPED_TRACE(text.substr(0, 40));

@@ -10,12 +10,15 @@
 
 namespace filesys_test {
 
-enum class JniCall { FindClass, NewStringUTF, NewObjectArray };
+// NewString stands for both ways of making a string, NewString and
+// NewStringUTF, counted together: which one the library takes depends on the
+// text.
+enum class JniCall { FindClass, NewString, NewObjectArray };
 
 inline const char *name_of(JniCall call) {
     switch (call) {
     case JniCall::FindClass: return "FindClass";
-    case JniCall::NewStringUTF: return "NewStringUTF";
+    case JniCall::NewString: return "NewString";
     case JniCall::NewObjectArray: return "NewObjectArray";
     }
     return "?";
@@ -29,6 +32,7 @@ public:
         state() = State{env->functions, call, nth, 0, 0};
         table_ = *env->functions;
         table_.FindClass = find_class;
+        table_.NewString = new_string;
         table_.NewStringUTF = new_string_utf;
         table_.NewObjectArray = new_object_array;
         table_.SetObjectArrayElement = set_object_array_element;
@@ -77,8 +81,15 @@ private:
         }
         return state().real->FindClass(env, name);
     }
+    static jstring JNICALL new_string(JNIEnv *env, const jchar *units, jsize length) {
+        if (enter(env, JniCall::NewString)) {
+            throw_oom(env);
+            return nullptr;
+        }
+        return state().real->NewString(env, units, length);
+    }
     static jstring JNICALL new_string_utf(JNIEnv *env, const char *text) {
-        if (enter(env, JniCall::NewStringUTF)) {
+        if (enter(env, JniCall::NewString)) {
             throw_oom(env);
             return nullptr;
         }

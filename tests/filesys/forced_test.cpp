@@ -123,14 +123,14 @@ TEST(MountListJni, NullFromTheVirtualMachineEndsTheCallWithItsError) {
         int nth;
         const char *what;
     };
-    // NewStringUTF makes the array's initial element first, then one string
+    // A string is made for the array's initial element first, then one string
     // per entry.
     const Case cases[] = {
         {JniCall::FindClass, 1, "the element class"},
-        {JniCall::NewStringUTF, 1, "the initial element"},
+        {JniCall::NewString, 1, "the initial element"},
         {JniCall::NewObjectArray, 1, "the array"},
-        {JniCall::NewStringUTF, 2, "the first entry's string"},
-        {JniCall::NewStringUTF, 4, "the last entry's string"},
+        {JniCall::NewString, 2, "the first entry's string"},
+        {JniCall::NewString, 4, "the last entry's string"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(filesys_test::name_of(c.call)) + " fails for " + c.what);
