@@ -1,7 +1,8 @@
 #!/bin/bash
 # cmake --install into a temporary prefix, then the installed tree in use: a C program built
 # with find_package(Orvane) and the same built with pkg-config, a Java program with only the
-# installed jar, and the installed orvane launcher, also after the tree has been moved.
+# installed jar, and the installed orvane launcher, also after the tree has been moved and in
+# the C locale.
 #
 # Environment besides tool-lib.sh's: ORVANE_BUILD (the build tree), ORVANE_SOURCE, CMAKE,
 # CC (the C compiler), ORVANE_LIBDIR (lib/ under the prefix, as configured).
@@ -77,6 +78,24 @@ launcher "$prefix/bin/orvane" --version
 expect_in "library: property orvane.library.path: $lib/libOrvane.so.1" out
 launcher "$prefix/bin/orvane" --debug stat "$tmp/file"
 expect_in "STATing file: [$tmp/file]" out
+
+# In the C locale both launchers start the tool's VM in C.UTF-8: a name that is not ASCII
+# keeps its bytes, and the jar starts no second VM to get there (each VM says once that it
+# picked up JAVA_TOOL_OPTIONS).
+name=$tmp/$'n\xc3\xa4me'
+: >"$name"
+c_locale=(env)
+for variable in $(compgen -e | grep -E '^(LANG|LANGUAGE|LC_[A-Z_]+)$'); do
+    c_locale+=(-u "$variable")
+done
+for script in "$prefix/bin/orvane" "$ORVANE_SOURCE/orvane"; do
+    checked "${c_locale[@]}" LC_ALL=C JAVA_HOME="$jdk" JAVA_TOOL_OPTIONS=-Dorvane.test.start=1 \
+        ORVANE_BUILD_DIR="$ORVANE_BUILD" "$script" stat "$name"
+    [ "$status" = 0 ] || fail "$script stat in the C locale: exit status $status"
+    expect_in "$name" out
+    starts=$(grep -c '^Picked up JAVA_TOOL_OPTIONS' <<<"$err" || true)
+    [ "$starts" = 1 ] || fail "$script started $starts VMs in the C locale"
+done
 
 # The tree may be moved as a whole.
 mv "$prefix" "$tmp/moved"

@@ -1,0 +1,45 @@
+# The part of the orvane launchers that the source tree's ./orvane and the installed bin/orvane
+# share: it finds java and sets up the environment of the tool's Java VM. ./orvane sources it,
+# and the build writes it into bin/orvane. It reads the tool's arguments and sets java (the
+# launcher to run) and locale_checked (the VM options that go with the locale).
+# shellcheck disable=SC2034  # java and locale_checked are for the launcher that reads this
+
+if [ -n "${JAVA_HOME:-}" ] && [ -x "$JAVA_HOME/bin/java" ]; then
+    java=$JAVA_HOME/bin/java
+elif command -v java >/dev/null; then
+    java=java
+else
+    echo "orvane: no java found: install a JDK or JRE (8 or later) or set JAVA_HOME" >&2
+    exit 1
+fi
+
+# The library reads its log switches when it is loaded, so they must be in the environment
+# before the Java VM starts. The tool takes the options anywhere before a "--".
+for arg in "$@"; do
+    case $arg in
+        --) break ;;
+        --debug) export __JNI_ORVANE_DEBUG=1 ;;
+        --trace) export __JNI_ORVANE_ENTRYEXIT=1 ;;
+    esac
+done
+
+# In the C and POSIX locales the Java VM's code set is ASCII, and every other byte of a name
+# on the command line or in the output would turn into '?'. The tool's VM then runs in C.UTF-8
+# (or the UTF-8 locale that ORVANE_UTF8_LOCALE names), for the character type only unless
+# LC_ALL hides LC_CTYPE. Where that locale is missing, one line says so and the tool goes on.
+# The property tells the jar that the locale was looked at already, so that it does not start
+# a second VM to do so.
+locale_checked=()
+if command -v locale >/dev/null && [ "$(locale charmap 2>/dev/null)" = ANSI_X3.4-1968 ]; then
+    utf8=${ORVANE_UTF8_LOCALE:-C.UTF-8}
+    if [ "$(LC_ALL=$utf8 locale charmap 2>/dev/null)" = UTF-8 ]; then
+        if [ -n "${LC_ALL:-}" ]; then
+            export LC_ALL=$utf8
+        else
+            export LC_CTYPE=$utf8
+        fi
+    else
+        echo "orvane: the locale $utf8 is missing: names that are not ASCII do not keep their bytes" >&2
+    fi
+    locale_checked=(-Dorvane.tool.locale=checked)
+fi
