@@ -174,4 +174,71 @@ JNIEXPORT jlong JNICALL Java_com_tarn_io_file_bench_Floor_bareStatfs(JNIEnv *env
     return static_cast<jlong>(fs.f_bsize * (geteuid() == 0 ? fs.f_bfree : fs.f_bavail));
 }
 
+// ---- The parts of a status read ---------------------------------------------
+//
+// For bench/call-parts: natives that each do one more part of what a status
+// read does, so that the cost of each part can be told apart from the cost of
+// the system call.
+
+namespace {
+
+// The natives' cheapest way to the path's bytes: its UTF-16 units onto the
+// stack, then one byte each (the fixture's path is ASCII).
+void ascii_path(JNIEnv *env, jstring path, char (&bytes)[4096]) {
+    jchar units[4096];
+    const jsize n = env->GetStringLength(path);
+    env->GetStringRegion(path, 0, n, units);
+    for (jsize i = 0; i < n; ++i) bytes[i] = static_cast<char>(units[i]);
+    bytes[n] = '\0';
+}
+
+}  // namespace
+
+// The call alone: Java to native and back, with the path as its argument.
+JNIEXPORT jint JNICALL Java_com_tarn_io_file_bench_Floor_partCall(JNIEnv *, jclass,
+                                                                  jstring path) {
+    return path != nullptr ? 1 : 0;
+}
+
+JNIEXPORT jint JNICALL Java_com_tarn_io_file_bench_Floor_partLength(JNIEnv *env, jclass,
+                                                                    jstring path) {
+    return env->GetStringLength(path);
+}
+
+JNIEXPORT jint JNICALL Java_com_tarn_io_file_bench_Floor_partRegion(JNIEnv *env, jclass,
+                                                                    jstring path) {
+    char bytes[4096];
+    ascii_path(env, path, bytes);
+    return bytes[0];
+}
+
+JNIEXPORT jint JNICALL Java_com_tarn_io_file_bench_Floor_partUtfChars(JNIEnv *env, jclass,
+                                                                      jstring path) {
+    Chars p(env, path);
+    return p.get() != nullptr ? p.get()[0] : -1;
+}
+
+// The status call of the natives (newfstatat) on a path taken in once, at the
+// first call: the system call from inside a native, without the path's intake.
+JNIEXPORT jint JNICALL Java_com_tarn_io_file_bench_Floor_partHeldPathLstat(JNIEnv *env, jclass,
+                                                                           jstring path) {
+    static const std::string held = text(env, path);
+    struct stat st;
+    return syscall(SYS_newfstatat, AT_FDCWD, held.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0
+               ? static_cast<jint>(st.st_mode)
+               : -1;
+}
+
+// The least native that reads its path and its status: the cheapest intake and
+// the status call, with no code set, log or error mapping.
+JNIEXPORT jint JNICALL Java_com_tarn_io_file_bench_Floor_partRegionLstat(JNIEnv *env, jclass,
+                                                                         jstring path) {
+    char bytes[4096];
+    ascii_path(env, path, bytes);
+    struct stat st;
+    return syscall(SYS_newfstatat, AT_FDCWD, bytes, &st, AT_SYMLINK_NOFOLLOW) == 0
+               ? static_cast<jint>(st.st_mode)
+               : -1;
+}
+
 }  // extern "C"

@@ -156,7 +156,7 @@ public final class Bench {
         return s.replace('\t', ' ').replace('\n', ' ');
     }
 
-    private static Map<String, String> parse(String[] argv) {
+    static Map<String, String> parse(String[] argv) {
         Map<String, String> a = new LinkedHashMap<>();
         for (int i = 0; i < argv.length; i++) {
             if (!argv[i].startsWith("--") || i + 1 == argv.length) {
@@ -167,7 +167,7 @@ public final class Bench {
         return a;
     }
 
-    private static String required(Map<String, String> a, String key) {
+    static String required(Map<String, String> a, String key) {
         String v = a.get(key);
         if (v == null) throw new IllegalArgumentException("missing --" + key);
         return v;

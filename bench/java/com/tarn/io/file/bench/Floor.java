@@ -2,6 +2,7 @@ package com.tarn.io.file.bench;
 
 import java.io.IOException;
 import java.util.HashMap;
+import java.util.List;
 import java.util.Map;
 
 /**
@@ -42,6 +43,44 @@ final class Floor {
     private static native int bareUnlink(String path);
 
     private static native long bareStatfs(String path, boolean free);
+
+    private static native int partCall(String path);
+
+    private static native int partLength(String path);
+
+    private static native int partRegion(String path);
+
+    private static native int partUtfChars(String path);
+
+    private static native int partHeldPathLstat(String path);
+
+    private static native int partRegionLstat(String path);
+
+    /** One part of a status read: a native, and whether it makes the status call. */
+    record Part(String name, boolean statusCall, Op op) {}
+
+    /**
+     * The parts of a status read, each a native that does one more part of it than the one
+     * before, in the order that bench/call-parts prints them, and the bare JNI side of
+     * {@code getUserPermissions}; all on the fixture's file.
+     */
+    static List<Part> callParts(Fixture f) {
+        String file = f.file();
+        return List.of(
+                new Part("the call alone (an empty native taking the path)", false,
+                        () -> partCall(file)),
+                new Part("the call, GetStringLength", false, () -> partLength(file)),
+                new Part("the call, GetStringLength, GetStringRegion, a copy", false,
+                        () -> partRegion(file)),
+                new Part("the call, GetStringUTFChars, ReleaseStringUTFChars", false,
+                        () -> partUtfChars(file)),
+                new Part("the call, the status call on a path held in C", true,
+                        () -> check(partHeldPathLstat(file))),
+                new Part("the call, GetStringLength, GetStringRegion, a copy, the status call",
+                        true, () -> check(partRegionLstat(file))),
+                new Part("bare JNI: GetStringUTFChars, lstat, ReleaseStringUTFChars", true,
+                        () -> check(bareLstat(file))));
+    }
 
     /** The bare JNI side of the operations that have one. */
     static Map<String, Op> bareOps(Fixture f) {
