@@ -10,6 +10,7 @@
 #include "Orvane_helper.h"
 #include "Orvane_log.h"
 #include "UnixOrvane_filesys.h"
+#include "log_switch.hpp"
 #include "mutf8.hpp"
 #include "path_intake.hpp"
 #include "strutil_internal.hpp"
@@ -49,7 +50,7 @@ private:
 // string. Null with the virtual machine's error pending when it cannot make a
 // class, string or array; nothing is then stored.
 jobjectArray java_mount_directories(JNIEnv *env, const MountList &list, jsize count) noexcept {
-    Orvane_log("Processing [%d] native strings for return to Java.\n", count);
+    debug_log("Processing [%d] native strings for return to Java.\n", count);
     std::array<char, 256> class_name;
     std::strncpy(class_name.data(), "java/lang/String", class_name.size());
     class_name.back() = '\0';

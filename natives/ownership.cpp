@@ -14,6 +14,7 @@
 #include "Orvane_log.h"
 #include "errno_map.hpp"
 #include "intake.hpp"
+#include "log_switch.hpp"
 #include "mutf8.hpp"
 #include "owner_text.hpp"
 #include "path_intake.hpp"
@@ -149,7 +150,7 @@ void change_owner(JNIEnv *env, jstring path, jstring text, Owner which) noexcept
         Orvane_ThrowException(env, texts.invalid_kind, unknown, 0);
         return;
     }
-    Orvane_log(texts.assigning_format, query.path.data(), static_cast<int>(id));
+    debug_log(texts.assigning_format, query.path.data(), static_cast<int>(id));
 
     // -1 leaves the other id as it is at the moment of the change, so a
     // concurrent change of it stands.

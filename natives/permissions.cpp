@@ -10,6 +10,7 @@
 #include "UnixOrvane.hpp"
 #include "UnixOrvane_permshelper.h"
 #include "errno_map.hpp"
+#include "log_switch.hpp"
 #include "mode_write.hpp"
 #include "status_query.hpp"
 
@@ -32,7 +33,7 @@ constexpr ErrnoMap PROC_CHMOD_MAP{{}, ORVANE_IO_ERROR, UNKNOWN_ERROR_MESSAGE};
 void write_mode(JNIEnv *env, const HeldStatus &held, mode_t mode) noexcept {
     if (has_flags(mode, S_IFLNK)) return;
     mode &= ALL_CHMOD_MASK;
-    Orvane_log("Setting file mode data for file: [%s] to: [0x%x]\n", held.path.data(), mode);
+    debug_log("Setting file mode data for file: [%s] to: [0x%x]\n", held.path.data(), mode);
     const ModeWrite write = write_mode_of(held.file.get(), mode);
     if (write.rc == 0) return;
     (write.way == ModeWay::proc ? PROC_CHMOD_MAP : CHMOD_MAP).raise(env, errno);

@@ -4,12 +4,12 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
 
 #include "Orvane_exceptions.h"
 #include "Orvane_log.h"
 #include "UnixOrvane_filesys.h"
 #include "log_scope.hpp"
+#include "log_switch.hpp"
 #include "retry.hpp"
 
 namespace {
@@ -36,9 +36,9 @@ int status_of(int err) noexcept {
 // The statistics of the file system holding path, or false with status and
 // error number reported.
 bool query(const char *path, struct statfs64 &record, int *status, int *errnum) noexcept {
-    std::memset(&record, 0, sizeof record);
+    // statfs fills the whole record; nothing reads it after a failure.
     if (orvane::retry_eintr([&] { return statfs64(path, &record); }) == 0) {
-        Orvane_log(
+        orvane::debug_log(
             "For filesystem containing [%s], f_bfree: [%llu], f_bavail: [%llu], f_bsize: "
             "[%lld], f_blocks: [%llu]\n",
             path, static_cast<unsigned long long>(record.f_bfree),
@@ -80,11 +80,11 @@ int64_t UnixOrvane_getFreeSpace(const char *path, int *status, int *errnum) noex
 
     std::uint64_t free_bytes = 0;
     if (geteuid() != 0) {
-        Orvane_log("Current process is running under standard user authority.\n");
+        orvane::debug_log("Current process is running under standard user authority.\n");
         if (record.f_bavail != 0) free_bytes = bytes(record, record.f_bavail);
     } else {
         // The superuser may also use the blocks held back from everybody else.
-        Orvane_log("Current process is running under superuser authority.\n");
+        orvane::debug_log("Current process is running under superuser authority.\n");
         if (record.f_bfree != 0) {
             free_bytes = bytes(record, record.f_bfree);
         } else if (record.f_bavail != 0) {
