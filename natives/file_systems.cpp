@@ -50,7 +50,7 @@ private:
 // string. Null with the virtual machine's error pending when it cannot make a
 // class, string or array; nothing is then stored.
 jobjectArray java_mount_directories(JNIEnv *env, const MountList &list, jsize count) noexcept {
-    debug_log("Processing [%d] native strings for return to Java.\n", count);
+    if (debug_log_on()) Orvane_log("Processing [%d] native strings for return to Java.\n", count);
     std::array<char, 256> class_name;
     std::strncpy(class_name.data(), "java/lang/String", class_name.size());
     class_name.back() = '\0';

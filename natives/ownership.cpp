@@ -150,7 +150,7 @@ void change_owner(JNIEnv *env, jstring path, jstring text, Owner which) noexcept
         Orvane_ThrowException(env, texts.invalid_kind, unknown, 0);
         return;
     }
-    debug_log(texts.assigning_format, query.path.data(), static_cast<int>(id));
+    if (debug_log_on()) Orvane_log(texts.assigning_format, query.path.data(), static_cast<int>(id));
 
     // -1 leaves the other id as it is at the moment of the change, so a
     // concurrent change of it stands.

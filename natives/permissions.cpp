@@ -33,7 +33,8 @@ constexpr ErrnoMap PROC_CHMOD_MAP{{}, ORVANE_IO_ERROR, UNKNOWN_ERROR_MESSAGE};
 void write_mode(JNIEnv *env, const HeldStatus &held, mode_t mode) noexcept {
     if (has_flags(mode, S_IFLNK)) return;
     mode &= ALL_CHMOD_MASK;
-    debug_log("Setting file mode data for file: [%s] to: [0x%x]\n", held.path.data(), mode);
+    if (debug_log_on())
+        Orvane_log("Setting file mode data for file: [%s] to: [0x%x]\n", held.path.data(), mode);
     const ModeWrite write = write_mode_of(held.file.get(), mode);
     if (write.rc == 0) return;
     (write.way == ModeWay::proc ? PROC_CHMOD_MAP : CHMOD_MAP).raise(env, errno);

@@ -6,8 +6,6 @@
 
 #include <atomic>
 
-#include "Orvane_log.h"
-
 namespace orvane {
 
 extern std::atomic<int> debug_log_switch;
@@ -18,12 +16,6 @@ inline bool debug_log_on() noexcept {
 }
 inline bool entryexit_log_on() noexcept {
     return entryexit_log_switch.load(std::memory_order_relaxed) != 0;
-}
-
-// A debug line on a hot path: with the log off, one load and no call.
-template <class... Args>
-inline void debug_log(const char *format, Args... args) noexcept {
-    if (debug_log_on()) Orvane_log(format, args...);
 }
 
 }  // namespace orvane

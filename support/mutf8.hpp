@@ -49,7 +49,7 @@ constexpr std::size_t modified_utf8_capacity(std::size_t input_bytes) noexcept {
 // which makes the same string).
 // Takes at most JAVA_TEXT_LIMIT bytes of text: the UTF-8 form of the 4095
 // bytes that the natives' largest buffer holds.
-// Null with the virtual machine's error pending when NewStringUTF fails.
+// Null with the virtual machine's error pending when the string cannot be made.
 inline constexpr std::size_t JAVA_TEXT_LIMIT = 4 * 4095;
 jstring new_java_string(JNIEnv *env, const char *text) noexcept;
 

@@ -38,13 +38,14 @@ int status_of(int err) noexcept {
 bool query(const char *path, struct statfs64 &record, int *status, int *errnum) noexcept {
     // statfs fills the whole record; nothing reads it after a failure.
     if (orvane::retry_eintr([&] { return statfs64(path, &record); }) == 0) {
-        orvane::debug_log(
-            "For filesystem containing [%s], f_bfree: [%llu], f_bavail: [%llu], f_bsize: "
-            "[%lld], f_blocks: [%llu]\n",
-            path, static_cast<unsigned long long>(record.f_bfree),
-            static_cast<unsigned long long>(record.f_bavail),
-            static_cast<long long>(record.f_bsize),
-            static_cast<unsigned long long>(record.f_blocks));
+        if (orvane::debug_log_on())
+            Orvane_log(
+                "For filesystem containing [%s], f_bfree: [%llu], f_bavail: [%llu], f_bsize: "
+                "[%lld], f_blocks: [%llu]\n",
+                path, static_cast<unsigned long long>(record.f_bfree),
+                static_cast<unsigned long long>(record.f_bavail),
+                static_cast<long long>(record.f_bsize),
+                static_cast<unsigned long long>(record.f_blocks));
         return true;
     }
     const int err = errno;
@@ -80,11 +81,13 @@ int64_t UnixOrvane_getFreeSpace(const char *path, int *status, int *errnum) noex
 
     std::uint64_t free_bytes = 0;
     if (geteuid() != 0) {
-        orvane::debug_log("Current process is running under standard user authority.\n");
+        if (orvane::debug_log_on())
+            Orvane_log("Current process is running under standard user authority.\n");
         if (record.f_bavail != 0) free_bytes = bytes(record, record.f_bavail);
     } else {
         // The superuser may also use the blocks held back from everybody else.
-        orvane::debug_log("Current process is running under superuser authority.\n");
+        if (orvane::debug_log_on())
+            Orvane_log("Current process is running under superuser authority.\n");
         if (record.f_bfree != 0) {
             free_bytes = bytes(record, record.f_bfree);
         } else if (record.f_bavail != 0) {
