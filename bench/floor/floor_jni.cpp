@@ -16,6 +16,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -186,7 +187,7 @@ namespace {
 // stack, then one byte each (the fixture's path is ASCII).
 void ascii_path(JNIEnv *env, jstring path, char (&bytes)[4096]) {
     jchar units[4096];
-    const jsize n = env->GetStringLength(path);
+    const jsize n = std::min<jsize>(env->GetStringLength(path), 4095);
     env->GetStringRegion(path, 0, n, units);
     for (jsize i = 0; i < n; ++i) bytes[i] = static_cast<char>(units[i]);
     bytes[n] = '\0';
