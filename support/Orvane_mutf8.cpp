@@ -236,13 +236,15 @@ jstring new_java_string(JNIEnv *env, const char *text) noexcept {
     // Most texts are ASCII, whose bytes are their UTF-16 units: NewString
     // takes them without the decoding pass that NewStringUTF makes first.
     std::array<jchar, ASCII_UNITS> units;
-    for (std::size_t n = 0; n < units.size(); ++n) {
-        const auto b = static_cast<byte>(text[n]);
-        if (b == 0) return env->NewString(units.data(), static_cast<jsize>(n));
+    std::size_t ascii = 0;
+    for (; ascii < units.size(); ++ascii) {
+        const auto b = static_cast<byte>(text[ascii]);
+        if (b == 0) return env->NewString(units.data(), static_cast<jsize>(ascii));
         if (b >= 0x80u) break;
-        units[n] = b;
+        units[ascii] = b;
     }
-    if (is_modified_utf8(text)) return env->NewStringUTF(text);
+    // The ASCII bytes scanned are valid modified UTF-8 one by one.
+    if (is_modified_utf8(text + ascii)) return env->NewStringUTF(text);
     return new_repaired_string(env, text);
 }
 
