@@ -123,14 +123,15 @@ public final class NativeLoader {
     private static boolean loadBundled(List<String> failures) {
         String osName = System.getProperty("os.name");
         String osArch = System.getProperty("os.arch");
+        List<String> maps = procLines("maps");
         String libc;
         try {
-            libc = NativePlatform.libc(System.getProperty(LIBC_PROPERTY), procLines("maps"));
+            libc = NativePlatform.libc(System.getProperty(LIBC_PROPERTY), maps);
         } catch (IllegalArgumentException e) {
             failures.add("the bundled copy: " + LIBC_PROPERTY + "=" + e.getMessage());
             return false;
         }
-        String folder = NativePlatform.folder(osName, osArch);
+        String folder = NativePlatform.folder(osName, osArch, maps);
         String resource = NativePlatform.resource(folder);
         String platform = "os.name=" + osName + ", os.arch=" + osArch + ", C library " + libc;
         InputStream in = NativeLoader.class.getResourceAsStream(resource);
