@@ -29,6 +29,14 @@
 
 namespace orvane {
 
+// A time of the kernel's records below: unsigned 32-bit seconds (good to 2106) and
+// nanoseconds, under the C library's member names, so that code reads st_mtim.tv_sec
+// of any machine's record alike.
+struct KernelTime32 {
+    std::uint32_t tv_sec;
+    std::uint32_t tv_nsec;
+};
+
 #if defined(__x86_64__) || defined(__aarch64__) || \
     (defined(__powerpc64__) && defined(__LITTLE_ENDIAN__)) || defined(__s390x__) || \
     (defined(__riscv) && __riscv_xlen == 64)
@@ -59,11 +67,6 @@ static_assert(offsetof(FileStatus, st_uid) == 24 && offsetof(FileStatus, st_gid)
 static_assert(offsetof(FileStatus, st_blocks) == 64 && offsetof(FileStatus, st_mtim) == 88);
 #endif
 
-// Seconds of the last modification.
-inline std::int64_t modified_seconds(const FileStatus &status) noexcept {
-    return status.st_mtim.tv_sec;
-}
-
 #elif defined(__mips__) && defined(_ABI64) && _MIPS_SIM == _ABI64
 
 // The kernel's struct stat of mips64 n64 (the C library's own is a 216-byte
@@ -79,9 +82,9 @@ struct FileStatus {
     std::uint32_t st_rdev;
     std::uint32_t pad1[3];
     std::int64_t st_size;
-    std::uint32_t atime_sec, atime_nsec;
-    std::uint32_t mtime_sec, mtime_nsec;
-    std::uint32_t ctime_sec, ctime_nsec;
+    KernelTime32 st_atim;
+    KernelTime32 st_mtim;
+    KernelTime32 st_ctim;
     std::uint32_t st_blksize;
     std::uint32_t pad2;
     std::uint64_t st_blocks;
@@ -93,11 +96,7 @@ static_assert(sizeof(FileStatus) == 104);
 static_assert(offsetof(FileStatus, st_ino) == 16 && offsetof(FileStatus, st_mode) == 24);
 static_assert(offsetof(FileStatus, st_nlink) == 28 && offsetof(FileStatus, st_uid) == 32);
 static_assert(offsetof(FileStatus, st_gid) == 36 && offsetof(FileStatus, st_size) == 56);
-static_assert(offsetof(FileStatus, mtime_sec) == 72 && offsetof(FileStatus, st_blocks) == 96);
-
-inline std::int64_t modified_seconds(const FileStatus &status) noexcept {
-    return status.mtime_sec;
-}
+static_assert(offsetof(FileStatus, st_mtim) == 72 && offsetof(FileStatus, st_blocks) == 96);
 
 #elif defined(__i386__) || (defined(__arm__) && defined(__ARM_EABI__))
 
@@ -116,9 +115,9 @@ struct FileStatus {
     std::int64_t st_size;
     std::uint32_t st_blksize;
     std::uint64_t st_blocks;
-    std::uint32_t atime_sec, atime_nsec;
-    std::uint32_t mtime_sec, mtime_nsec;
-    std::uint32_t ctime_sec, ctime_nsec;
+    KernelTime32 st_atim;
+    KernelTime32 st_mtim;
+    KernelTime32 st_ctim;
     std::uint64_t st_ino;
 };
 inline constexpr long LINK_STATUS_CALL = SYS_fstatat64;
@@ -129,22 +128,18 @@ static_assert(offsetof(FileStatus, st_uid) == 24 && offsetof(FileStatus, st_gid)
 #if defined(__i386__)
 static_assert(sizeof(FileStatus) == 96);
 static_assert(offsetof(FileStatus, st_size) == 44 && offsetof(FileStatus, st_blocks) == 56);
-static_assert(offsetof(FileStatus, mtime_sec) == 72 && offsetof(FileStatus, st_ino) == 88);
+static_assert(offsetof(FileStatus, st_mtim) == 72 && offsetof(FileStatus, st_ino) == 88);
 #else
 static_assert(sizeof(FileStatus) == 104);
 static_assert(offsetof(FileStatus, st_size) == 48 && offsetof(FileStatus, st_blocks) == 64);
-static_assert(offsetof(FileStatus, mtime_sec) == 80 && offsetof(FileStatus, st_ino) == 96);
+static_assert(offsetof(FileStatus, st_mtim) == 80 && offsetof(FileStatus, st_ino) == 96);
 #endif
 // The C library's struct stat64 describes the same record.
 static_assert(sizeof(FileStatus) == sizeof(struct stat64));
 static_assert(offsetof(FileStatus, st_mode) == offsetof(struct stat64, st_mode));
 static_assert(offsetof(FileStatus, st_size) == offsetof(struct stat64, st_size));
-static_assert(offsetof(FileStatus, mtime_sec) == offsetof(struct stat64, st_mtim));
+static_assert(offsetof(FileStatus, st_mtim) == offsetof(struct stat64, st_mtim));
 static_assert(offsetof(FileStatus, st_ino) == offsetof(struct stat64, st_ino));
-
-inline std::int64_t modified_seconds(const FileStatus &status) noexcept {
-    return status.mtime_sec;
-}
 
 #else
 #error "no kernel status record is declared for this machine: add its layout to kernel_stat.hpp"

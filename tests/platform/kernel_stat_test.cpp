@@ -2,10 +2,11 @@
 // the system calls, hold what the file system holds: a regular file's type,
 // mode, size, link count and owner, a symbolic link's own status (its length,
 // never its target's), an O_PATH descriptor's, and the errno of a missing
-// path and of a closed descriptor, and a 5 GiB sparse file dated 2040, which
-// a record with 32-bit sizes or signed 32-bit times cannot hold. Built for
-// each architecture the jar serves and run there (through qemu), since the
-// record's layout is the architecture's. Plain C++ with no test framework, so that the cross
+// path and of a closed descriptor, and a 5 GiB sparse file dated 2040 (by
+// set_link_times of unix/kernel_times.hpp), which a record with 32-bit sizes
+// or signed 32-bit times cannot hold. Built for each architecture the jar
+// serves and run there (through qemu), since the record's layout is the
+// architecture's. Plain C++ with no test framework, so that the cross
 // compiler alone builds it.
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,6 +21,7 @@
 #include <string>
 
 #include "kernel_stat.hpp"
+#include "kernel_times.hpp"
 
 namespace {
 
@@ -81,21 +83,13 @@ int main() {
     const int big_fd = open(big.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
     // ftruncate64: off_t is 32-bit on 32-bit machines.
     check(big_fd >= 0 && ftruncate64(big_fd, BIG_SIZE) == 0, "making the big file sparse at 5 GiB");
-    if constexpr (sizeof(time_t) == 8) {
-        const struct timespec dated[2] = {{static_cast<time_t>(Y2040), 0},
-                                          {static_cast<time_t>(Y2040), 0}};
-        check(futimens(big_fd, dated) == 0, "dating the big file 2040");
-    } else {
-#ifdef SYS_utimensat_time64
-        // A 32-bit time_t cannot say 2040: the kernel's 64-bit call can.
-        const long long dated[4] = {Y2040, 0, Y2040, 0};
-        check(syscall(SYS_utimensat_time64, big_fd, nullptr, dated, 0) == 0, "dating the big file 2040");
-#endif
-    }
     close(big_fd);
+    // Dated through the kernel's 64-bit call, which a 32-bit time_t could not say.
+    const orvane::KernelTimespec dated[2] = {{Y2040, 0}, {Y2040, 0}};
+    check(orvane::set_link_times(big.c_str(), dated) == 0, "dating the big file 2040");
     check(orvane::link_status(big.c_str(), st) == 0, "link_status of the 5 GiB file dated 2040");
     check(st.st_size == BIG_SIZE, "the big file's size is 5 GiB");
-    check(orvane::modified_seconds(st) == Y2040, "the big file is dated 2040");
+    check(static_cast<long long>(st.st_mtim.tv_sec) == Y2040, "the big file is dated 2040");
     check(st.st_blocks < 64, "the big file is sparse");
     // The record's inode agrees with the directory's entry for it.
     unsigned long long listed_ino = 0;

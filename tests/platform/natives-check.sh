@@ -25,6 +25,9 @@ fixture() {
         truncate -s 5G big && touch -d '2040-01-01 00:00:00 UTC' big && chmod 0604 big
         ln -s loop2 loop1 && ln -s loop1 loop2
         : >scratch && chmod 0600 scratch
+        # Fixed times, so that both runs see the same.
+        touch -h -d '2030-06-01 12:00:00.25 UTC' file0640 suid4755 sticky1777 link dangling \
+            loop1 loop2 scratch
     )
 }
 

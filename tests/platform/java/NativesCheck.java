@@ -1,9 +1,14 @@
 import com.tarn.io.file.NativeLoader;
+import com.tarn.io.file.PosixFacts;
+import com.tarn.io.file.PosixFiles;
 import com.tarn.io.file.UnixOrvane;
 import java.io.IOException;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
+import java.nio.file.Path;
 import java.nio.file.Paths;
+import java.nio.file.attribute.FileTime;
+import java.time.Instant;
 import java.util.Arrays;
 import java.util.HashMap;
 import java.util.List;
@@ -12,7 +17,7 @@ import java.util.regex.Matcher;
 import java.util.regex.Pattern;
 
 /**
- * Every native of UnixOrvane on the files of a directory that natives-check.sh made, one line
+ * Every native of UnixOrvane and of the java.nio-style API (PosixFiles) on the files of a directory that natives-check.sh made, one line
  * per call: its result, or the exception's class and message. The error number of a message is
  * printed as its name, from a table of the running machine's C library, so that the lines of
  * any machine equal the host's where the answers mean the same. The first line says where the
@@ -87,6 +92,41 @@ public final class NativesCheck {
         show("getFileSystemSize", () -> UnixOrvane.getFileSystemSize(dir));
         show("getFreeSpace positive", () -> UnixOrvane.getFreeSpace(dir) > 0);
         show("getFreeSpace missing", () -> UnixOrvane.getFreeSpace(at("missing")));
+
+        // The java.nio-style API's natives.
+        Path big = Paths.get(at("big"));
+        show("facts big", () -> facts(big));
+        show("facts link", () -> facts(Paths.get(at("link"))));
+        show("facts missing", () -> facts(Paths.get(at("missing"))));
+        show("facts loop", () -> facts(Paths.get(at("loop1/x"))));
+        Path s = Paths.get(w);
+        show("setTimes 2041", () -> {
+            FileTime t = FileTime.from(Instant.parse("2041-02-03T04:05:06.5Z"));
+            PosixFiles.view(s).setTimes(t, t, null);
+            return PosixFiles.facts(s).lastModifiedTime() + " " + PosixFiles.facts(s).lastAccessTime();
+        });
+        show("setMode 02755", () -> { PosixFiles.setMode(s, 02755); return facts(s); });
+        show("setOwnerAndGroup", () -> {
+            PosixFiles.setOwnerAndGroup(s, PosixFiles.lookupUser(uid), PosixFiles.lookupGroup(gid));
+            return facts(s);
+        });
+        show("lookupUser missing", () -> PosixFiles.lookupUser("no-such-user-orvane"));
+        Path made2 = Paths.get(at("made2"));
+        show("createSymbolicLink", () -> {
+            PosixFiles.createSymbolicLink(made2, Paths.get("a/b"));
+            return PosixFiles.readSymbolicLink(made2);
+        });
+        show("createSymbolicLink again", () -> { PosixFiles.createSymbolicLink(made2, Paths.get("c")); return null; });
+        show("readSymbolicLink file", () -> PosixFiles.readSymbolicLink(Paths.get(at("file0640"))));
+        show("space total", () -> PosixFiles.space(Paths.get(dir)).total() == UnixOrvane.getFileSystemSize(dir));
+        show("mounts has /", () -> PosixFiles.mounts().stream().anyMatch(m -> m.directory().equals("/")));
+    }
+
+    private static String facts(Path p) throws IOException {
+        PosixFacts f = PosixFiles.facts(p);
+        return "mode=" + Integer.toOctalString(f.mode()) + " type=" + f.type() + " size=" + f.size()
+                + " links=" + f.linkCount() + " mtime=" + f.lastModifiedTime()
+                + " uid=" + f.uid() + " gid=" + f.gid() + " blocks<64=" + (f.blocks() < 64);
     }
 
     private static String at(String name) {
