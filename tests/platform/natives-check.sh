@@ -1,13 +1,15 @@
 #!/bin/bash
-# natives-check.sh FOLDER HOST_ERRNOS ERRNOS JAVA...: runs NativesCheck (every
-# native on real files, among them a 5 GiB sparse file dated 2040) under the
-# host's JVM and under JAVA, another machine's JVM, each on a fresh copy of the
-# same files, and fails unless both print the same lines and JAVA loaded the
-# jar's copy for linux-FOLDER. HOST_ERRNOS and ERRNOS: the error names of each
-# machine's C library. Environment: HOST_JAVA, ORVANE_JAR, CHECK_JAR.
+# natives-check.sh RUN_JAVA FOLDER HOST_ERRNOS ERRNOS JAVA...: runs NativesCheck
+# (every native on real files, among them a 5 GiB sparse file dated 2040) under
+# the host's JVM and under JAVA, another machine's JVM (its words: qemu, its
+# options, the java launcher), each on a fresh copy of the same files, and fails
+# unless both print the same lines and JAVA loaded the jar's copy for
+# linux-FOLDER. Both run through RUN_JAVA (run-java.sh: -Xcheck:jni, and any
+# warning of the checker fails). HOST_ERRNOS and ERRNOS: the error names of
+# each machine's C library. Environment: HOST_JAVA, ORVANE_JAR, CHECK_JAR.
 set -u
-folder=$1 host_errnos=$2 errnos=$3
-shift 3
+run_java=$1 folder=$2 host_errnos=$3 errnos=$4
+shift 4
 tmp=$(mktemp -d)
 trap '[ -n "${KEEP:-}" ] && cp "$tmp/host" "$KEEP"; rm -rf "$tmp"' EXIT
 d=$tmp/files
@@ -31,23 +33,26 @@ fixture() {
     )
 }
 
+# The other machine's JVM as one command.
+printf '#!/bin/sh\nexec%s "$@"\n' "$(printf ' "%s"' "$@")" >"$tmp/target-java"
+chmod +x "$tmp/target-java"
+
 run() {
-    local table=$1 out=$2
-    shift 2
+    local table=$1 out=$2 java=$3
     fixture
-    "$@" -Xcheck:jni -Dorvane.extract.dir="$tmp" -cp "$ORVANE_JAR:$CHECK_JAR" NativesCheck \
-        "$d" "$table" "$(id -u)" "$(id -g)" >"$out" 2>"$out.err"
+    "$run_java" "$java" -Dorvane.extract.dir="$tmp" -cp "$ORVANE_JAR:$CHECK_JAR" NativesCheck \
+        "$d" "$table" "$(id -u)" "$(id -g)" >"$out"
     local rc=$?
-    if [ $rc != 0 ] || grep -q WARNING "$out" "$out.err"; then
-        echo "FAILED: $* exited $rc:"
-        cat "$out" "$out.err"
+    if [ $rc != 0 ]; then
+        echo "FAILED: $java exited $rc:"
+        cat "$out"
         exit 1
     fi
 }
 
 run "$host_errnos" "$tmp/host" "$HOST_JAVA"
 start=$SECONDS
-run "$errnos" "$tmp/target" "$@"
+run "$errnos" "$tmp/target" "$tmp/target-java"
 echo "$folder JVM: $(( SECONDS - start )) s"
 
 status=0
