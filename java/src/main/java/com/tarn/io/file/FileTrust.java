@@ -1,11 +1,13 @@
 package com.tarn.io.file;
 
+import java.io.ByteArrayOutputStream;
+import java.io.FileInputStream;
 import java.io.IOException;
+import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.LinkOption;
 import java.nio.file.Path;
 import java.nio.file.Paths;
-import java.util.List;
 import java.util.Map;
 
 /**
@@ -98,12 +100,27 @@ final class FileTrust {
      * @throws IOException when the status cannot be read or has no Uid line
      */
     static int effectiveUid() throws IOException {
-        List<String> lines = Files.readAllLines(Paths.get("/proc/self/status"));
-        for (String line : lines) {
-            if (line.startsWith("Uid:")) {
-                String[] ids = line.substring(4).trim().split("\\s+");
-                if (ids.length >= 2) {
-                    return Integer.parseInt(ids[1]);
+        // The line is "Uid:" and the real, effective, saved and file-system ids, each after a
+        // tab. Read through java.io: the first use of NIO's channels costs milliseconds.
+        ByteArrayOutputStream status = new ByteArrayOutputStream(4096);
+        try (FileInputStream in = new FileInputStream("/proc/self/status")) {
+            byte[] buffer = new byte[4096];
+            for (int n; (n = in.read(buffer)) > 0; ) {
+                status.write(buffer, 0, n);
+            }
+        }
+        String text = new String(status.toByteArray(), StandardCharsets.ISO_8859_1);
+        int line = text.startsWith("Uid:") ? 0 : text.indexOf("\nUid:") + 1;
+        if (line > 0 || text.startsWith("Uid:")) {
+            int real = text.indexOf('\t', line);
+            int effective = real < 0 ? -1 : text.indexOf('\t', real + 1);
+            if (effective > 0) {
+                int end = effective + 1;
+                while (end < text.length() && Character.isDigit(text.charAt(end))) {
+                    end++;
+                }
+                if (end > effective + 1) {
+                    return Integer.parseInt(text.substring(effective + 1, end));
                 }
             }
         }

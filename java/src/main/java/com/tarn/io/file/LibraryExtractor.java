@@ -1,21 +1,25 @@
 package com.tarn.io.file;
 
+import java.io.File;
+import java.io.FilterInputStream;
+import java.io.FileOutputStream;
 import java.io.IOException;
 import java.io.InputStream;
-import java.nio.ByteBuffer;
-import java.nio.channels.SeekableByteChannel;
+import java.net.URISyntaxException;
+import java.net.URL;
 import java.nio.file.FileAlreadyExistsException;
 import java.nio.file.Files;
 import java.nio.file.LinkOption;
 import java.nio.file.Path;
 import java.nio.file.Paths;
-import java.nio.file.StandardOpenOption;
 import java.nio.file.attribute.FileAttribute;
 import java.nio.file.attribute.PosixFilePermission;
 import java.nio.file.attribute.PosixFilePermissions;
-import java.util.EnumSet;
+import java.security.CodeSource;
 import java.util.Set;
 import java.util.concurrent.atomic.AtomicInteger;
+import java.util.zip.ZipEntry;
+import java.util.zip.ZipFile;
 
 /**
  * Writes a library to a private directory of its own, loads it from there and deletes both.
@@ -40,8 +44,8 @@ final class LibraryExtractor {
     private static final AtomicInteger COUNTER = new AtomicInteger();
     private static final FileAttribute<Set<PosixFilePermission>> OWNER_ONLY_DIRECTORY =
             PosixFilePermissions.asFileAttribute(PosixFilePermissions.fromString("rwx------"));
-    private static final FileAttribute<Set<PosixFilePermission>> OWNER_ONLY_FILE =
-            PosixFilePermissions.asFileAttribute(PosixFilePermissions.fromString("rw-------"));
+    private static final Set<PosixFilePermission> OWNER_ONLY_FILE =
+            PosixFilePermissions.fromString("rw-------");
 
     /** Loads the file with System.load, or says why it failed. */
     interface Loader {
@@ -49,6 +53,44 @@ final class LibraryExtractor {
     }
 
     private LibraryExtractor() {}
+
+    /**
+     * The resource of {@code owner}, read from its jar through ZipFile when it comes from one: a few
+     * milliseconds cheaper on the load path than the URL connection of getResourceAsStream,
+     * which is what any other class path gets.
+     */
+    static InputStream openResource(Class<?> owner, String resource) {
+        try {
+            CodeSource source = owner.getProtectionDomain().getCodeSource();
+            URL location = source == null ? null : source.getLocation();
+            if (location != null && "file".equals(location.getProtocol())
+                    && location.getPath().endsWith(".jar")) {
+                File jar = new File(location.toURI());
+                if (jar.isFile()) {
+                    ZipFile zip = new ZipFile(jar);
+                    ZipEntry entry = zip.getEntry(resource.substring(1));
+                    if (entry == null) {
+                        zip.close();
+                        return null;
+                    }
+                    return new FilterInputStream(zip.getInputStream(entry)) {
+                        @Override
+                        public void close() throws IOException {
+                            try {
+                                super.close();
+                            } finally {
+                                zip.close();
+                            }
+                        }
+                    };
+                }
+            }
+        } catch (IOException | URISyntaxException | IllegalArgumentException
+                | SecurityException e) {
+            // The class loader's way below.
+        }
+        return owner.getResourceAsStream(resource);
+    }
 
     /** The directory copies go to: the property, else java.io.tmpdir, made absolute. */
     static Path configuredBase() {
@@ -107,9 +149,6 @@ final class LibraryExtractor {
      *     when they are not
      */
     static Path trustedBase(Path base, int euid) throws IOException {
-        String rule = "the directory the library is extracted into and every directory above it"
-                + " must be " + FileTrust.Rule.STICKY_ALLOWED.describe(euid) + "; set "
-                + NativeLoader.EXTRACT_DIR_PROPERTY + " to such a directory";
         FileTrust.Facts facts;
         Path real;
         try {
@@ -122,15 +161,21 @@ final class LibraryExtractor {
         }
         if (facts.isLink() && !FileTrust.trustedOwner(facts, euid)) {
             throw new IOException("refusing to extract the library into " + base
-                    + ": it is a symbolic link " + facts.ownerAndMode() + "; " + rule);
+                    + ": it is a symbolic link " + facts.ownerAndMode() + "; " + baseRule(euid));
         }
         String wrong = FileTrust.untrustedInChain(real, euid, FileTrust.Rule.STICKY_ALLOWED);
         if (wrong != null) {
             String named = real.equals(base) ? base.toString() : base + " (" + real + ")";
             throw new IOException("refusing to extract the library into " + named + ": "
-                    + wrong + "; " + rule);
+                    + wrong + "; " + baseRule(euid));
         }
         return real;
+    }
+
+    private static String baseRule(int euid) {
+        return "the directory the library is extracted into and every directory above it must be "
+                + FileTrust.Rule.STICKY_ALLOWED.describe(euid) + "; set "
+                + NativeLoader.EXTRACT_DIR_PROPERTY + " to such a directory";
     }
 
     private static Path createPrivateDirectory(Path base, String source, int euid)
@@ -164,17 +209,24 @@ final class LibraryExtractor {
         }
     }
 
-    /** Copies {@code in} to a new file of mode 0600 and returns its facts once closed. */
+    /**
+     * Copies {@code in} to a new file of mode 0600 and returns its facts once closed. The file
+     * is created exclusively (O_EXCL) and written through java.io, whose classes are set up at
+     * start, where NIO's channels would cost milliseconds on the load path; inside the private
+     * directory nobody else can put a name between the two.
+     */
     private static FileTrust.Facts write(InputStream in, Path copy, Path base)
             throws IOException {
-        try (SeekableByteChannel out = Files.newByteChannel(copy,
-                EnumSet.of(StandardOpenOption.CREATE_NEW, StandardOpenOption.WRITE),
-                OWNER_ONLY_FILE)) {
-            byte[] buffer = new byte[65536];
-            for (int n; (n = in.read(buffer)) > 0; ) {
-                ByteBuffer bytes = ByteBuffer.wrap(buffer, 0, n);
-                while (bytes.hasRemaining()) {
-                    out.write(bytes);
+        File file = copy.toFile();
+        try {
+            if (!file.createNewFile()) {
+                throw new FileAlreadyExistsException(copy.toString());
+            }
+            Files.setPosixFilePermissions(copy, OWNER_ONLY_FILE);
+            try (FileOutputStream out = new FileOutputStream(file)) {
+                byte[] buffer = new byte[65536];
+                for (int n; (n = in.read(buffer)) > 0; ) {
+                    out.write(buffer, 0, n);
                 }
             }
         } catch (IOException e) {

@@ -1,8 +1,10 @@
 package com.tarn.io.file;
 
 import java.io.BufferedReader;
+import java.io.FileInputStream;
 import java.io.IOException;
 import java.io.InputStream;
+import java.io.InputStreamReader;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
@@ -50,7 +52,15 @@ public final class NativeLoader {
     /** The virtual machine's message when another class loader holds a library. */
     private static final String OTHER_CLASS_LOADER = "already loaded in another classloader";
 
+    /** Where the library came from; for the bundled copy made when first asked. */
     private static String loadedFrom;
+
+    private static boolean loaded;
+
+    /** The bundled copy's resource and the forced C library, while loadedFrom is not made. */
+    private static String bundledResource;
+
+    private static String bundledForced;
 
     private NativeLoader() {}
 
@@ -63,7 +73,7 @@ public final class NativeLoader {
      *     the resource looked for and the properties that choose otherwise
      */
     public static synchronized void load() {
-        if (loadedFrom != null) {
+        if (loaded) {
             return;
         }
         String configured = System.getProperty(LIBRARY_PATH_PROPERTY);
@@ -89,6 +99,9 @@ public final class NativeLoader {
      * @return the way and the file the library came by, or null before it is loaded
      */
     public static synchronized String loadedFrom() {
+        if (loadedFrom == null && bundledResource != null) {
+            loadedFrom = "bundled copy: " + bundledResource + " (" + libc(bundledForced) + ")";
+        }
         return loadedFrom;
     }
 
@@ -101,6 +114,7 @@ public final class NativeLoader {
                     + LIBRARY_PATH_PROPERTY + "=" + configured + ": " + e.getMessage(), e);
         }
         loadedFrom = "property " + LIBRARY_PATH_PROPERTY + ": " + configured;
+        loaded = true;
     }
 
     private static boolean loadFromLibraryPath(List<String> failures) {
@@ -118,6 +132,7 @@ public final class NativeLoader {
             }
             loadFile(found.file);
             loadedFrom = "java.library.path: " + found.file;
+            loaded = true;
             return true;
         } catch (UnsatisfiedLinkError | SecurityException | IOException e) {
             failures.add(tried + e.getMessage());
@@ -128,19 +143,20 @@ public final class NativeLoader {
     private static boolean loadBundled(List<String> failures) {
         String osName = System.getProperty("os.name");
         String osArch = System.getProperty("os.arch");
-        String libc;
+        // Both C libraries load the same build, so the one detected only goes into the texts;
+        // the process's mappings are read for it only when a text is made.
+        String forced = System.getProperty(LIBC_PROPERTY);
         try {
-            libc = NativePlatform.libc(System.getProperty(LIBC_PROPERTY), procLines("maps"));
+            NativePlatform.libc(forced, Collections.<String>emptyList());
         } catch (IllegalArgumentException e) {
             failures.add("the bundled copy: " + LIBC_PROPERTY + "=" + e.getMessage());
             return false;
         }
         String folder = NativePlatform.folder(osName, osArch);
         String resource = NativePlatform.resource(folder);
-        String platform = "os.name=" + osName + ", os.arch=" + osArch + ", C library " + libc;
-        InputStream in = NativeLoader.class.getResourceAsStream(resource);
+        InputStream in = LibraryExtractor.openResource(NativeLoader.class, resource);
         if (in == null) {
-            failures.add("the bundled copy: the jar has no library for " + platform
+            failures.add("the bundled copy: the jar has no library for " + platform(forced)
                     + " (looked for " + resource + "); set " + LIBRARY_PATH_PROPERTY
                     + " to a libOrvane.so.1 built for this platform, or put libOrvane.so on"
                     + " java.library.path; " + LIBC_PROPERTY + "=" + NativePlatform.GLIBC + "|"
@@ -150,12 +166,23 @@ public final class NativeLoader {
         try {
             loadCopy(in, resource);
         } catch (UnsatisfiedLinkError | SecurityException | IOException e) {
-            failures.add("the bundled copy " + resource + " for " + platform + ": "
+            failures.add("the bundled copy " + resource + " for " + platform(forced) + ": "
                     + e.getMessage());
             return false;
         }
-        loadedFrom = "bundled copy: " + resource + " (" + libc + ")";
+        bundledResource = resource;
+        bundledForced = forced;
+        loaded = true;
         return true;
+    }
+
+    private static String libc(String forced) {
+        return NativePlatform.libc(forced, procLines("maps"));
+    }
+
+    private static String platform(String forced) {
+        return "os.name=" + System.getProperty("os.name") + ", os.arch="
+                + System.getProperty("os.arch") + ", C library " + libc(forced);
     }
 
     /** Loads a file, or a fresh copy of it when another class loader holds the file. */
@@ -175,14 +202,30 @@ public final class NativeLoader {
     }
 
     private static void loadCopy(InputStream in, String source) throws IOException {
-        LibraryExtractor.loadCopy(in, source, file -> System.load(file.toString()));
+        LibraryExtractor.loadCopy(in, source, new SystemLoad());
     }
 
-    /** The lines of /proc/self/NAME, none when it cannot be read. */
+    /**
+     * System.load called from this class, so that the library belongs to its class loader; a
+     * class rather than a lambda, whose first use would start the JVM's lambda machinery on
+     * the load path.
+     */
+    private static final class SystemLoad implements LibraryExtractor.Loader {
+        @Override
+        public void load(Path file) {
+            System.load(file.toString());
+        }
+    }
+
+
+    /**
+     * The lines of /proc/self/NAME, none when it cannot be read. Read through java.io, whose
+     * classes the virtual machine has set up already, unlike those of NIO's channels.
+     */
     static List<String> procLines(String name) {
         List<String> lines = new ArrayList<>();
-        try (BufferedReader reader = Files.newBufferedReader(Paths.get("/proc/self", name),
-                StandardCharsets.ISO_8859_1)) {
+        try (BufferedReader reader = new BufferedReader(new InputStreamReader(
+                new FileInputStream("/proc/self/" + name), StandardCharsets.ISO_8859_1))) {
             for (String line; (line = reader.readLine()) != null; ) {
                 lines.add(line);
             }
