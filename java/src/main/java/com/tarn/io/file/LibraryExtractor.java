@@ -16,6 +16,7 @@ import java.nio.file.attribute.FileAttribute;
 import java.nio.file.attribute.PosixFilePermission;
 import java.nio.file.attribute.PosixFilePermissions;
 import java.security.CodeSource;
+import java.util.List;
 import java.util.Set;
 import java.util.concurrent.atomic.AtomicInteger;
 import java.util.zip.ZipEntry;
@@ -55,9 +56,9 @@ final class LibraryExtractor {
     private LibraryExtractor() {}
 
     /**
-     * The resource of {@code owner}, read from its jar through ZipFile when it comes from one: a few
-     * milliseconds cheaper on the load path than the URL connection of getResourceAsStream,
-     * which is what any other class path gets.
+     * The resource of {@code owner}, read from its jar through ZipFile when it comes from one:
+     * a few milliseconds cheaper on the load path than the URL connection of
+     * getResourceAsStream, which is what any other class path gets.
      */
     static InputStream openResource(Class<?> owner, String resource) {
         try {
@@ -117,7 +118,7 @@ final class LibraryExtractor {
         try (InputStream input = in) {
             int euid = FileTrust.effectiveUid();
             Path base = trustedBase(configuredBase(), euid);
-            dir = createPrivateDirectory(base, source, euid);
+            dir = createPrivateDirectory(base, source);
             FileTrust.Facts dirFacts = FileTrust.lstat(dir);
             checkPrivate(dir, dirFacts, euid, true);
             copy = dir.resolve(COPY_NAME);
@@ -178,8 +179,7 @@ final class LibraryExtractor {
                 + NativeLoader.EXTRACT_DIR_PROPERTY + " to such a directory";
     }
 
-    private static Path createPrivateDirectory(Path base, String source, int euid)
-            throws IOException {
+    private static Path createPrivateDirectory(Path base, String source) throws IOException {
         String prefix = "orvane-" + processId() + "-";
         IOException last = null;
         for (int i = 0; i < NAME_TRIES; i++) {
@@ -241,7 +241,8 @@ final class LibraryExtractor {
         try {
             loader.load(copy);
         } catch (UnsatisfiedLinkError e) {
-            if (NativePlatform.onNoexecMount(base.toString(), NativeLoader.procLines("mountinfo"))) {
+            List<String> mountinfo = NativeLoader.procLines("mountinfo");
+            if (NativePlatform.onNoexecMount(base.toString(), mountinfo)) {
                 UnsatisfiedLinkError error = new UnsatisfiedLinkError(base + " is on a file system"
                         + " mounted noexec, so the library extracted there cannot be loaded; set "
                         + NativeLoader.EXTRACT_DIR_PROPERTY + " to a directory on a file system"
