@@ -100,7 +100,8 @@ extract)
     [ -z "$(ls -A "$owned")" ] || fail "the victim created something in $owned: $(ls -A "$owned")"
 
     # 2. The renamer in a sticky directory: it sees the victim's directory and the kernel
-    # refuses the move; the victim loads its own library every time.
+    # refuses the move (or the directory is gone by then); the victim loads its own library
+    # every time.
     start_renamer "$tmp"
     for i in $(seq $tries); do
         victim "$ORVANE_JAR" -Djava.io.tmpdir="$tmp"
@@ -109,8 +110,9 @@ extract)
     done
     stop_renamer
     case $renamer in
-        "swapped 0 planted 0 refused $tries") ;;
-        *) out=$renamer; fail "the renamer should have tried and been refused $tries times" ;;
+        "swapped 0 planted 0 refused 0") out=$renamer; fail "the renamer never got to try" ;;
+        "swapped 0 planted 0 refused "*) ;;
+        *) out=$renamer; fail "the renamer took over a directory of the victim's" ;;
     esac
     echo "renamer: $renamer"
     [ -z "$(ls -A "$tmp")" ] || fail "left in $tmp: $(ls -A "$tmp")"
