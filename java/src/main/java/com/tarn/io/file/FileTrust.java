@@ -29,20 +29,18 @@ final class FileTrust {
          * A directory in which names are created: a sticky one may be writable by others,
          * since nobody but an entry's owner (and root) can then move or remove that entry.
          */
-        STICKY_ALLOWED("owned by root or by this process's user (uid %d) and not writable by"
-                + " group or others unless sticky"),
+        STICKY_ALLOWED(" and not writable by group or others unless sticky"),
         /** A directory whose existing names are trusted: nobody else may add one. */
-        NOBODY_ELSE_WRITES("owned by root or by this process's user (uid %d) and not"
-                + " writable by group or others");
+        NOBODY_ELSE_WRITES(" and not writable by group or others");
 
-        private final String text;
+        private final String writers;
 
-        Rule(String text) {
-            this.text = text;
+        Rule(String writers) {
+            this.writers = writers;
         }
 
         String describe(int euid) {
-            return String.format(text, euid);
+            return "owned by root or by this process's user (uid " + euid + ")" + writers;
         }
     }
 
@@ -80,7 +78,9 @@ final class FileTrust {
 
         /** "owned by uid U with mode 0MMMM", as the refusals say it. */
         String ownerAndMode() {
-            return "owned by uid " + uid + " with mode " + String.format("%04o", mode & 07777);
+            String octal = Integer.toOctalString(mode & 07777);
+            return "owned by uid " + uid + " with mode " + "0000".substring(octal.length())
+                    + octal;
         }
     }
 
