@@ -3,10 +3,12 @@
 #include <langinfo.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "Orvane_log.h"
 #include "Orvane_strutil.h"
+#include "ascii_codesets.hpp"
 #include "log_scope.hpp"
 #include "log_switch.hpp"
 #include "strutil_internal.hpp"
@@ -44,25 +46,83 @@ constexpr const char *TO_UTF8_NAME = "Orvane_stringConverterToUTF8";
 
 enum class Direction { from_utf8, to_utf8 };
 
+// Whether both code sets of a conversion carry ASCII unchanged: known to the
+// locale converters from the call's code set, asked of the table otherwise.
+enum class AsciiPair { ask, unchanged, changed };
+
+orvane::Conversion convert_between(char *dest, const char *src, std::size_t len, const char *from,
+                                   const char *to, orvane::Fill fill, AsciiPair ascii) noexcept;
+
 orvane::Conversion convert_locale(char *dest, const char *src, std::size_t len,
                                   Direction direction, const char *name, orvane::Fill fill,
                                   const orvane::CodeSet &codeset) noexcept {
     orvane::LogScope scope(name);
     orvane::Conversion result = orvane::Conversion::failed;
+    // The other side is UTF-8, which carries ASCII unchanged: the locale's
+    // code set decides for the pair.
+    const AsciiPair pair = codeset.ascii_unchanged ? AsciiPair::unchanged : AsciiPair::changed;
     if (src != nullptr && dest != nullptr && len != 0) {
         if (direction == Direction::from_utf8) log_locale_codeset();
         if (codeset.pass_through)
             result = copied(dest, src, len, fill);
         else if (direction == Direction::from_utf8)
-            result = orvane::convert(dest, src, len, "UTF-8", codeset.name, fill);
+            result = convert_between(dest, src, len, "UTF-8", codeset.name, fill, pair);
         else
-            result = orvane::convert(dest, src, len, codeset.name, "UTF-8", fill);
+            result = convert_between(dest, src, len, codeset.name, "UTF-8", fill, pair);
     }
     return result;
 }
 
 char *as_result(char *dest, orvane::Conversion conversion) noexcept {
     return conversion == orvane::Conversion::failed ? nullptr : dest;
+}
+
+bool both_carry_ascii(const char *from, const char *to, AsciiPair ascii) noexcept {
+    if (ascii == AsciiPair::ask) return orvane::carries_ascii(from) && orvane::carries_ascii(to);
+    return ascii == AsciiPair::unchanged;
+}
+
+orvane::Conversion convert_between(char *dest, const char *src, std::size_t len, const char *from,
+                                   const char *to, orvane::Fill fill, AsciiPair ascii) noexcept {
+    constexpr const char *name = "Orvane_stringConverter";
+    Orvane_log_entry(name);
+    orvane::Conversion result = orvane::Conversion::failed;
+    if (src != nullptr && dest != nullptr && len != 0) {
+        if (from == nullptr) from = DEFAULT_CODESET;
+        if (to == nullptr) to = DEFAULT_CODESET;
+        log_locale_codeset();
+        if (std::strcmp(from, to) == 0) {
+            result = copied(dest, src, len, fill);
+        } else if (orvane::log_off() && both_carry_ascii(from, to, ascii) &&
+                   orvane::copy_ascii(dest, src, len)) {
+            result = orvane::Conversion::whole;
+        } else {
+            // The terminating zero is converted too.
+            std::size_t in_left = std::strlen(src) + 1;
+            std::size_t out_left = len;
+            dest[0] = '\0';
+            const iconv_t descriptor = iconv_open(to, from);
+            if (iconv_valid(descriptor)) {
+                Orvane_log("Converting string from codepage: [%s] to codepage [%s]\n", from, to);
+                char *in = const_cast<char *>(src);
+                char *out = dest;
+                const std::size_t rc = iconv(descriptor, &in, &in_left, &out, &out_left);
+                dest[len - 1] = '\0';
+                if (rc == static_cast<std::size_t>(-1)) {
+                    const int err = errno;
+                    Orvane_log(
+                        "There was a conversion error during string codepage conversion.  iconv "
+                        "return code: [%d].   errno: [%d]\n",
+                        static_cast<int>(rc), err);
+                } else {
+                    result = orvane::Conversion::whole;
+                }
+                iconv_close(descriptor);
+            }
+        }
+    }
+    Orvane_log_exit(name);
+    return result;
 }
 
 }  // namespace
@@ -85,48 +145,36 @@ bool copy_by_rule(char *dest, const char *src, std::size_t len, Fill fill) noexc
 
 Conversion convert(char *dest, const char *src, std::size_t len, const char *from,
                    const char *to, Fill fill) noexcept {
-    constexpr const char *name = "Orvane_stringConverter";
-    Orvane_log_entry(name);
-    Conversion result = Conversion::failed;
-    if (src != nullptr && dest != nullptr && len != 0) {
-        if (from == nullptr) from = DEFAULT_CODESET;
-        if (to == nullptr) to = DEFAULT_CODESET;
-        log_locale_codeset();
-        if (std::strcmp(from, to) == 0) {
-            result = copied(dest, src, len, fill);
-        } else {
-            // The terminating zero is converted too.
-            std::size_t in_left = std::strlen(src) + 1;
-            std::size_t out_left = len;
-            dest[0] = '\0';
-            const iconv_t descriptor = iconv_open(to, from);
-            if (iconv_valid(descriptor)) {
-                Orvane_log("Converting string from codepage: [%s] to codepage [%s]\n", from, to);
-                char *in = const_cast<char *>(src);
-                char *out = dest;
-                const std::size_t rc = iconv(descriptor, &in, &in_left, &out, &out_left);
-                dest[len - 1] = '\0';
-                if (rc == static_cast<std::size_t>(-1)) {
-                    const int err = errno;
-                    Orvane_log(
-                        "There was a conversion error during string codepage conversion.  iconv "
-                        "return code: [%d].   errno: [%d]\n",
-                        static_cast<int>(rc), err);
-                } else {
-                    result = Conversion::whole;
-                }
-                iconv_close(descriptor);
-            }
-        }
+    return convert_between(dest, src, len, from, to, fill, AsciiPair::ask);
+}
+
+bool is_ascii(const char *text, std::size_t n) noexcept {
+    // Eight bytes a test; no byte of the n is zero, so only the high bits count.
+    std::uint64_t high = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, text + i, sizeof eight);
+        high |= eight;
     }
-    Orvane_log_exit(name);
-    return result;
+    for (; i < n; ++i) high |= static_cast<unsigned char>(text[i]);
+    return (high & 0x8080808080808080u) == 0;
+}
+
+bool copy_ascii(char *dest, const char *src, std::size_t len) noexcept {
+    if (!log_off()) return false;
+    const std::size_t n = strnlen(src, len);
+    if (n == len || !is_ascii(src, n)) return false;
+    std::memcpy(dest, src, n + 1);
+    dest[len - 1] = '\0';
+    return true;
 }
 
 CodeSet locale_code_set() noexcept {
     const char *name = nl_langinfo(CODESET);
     if (name == nullptr || *name == '\0') name = DEFAULT_CODESET;
-    return {name, is_pass_through(name)};
+    const bool pass_through = is_pass_through(name);
+    return {name, pass_through, pass_through || carries_ascii(name)};
 }
 
 Conversion convert_from_utf8(char *dest, const char *src, std::size_t len, Fill fill,
@@ -153,6 +201,9 @@ const char *to_utf8_or_raw(const char *src, std::size_t limit, char *out,
         const LogScope scope(TO_UTF8_NAME);
         return src;
     }
+    // So would the conversion of an ASCII text, where the code set carries
+    // ASCII unchanged; with the log on, the conversion runs to write its lines.
+    if (n < limit && codeset.ascii_unchanged && log_off() && is_ascii(src, n)) return src;
     // Room for the whole UTF-8 form, so that no conversion ends in E2BIG; a
     // text too long for the natives is cut within limit bytes, as before.
     const std::size_t len = n < limit ? utf8_capacity(n) : limit;

@@ -30,8 +30,21 @@ bool copy_by_rule(char *dest, const char *src, std::size_t len, Fill fill = Fill
 struct CodeSet {
     const char *name;   // the locale's, or ISO-8859-1 where the locale names none
     bool pass_through;  // text in this code set is copied as it is
+    // An ASCII text converts into itself (carries_ascii), so that with the
+    // log off its conversion is skipped; any other text converts as ever.
+    bool ascii_unchanged = false;
 };
 CodeSet locale_code_set() noexcept;
+
+// True when the n bytes of text are all 0x01 to 0x7F.
+bool is_ascii(const char *text, std::size_t n) noexcept;
+
+// What a successful conversion of an ASCII src between two code sets that
+// carry ASCII unchanged writes: its bytes and terminating zero, nothing behind
+// them, and byte len - 1 zero. False, writing nothing, when either log is on
+// (the conversion's log lines are then written by the conversion itself), or
+// when src is not ASCII or does not fit in len bytes.
+bool copy_ascii(char *dest, const char *src, std::size_t len) noexcept;
 
 Conversion convert(char *dest, const char *src, std::size_t len, const char *from,
                    const char *to, Fill fill = Fill::zeros) noexcept;
