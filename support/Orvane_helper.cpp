@@ -159,13 +159,11 @@ Intake intake_text(JNIEnv *env, jstring string, char *dest, std::size_t len,
     }
     // An ASCII text that the code set carries unchanged: the conversion would
     // give its units' own bytes. With the log on, the conversion writes its lines.
-    if (codeset.ascii_unchanged && log_off() && encode_ascii(units.data(), n, dest, len))
+    if (log_off() && encode_ascii(units.data(), n, dest, len) && codeset.ascii_unchanged())
         return Intake::whole;
     // What goes on is no text that the ASCII copy would take: the conversion
     // need not look for one again.
-    CodeSet converting = codeset;
-    converting.ascii_unchanged = false;
-    return convert_units(units.data(), n, dest, len, converting);
+    return convert_units(units.data(), n, dest, len, codeset.converting());
 }
 
 Intake intake_array(JNIEnv *env, char *dest, jbyteArray array, std::size_t len,

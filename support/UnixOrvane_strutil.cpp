@@ -8,7 +8,6 @@
 
 #include "Orvane_log.h"
 #include "Orvane_strutil.h"
-#include "ascii_codesets.hpp"
 #include "log_scope.hpp"
 #include "log_switch.hpp"
 #include "strutil_internal.hpp"
@@ -46,29 +45,25 @@ constexpr const char *TO_UTF8_NAME = "Orvane_stringConverterToUTF8";
 
 enum class Direction { from_utf8, to_utf8 };
 
-// Whether both code sets of a conversion carry ASCII unchanged: known to the
-// locale converters from the call's code set, asked of the table otherwise.
-enum class AsciiPair { ask, unchanged, changed };
-
+// A conversion between UTF-8 and the call's code set (locale), or between any
+// two named code sets (locale null).
 orvane::Conversion convert_between(char *dest, const char *src, std::size_t len, const char *from,
-                                   const char *to, orvane::Fill fill, AsciiPair ascii) noexcept;
+                                   const char *to, orvane::Fill fill,
+                                   const orvane::CodeSet *locale) noexcept;
 
 orvane::Conversion convert_locale(char *dest, const char *src, std::size_t len,
                                   Direction direction, const char *name, orvane::Fill fill,
                                   const orvane::CodeSet &codeset) noexcept {
     orvane::LogScope scope(name);
     orvane::Conversion result = orvane::Conversion::failed;
-    // The other side is UTF-8, which carries ASCII unchanged: the locale's
-    // code set decides for the pair.
-    const AsciiPair pair = codeset.ascii_unchanged ? AsciiPair::unchanged : AsciiPair::changed;
     if (src != nullptr && dest != nullptr && len != 0) {
         if (direction == Direction::from_utf8) log_locale_codeset();
         if (codeset.pass_through)
             result = copied(dest, src, len, fill);
         else if (direction == Direction::from_utf8)
-            result = convert_between(dest, src, len, "UTF-8", codeset.name, fill, pair);
+            result = convert_between(dest, src, len, "UTF-8", codeset.name, fill, &codeset);
         else
-            result = convert_between(dest, src, len, codeset.name, "UTF-8", fill, pair);
+            result = convert_between(dest, src, len, codeset.name, "UTF-8", fill, &codeset);
     }
     return result;
 }
@@ -77,13 +72,16 @@ char *as_result(char *dest, orvane::Conversion conversion) noexcept {
     return conversion == orvane::Conversion::failed ? nullptr : dest;
 }
 
-bool both_carry_ascii(const char *from, const char *to, AsciiPair ascii) noexcept {
-    if (ascii == AsciiPair::ask) return orvane::carries_ascii(from) && orvane::carries_ascii(to);
-    return ascii == AsciiPair::unchanged;
+// The other side of a locale conversion is UTF-8, which carries ASCII
+// unchanged: the locale's code set decides for the pair.
+bool both_carry_ascii(const char *from, const char *to, const orvane::CodeSet *locale) noexcept {
+    if (locale != nullptr) return locale->ascii_unchanged();
+    return orvane::carries_ascii(from) && orvane::carries_ascii(to);
 }
 
 orvane::Conversion convert_between(char *dest, const char *src, std::size_t len, const char *from,
-                                   const char *to, orvane::Fill fill, AsciiPair ascii) noexcept {
+                                   const char *to, orvane::Fill fill,
+                                   const orvane::CodeSet *locale) noexcept {
     constexpr const char *name = "Orvane_stringConverter";
     Orvane_log_entry(name);
     orvane::Conversion result = orvane::Conversion::failed;
@@ -91,10 +89,17 @@ orvane::Conversion convert_between(char *dest, const char *src, std::size_t len,
         if (from == nullptr) from = DEFAULT_CODESET;
         if (to == nullptr) to = DEFAULT_CODESET;
         log_locale_codeset();
+        // What the conversion of an ASCII text writes where both code sets carry
+        // ASCII unchanged: its bytes and zero, nothing behind them, byte len - 1
+        // zero. With the log on, the conversion runs to write its lines.
+        std::size_t ascii = len;
         if (std::strcmp(from, to) == 0) {
             result = copied(dest, src, len, fill);
-        } else if (orvane::log_off() && both_carry_ascii(from, to, ascii) &&
-                   orvane::copy_ascii(dest, src, len)) {
+        } else if (orvane::log_off() && (locale == nullptr || locale->may_carry_ascii()) &&
+                   (ascii = orvane::ascii_length(src, len)) < len &&
+                   both_carry_ascii(from, to, locale)) {
+            std::memcpy(dest, src, ascii + 1);
+            dest[len - 1] = '\0';
             result = orvane::Conversion::whole;
         } else {
             // The terminating zero is converted too.
@@ -145,7 +150,7 @@ bool copy_by_rule(char *dest, const char *src, std::size_t len, Fill fill) noexc
 
 Conversion convert(char *dest, const char *src, std::size_t len, const char *from,
                    const char *to, Fill fill) noexcept {
-    return convert_between(dest, src, len, from, to, fill, AsciiPair::ask);
+    return convert_between(dest, src, len, from, to, fill, nullptr);
 }
 
 bool is_ascii(const char *text, std::size_t n) noexcept {
@@ -161,20 +166,15 @@ bool is_ascii(const char *text, std::size_t n) noexcept {
     return (high & 0x8080808080808080u) == 0;
 }
 
-bool copy_ascii(char *dest, const char *src, std::size_t len) noexcept {
-    if (!log_off()) return false;
+std::size_t ascii_length(const char *src, std::size_t len) noexcept {
     const std::size_t n = strnlen(src, len);
-    if (n == len || !is_ascii(src, n)) return false;
-    std::memcpy(dest, src, n + 1);
-    dest[len - 1] = '\0';
-    return true;
+    return n < len && is_ascii(src, n) ? n : len;
 }
 
 CodeSet locale_code_set() noexcept {
     const char *name = nl_langinfo(CODESET);
     if (name == nullptr || *name == '\0') name = DEFAULT_CODESET;
-    const bool pass_through = is_pass_through(name);
-    return {name, pass_through, pass_through || carries_ascii(name)};
+    return {name, is_pass_through(name)};
 }
 
 Conversion convert_from_utf8(char *dest, const char *src, std::size_t len, Fill fill,
@@ -203,12 +203,14 @@ const char *to_utf8_or_raw(const char *src, std::size_t limit, char *out,
     }
     // So would the conversion of an ASCII text, where the code set carries
     // ASCII unchanged; with the log on, the conversion runs to write its lines.
-    if (n < limit && codeset.ascii_unchanged && log_off() && is_ascii(src, n)) return src;
+    if (n < limit && log_off() && is_ascii(src, n) && codeset.ascii_unchanged()) return src;
     // Room for the whole UTF-8 form, so that no conversion ends in E2BIG; a
     // text too long for the natives is cut within limit bytes, as before.
     const std::size_t len = n < limit ? utf8_capacity(n) : limit;
-    if (convert_locale(out, src, len, Direction::to_utf8, TO_UTF8_NAME, Fill::none, codeset) ==
-        Conversion::failed)
+    // What goes on is no text that the ASCII copy would take: the conversion
+    // need not look for one again.
+    if (convert_locale(out, src, len, Direction::to_utf8, TO_UTF8_NAME, Fill::none,
+                       codeset.converting()) == Conversion::failed)
         copy_by_rule(out, src, len, Fill::none);
     return out;
 }
