@@ -383,6 +383,30 @@ TEST(LocaleConverters, WithTheLogOffLeaveWhatTheConversionLeaves) {
     }
 }
 
+// The array intake too: the whole buffer as the conversion leaves it.
+TEST(ArrayIntake, WithTheLogOffLeavesWhatTheConversionLeaves) {
+    const std::string texts[] = {"/tmp/dir/file.txt", all_ascii(), "Gr\xC3\xBC\xC3\x9F" "e",
+                                 "a\\b~c", std::string(40, 'z')};
+    const char *locales[] = {"C.UTF-8", FOUNDATION_LATIN1_LOCALE, "C", "cs_sjis"};
+    for (const char *locale_name : locales) {
+        FOUNDATION_LOCALE(locale, locale_name);
+        for (const std::string &text : texts) {
+            jbyteArray array = env()->NewByteArray(static_cast<jsize>(text.size() + 1));
+            env()->SetByteArrayRegion(array, 0, static_cast<jsize>(text.size() + 1),
+                                      reinterpret_cast<const jbyte *>(text.c_str()));
+            for (std::size_t len : {std::size_t{256}, std::size_t{16}}) {
+                const auto call = [&](char *d, std::size_t n) {
+                    return Orvane_GetNativeStringFromArray(env(), d, array, n);
+                };
+                EXPECT_EQ(shown(run_converter(len, false, call).buffer),
+                          shown(run_converter(len, true, call).buffer))
+                    << locale_name << ", " << shown(text) << ", len " << len;
+            }
+            env()->DeleteLocalRef(array);
+        }
+    }
+}
+
 // Texts for Java (link texts, names, mount directories), with the log off and
 // on: the conversion's text, or the raw bytes where it fails.
 TEST(TextsToJava, WithTheLogOffGiveTheConversionsText) {
