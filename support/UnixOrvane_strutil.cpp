@@ -95,7 +95,7 @@ orvane::Conversion convert_between(char *dest, const char *src, std::size_t len,
         std::size_t ascii = len;
         if (std::strcmp(from, to) == 0) {
             result = copied(dest, src, len, fill);
-        } else if (orvane::log_off() && (locale == nullptr || locale->may_carry_ascii()) &&
+        } else if ((locale == nullptr || locale->may_carry_ascii()) && orvane::log_off() &&
                    (ascii = orvane::ascii_length(src, len)) < len &&
                    both_carry_ascii(from, to, locale)) {
             std::memcpy(dest, src, ascii + 1);
