@@ -150,6 +150,14 @@ const std::vector<TextCase> &text_cases() {
     static const std::vector<TextCase> cases = {
         {"empty", u""},
         {"ASCII", u"/tmp/dir/file.txt"},
+        // ASCII around the blocks of eight units that the intake tests at once.
+        {"ASCII, 7 units", u"abcdefg"},
+        {"ASCII, 8 units", u"abcdefgh"},
+        {"ASCII, 16 units", u"abcdefghijklmnop"},
+        {"Latin-1 in the first of three blocks", u"\u00E9bcdefghijklmnopq"},
+        {"Latin-1 in the middle block", u"abcdefghij\u00E9lmnopq"},
+        {"Latin-1 last", u"abcdefghijklmnopq\u00E9"},
+        {"DEL and U+0001", u"a\u007Fb\u0001c"},
         {"Latin-1", u"/tmp/Gr\u00FC\u00DFe/caf\u00E9"},
         {"beyond Latin-1", u"/tmp/\u20ACuro"},
         {"CJK", u"/tmp/\u4E2D\u6587/\u65E5\u672C"},
