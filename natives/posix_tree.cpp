@@ -47,11 +47,6 @@ constexpr long OPENAT2 = SYS_openat2;
 #else
 constexpr long OPENAT2 = 437;  // the same number on x86_64 and aarch64
 #endif
-#ifdef SYS_fchmodat2
-constexpr long FCHMODAT2 = SYS_fchmodat2;
-#else
-constexpr long FCHMODAT2 = 452;
-#endif
 
 // The flags of openDirectory, as PosixTreeNative names them.
 constexpr jint OPEN_READ = com_tarn_io_file_PosixTreeNative_OPEN_READ;
@@ -226,33 +221,6 @@ int locate(int dirfd, char *path, Place &place) noexcept {
     return 0;
 }
 
-// The mode write relative to a directory: fchmodat2 with AT_SYMLINK_NOFOLLOW
-// (EOPNOTSUPP for a link); without it, the file held with O_PATH |
-// O_NOFOLLOW, its status read (a link fails the same way) and its mode
-// written through the descriptor. 0 or -1 with errno set.
-int write_mode_in(const Place &place, mode_t mode) noexcept {
-    const int rc = retry_eintr([&] {
-        return static_cast<int>(syscall(FCHMODAT2, place.dir, place.name, mode,
-                                        AT_SYMLINK_NOFOLLOW | place.empty_flag()));
-    });
-    if (rc == 0 || (errno != ENOSYS && errno != EPERM)) return rc;
-    Descriptor file;
-    int fd = place.dir;
-    if (!place.whole()) {
-        fd = retry_eintr(
-            [&] { return ::openat(place.dir, place.name, O_PATH | O_NOFOLLOW | O_CLOEXEC); });
-        if (fd < 0) return -1;
-        file.reset(fd);
-    }
-    FileStatus st;
-    if (descriptor_status(fd, st) != 0) return -1;
-    if (S_ISLNK(st.st_mode)) {
-        errno = EOPNOTSUPP;
-        return -1;
-    }
-    return write_mode_of(fd, mode).rc;
-}
-
 // A growing block of T from malloc, freed when it ends.
 template <class T>
 class Growing {
@@ -423,7 +391,9 @@ JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixTreeNative_setMode(
     if (const int err = take_path(env, path, buffer); err != 0) return err;
     Place place;
     if (const int err = locate(dirfd, buffer.data(), place); err != 0) return err;
-    return write_mode_in(place, static_cast<mode_t>(mode) & 07777) == 0 ? 0 : errno;
+    const ModeWrite written = write_mode_at(place.dir, place.name,
+                                            static_cast<mode_t>(mode) & 07777, place.empty_flag());
+    return written.rc == 0 ? 0 : errno;
 }
 
 JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixTreeNative_setOwner(

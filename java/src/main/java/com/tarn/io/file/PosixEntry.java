@@ -3,7 +3,9 @@ package com.tarn.io.file;
 import java.io.IOException;
 import java.nio.file.Path;
 import java.nio.file.Paths;
+import java.nio.file.attribute.GroupPrincipal;
 import java.nio.file.attribute.PosixFilePermission;
+import java.nio.file.attribute.UserPrincipal;
 import java.util.Arrays;
 import java.util.Set;
 
@@ -140,34 +142,48 @@ public final class PosixEntry {
     }
 
     /**
-     * Sets the owner with {@code fchownat(dirfd, name, uid, -1, AT_SYMLINK_NOFOLLOW)}: a link
-     * is changed itself.
+     * Gives the entry to user with {@code fchownat(dirfd, name, uid, -1,
+     * AT_SYMLINK_NOFOLLOW)}: a link is changed itself. A principal of another kind than
+     * {@link PosixUser} is looked up by its name.
      *
-     * @param uid the user id
-     * @throws IOException when the change fails
+     * @param user the new owner
+     * @throws IOException when the change fails, or
+     *     {@link java.nio.file.attribute.UserPrincipalNotFoundException}
      */
-    public void setOwner(int uid) throws IOException {
-        setOwnerAndGroup(uid, -1);
+    public void setOwner(UserPrincipal user) throws IOException {
+        setOwnerIds(PosixFiles.uidOf(user), -1);
     }
 
     /**
-     * Sets the group, as {@link #setOwner(int)}.
+     * Gives the entry to group, leaving its owner, as {@link #setOwner(UserPrincipal)}.
      *
-     * @param gid the group id
-     * @throws IOException when the change fails
+     * @param group the new group
+     * @throws IOException as {@link #setOwner(UserPrincipal)}
      */
-    public void setGroup(int gid) throws IOException {
-        setOwnerAndGroup(-1, gid);
+    public void setGroup(GroupPrincipal group) throws IOException {
+        setOwnerIds(-1, PosixFiles.gidOf(group));
     }
 
     /**
-     * Sets owner and group in one call; -1 leaves either as it is.
+     * Changes owner and group in one call, as {@link #setOwner(UserPrincipal)}.
+     *
+     * @param user the new owner
+     * @param group the new group
+     * @throws IOException as {@link #setOwner(UserPrincipal)}
+     */
+    public void setOwnerAndGroup(UserPrincipal user, GroupPrincipal group) throws IOException {
+        setOwnerIds(PosixFiles.uidOf(user), PosixFiles.gidOf(group));
+    }
+
+    /**
+     * Changes owner and group by number in one call; -1 leaves either as it is. For walks
+     * that already hold the ids (a recursive change of owner, for one).
      *
      * @param uid the user id, or -1
      * @param gid the group id, or -1
      * @throws IOException when the change fails
      */
-    public void setOwnerAndGroup(int uid, int gid) throws IOException {
+    public void setOwnerIds(int uid, int gid) throws IOException {
         int fd = directory.acquire();
         try {
             check(PosixTreeNative.setOwner(fd, nameBytes(), uid, gid));
@@ -180,9 +196,20 @@ public final class PosixEntry {
      * The text of the entry, a symbolic link, with {@code readlinkat(dirfd, name)}.
      *
      * @return the link's text as a path, not resolved
-     * @throws IOException when it is no link, or the read fails
+     * @throws IOException {@link java.nio.file.NotLinkException} when it is no link, or the
+     *     read's failure
      */
     public Path readSymbolicLink() throws IOException {
+        return Paths.get(new String(readSymbolicLinkBytes(), PathBytes.FILE_NAMES));
+    }
+
+    /**
+     * As {@link #readSymbolicLink()}, the text as the bytes stored.
+     *
+     * @return the link's text
+     * @throws IOException as {@link #readSymbolicLink()}
+     */
+    public byte[] readSymbolicLinkBytes() throws IOException {
         int fd = directory.acquire();
         try {
             return TreeOps.readLink(fd, nameBytes(), path().toString());

@@ -4,7 +4,9 @@ import java.io.Closeable;
 import java.io.IOException;
 import java.nio.file.Path;
 import java.nio.file.Paths;
+import java.nio.file.attribute.GroupPrincipal;
 import java.nio.file.attribute.PosixFilePermission;
+import java.nio.file.attribute.UserPrincipal;
 import java.util.List;
 import java.util.Set;
 
@@ -138,49 +140,80 @@ public final class PosixRoot implements Closeable {
     }
 
     /**
-     * Sets the owner with {@code fchownat(AT_SYMLINK_NOFOLLOW)}: a final link is changed
-     * itself.
+     * Gives the file to user with {@code fchownat(AT_SYMLINK_NOFOLLOW)}, leaving its group: a
+     * final link is changed itself. A principal of another kind than {@link PosixUser} is
+     * looked up by its name.
      *
      * @param path relative to the root
-     * @param uid the user id
-     * @throws IOException when the file cannot be reached beneath the root, or changed
+     * @param user the new owner
+     * @throws IOException when the file cannot be reached beneath the root, or changed, or
+     *     {@link java.nio.file.attribute.UserPrincipalNotFoundException}
      */
-    public void setOwner(Path path, int uid) throws IOException {
-        setOwnerAndGroup(bytes(path), uid, -1);
+    public void setOwner(Path path, UserPrincipal user) throws IOException {
+        setOwnerIds(bytes(path), PosixFiles.uidOf(user), -1);
     }
 
     /**
-     * Sets the group, as {@link #setOwner(Path, int)}.
+     * As {@link #setOwner(Path, UserPrincipal)}, the path given as bytes.
      *
      * @param path relative to the root
-     * @param gid the group id
-     * @throws IOException as {@link #setOwner(Path, int)}
+     * @param user the new owner
+     * @throws IOException as {@link #setOwner(Path, UserPrincipal)}
      */
-    public void setGroup(Path path, int gid) throws IOException {
-        setOwnerAndGroup(bytes(path), -1, gid);
+    public void setOwner(byte[] path, UserPrincipal user) throws IOException {
+        setOwnerIds(path, PosixFiles.uidOf(user), -1);
     }
 
     /**
-     * Sets owner and group in one call; -1 leaves either.
+     * Gives the file to group, leaving its owner, as {@link #setOwner(Path, UserPrincipal)}.
      *
      * @param path relative to the root
-     * @param uid the user id, or -1
-     * @param gid the group id, or -1
-     * @throws IOException as {@link #setOwner(Path, int)}
+     * @param group the new group
+     * @throws IOException as {@link #setOwner(Path, UserPrincipal)}
      */
-    public void setOwnerAndGroup(Path path, int uid, int gid) throws IOException {
-        setOwnerAndGroup(bytes(path), uid, gid);
+    public void setGroup(Path path, GroupPrincipal group) throws IOException {
+        setOwnerIds(bytes(path), -1, PosixFiles.gidOf(group));
     }
 
     /**
-     * As {@link #setOwnerAndGroup(Path, int, int)}, the path given as bytes.
+     * As {@link #setGroup(Path, GroupPrincipal)}, the path given as bytes.
      *
      * @param path relative to the root
-     * @param uid the user id, or -1
-     * @param gid the group id, or -1
-     * @throws IOException as {@link #setOwner(Path, int)}
+     * @param group the new group
+     * @throws IOException as {@link #setOwner(Path, UserPrincipal)}
      */
-    public void setOwnerAndGroup(byte[] path, int uid, int gid) throws IOException {
+    public void setGroup(byte[] path, GroupPrincipal group) throws IOException {
+        setOwnerIds(path, -1, PosixFiles.gidOf(group));
+    }
+
+    /**
+     * Changes owner and group in one call, as {@link #setOwner(Path, UserPrincipal)}.
+     *
+     * @param path relative to the root
+     * @param user the new owner
+     * @param group the new group
+     * @throws IOException as {@link #setOwner(Path, UserPrincipal)}
+     */
+    public void setOwnerAndGroup(Path path, UserPrincipal user, GroupPrincipal group)
+            throws IOException {
+        setOwnerIds(bytes(path), PosixFiles.uidOf(user), PosixFiles.gidOf(group));
+    }
+
+    /**
+     * As {@link #setOwnerAndGroup(Path, UserPrincipal, GroupPrincipal)}, the path given as
+     * bytes.
+     *
+     * @param path relative to the root
+     * @param user the new owner
+     * @param group the new group
+     * @throws IOException as {@link #setOwner(Path, UserPrincipal)}
+     */
+    public void setOwnerAndGroup(byte[] path, UserPrincipal user, GroupPrincipal group)
+            throws IOException {
+        setOwnerIds(path, PosixFiles.uidOf(user), PosixFiles.gidOf(group));
+    }
+
+    private void setOwnerIds(byte[] path, int uid, int gid) throws IOException {
         int fd = handle.acquire();
         try {
             check(PosixTreeNative.setOwner(fd, PathBytes.checked(path), uid, gid), path);
@@ -224,20 +257,21 @@ public final class PosixRoot implements Closeable {
      *
      * @param link relative to the root
      * @return its text as a path, not resolved
-     * @throws IOException when it cannot be reached beneath the root, or is no link
+     * @throws IOException when it cannot be reached beneath the root, or
+     *     {@link java.nio.file.NotLinkException} when it is no link
      */
     public Path readSymbolicLink(Path link) throws IOException {
-        return readSymbolicLink(bytes(link));
+        return Paths.get(new String(readSymbolicLink(bytes(link)), PathBytes.FILE_NAMES));
     }
 
     /**
-     * As {@link #readSymbolicLink(Path)}, the path given as bytes.
+     * As {@link #readSymbolicLink(Path)}, the path given as bytes, the text as bytes.
      *
      * @param link relative to the root
-     * @return its text as a path
+     * @return the link's text as stored
      * @throws IOException as {@link #readSymbolicLink(Path)}
      */
-    public Path readSymbolicLink(byte[] link) throws IOException {
+    public byte[] readSymbolicLink(byte[] link) throws IOException {
         int fd = handle.acquire();
         try {
             return TreeOps.readLink(fd, PathBytes.checked(link), PathBytes.display(link));

@@ -4,7 +4,6 @@ import java.io.IOException;
 import java.nio.file.FileSystemException;
 import java.nio.file.FileVisitResult;
 import java.nio.file.Path;
-import java.nio.file.Paths;
 import java.nio.file.attribute.PosixFilePermission;
 import java.util.ArrayList;
 import java.util.List;
@@ -33,13 +32,14 @@ final class TreeOps {
         }
     }
 
-    static Path readLink(int dirfd, byte[] path, String display) throws IOException {
+    /** The text of a link, read relative to dirfd; EINVAL (no link) as NotLinkException. */
+    static byte[] readLink(int dirfd, byte[] path, String display) throws IOException {
         int[] errno = new int[1];
         byte[] text = PosixTreeNative.readSymbolicLink(dirfd, path, errno);
         if (text == null) {
-            throw PosixErrors.exception(errno[0], display, null);
+            throw PosixErrors.linkException(errno[0], display);
         }
-        return Paths.get(new String(text, PathBytes.FILE_NAMES));
+        return text;
     }
 
     /** A path split into the directory that holds its file and the file's name there. */

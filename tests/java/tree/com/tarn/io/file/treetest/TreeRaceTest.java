@@ -102,7 +102,7 @@ class TreeRaceTest {
                 if (!e.facts().isSymbolicLink()) {
                     e.setMode(0777);
                 }
-                e.setOwnerAndGroup(e.facts().uid(), e.facts().gid());
+                e.setOwnerIds(e.facts().uid(), e.facts().gid());
                 return FileVisitResult.CONTINUE;
             }
 

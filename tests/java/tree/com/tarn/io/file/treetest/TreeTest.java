@@ -202,7 +202,7 @@ class TreeTest {
                 } catch (FileSystemException x) {
                     refused.add(tree.relativize(e.path()) + " " + ((PosixException) x).errnoName());
                 }
-                e.setOwnerAndGroup(uid, gid);
+                e.setOwnerIds(uid, gid);
                 return FileVisitResult.CONTINUE;
             }
         });
@@ -258,9 +258,10 @@ class TreeTest {
         calls.put("setMode", (r, p) -> r.setMode(p, 0777));
         calls.put("setPermissions", (r, p) -> r.setPermissions(p,
                 java.nio.file.attribute.PosixFilePermissions.fromString("rwxrwxrwx")));
-        calls.put("setOwnerAndGroup", (r, p) -> r.setOwnerAndGroup(p, 65534, 65534));
-        calls.put("setOwner", (r, p) -> r.setOwner(p, 65534));
-        calls.put("setGroup", (r, p) -> r.setGroup(p, 65534));
+        calls.put("setOwnerAndGroup", (r, p) -> r.setOwnerAndGroup(p,
+                PosixFiles.lookupUser("65534"), PosixFiles.lookupGroup("65534")));
+        calls.put("setOwner", (r, p) -> r.setOwner(p, PosixFiles.lookupUser("65534")));
+        calls.put("setGroup", (r, p) -> r.setGroup(p, PosixFiles.lookupGroup("65534")));
         calls.put("createSymbolicLink", (r, p) -> r.createSymbolicLink(p.resolve("new"),
                 Paths.get("t")));
         calls.put("readSymbolicLink", PosixRoot::readSymbolicLink);
@@ -347,7 +348,8 @@ class TreeTest {
             assertFalse(Files.exists(tree.resolve("d/e"), LinkOption.NOFOLLOW_LINKS));
             assertTrue(Files.isDirectory(outside));
             if (root()) {
-                root.setOwnerAndGroup(Paths.get("abs"), 65534, 65533);
+                root.setOwnerAndGroup(Paths.get("abs"), PosixFiles.lookupUser("65534"),
+                        PosixFiles.lookupGroup("65533"));
                 assertEquals(65534, Files.getAttribute(tree.resolve("abs"), "unix:uid",
                         LinkOption.NOFOLLOW_LINKS));
                 assertEquals(65533, Files.getAttribute(tree.resolve("abs"), "unix:gid",
