@@ -167,16 +167,25 @@ int walk_beneath(int dirfd, char *path, int oflags) noexcept {
     });
 }
 
+// How often openat2 is asked again when it answers EAGAIN.
+constexpr int OPENAT2_ATTEMPTS = 4;
+
 // Opens the directory path names beneath dirfd with oflags: openat2, or the
-// component walk where the kernel (or a filter) refuses it. A descriptor, or
-// -1 with errno set. path may be changed.
+// component walk where the kernel (or a filter) refuses it. openat2 answers
+// EAGAIN for a path with ".." while any rename runs on the system, as it then
+// cannot be sure the ".." stays beneath; after a few such answers the
+// component walk, which holds each directory it passes, takes over. A
+// descriptor, or -1 with errno set. path may be changed.
 int open_beneath(int dirfd, char *path, int oflags) noexcept {
     open_how how{};
     how.flags = static_cast<std::uint64_t>(oflags | O_DIRECTORY | O_CLOEXEC);
     how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS;
-    const int fd = retry_eintr(
-        [&] { return static_cast<int>(syscall(OPENAT2, dirfd, path, &how, sizeof how)); });
-    if (fd >= 0 || (errno != ENOSYS && errno != EPERM)) return fd;
+    for (int attempt = 0; attempt < OPENAT2_ATTEMPTS; ++attempt) {
+        const int fd = retry_eintr(
+            [&] { return static_cast<int>(syscall(OPENAT2, dirfd, path, &how, sizeof how)); });
+        if (fd >= 0 || (errno != EAGAIN && errno != ENOSYS && errno != EPERM)) return fd;
+        if (errno != EAGAIN) break;
+    }
     return walk_beneath(dirfd, path, oflags);
 }
 

@@ -168,4 +168,16 @@ class TreeRaceTest {
         assertEquals(before, Snapshot.of(outside));
         assertEquals(List.of(), quiet, "calls that never met the link: the race did not run");
     }
+
+    @Test
+    void dotDotThatStaysInsideWorksWhileRenamesRun() throws Exception {
+        // The kernel's resolution beneath a directory answers EAGAIN for ".." while renames
+        // run anywhere on the system; a path that stays inside must still be served.
+        try (PosixRoot root = PosixFiles.openRoot(tree.getParent())) {
+            long end = System.nanoTime() + MILLIS * 1_000_000;
+            for (int i = 0; i < 200 || System.nanoTime() < end; i++) {
+                assertTrue(root.facts(Paths.get("att/../att/.")).isDirectory());
+            }
+        }
+    }
 }
