@@ -46,6 +46,7 @@ public final class PosixFacts implements PosixFileAttributes {
     private final byte[] name;
     private volatile PosixUser owner;
     private volatile PosixGroup group;
+    private Principals principals;
 
     private PosixFacts(long[] r, int o, byte[] name) {
         mode = (int) r[o];
@@ -72,6 +73,16 @@ public final class PosixFacts implements PosixFileAttributes {
      */
     static PosixFacts fromRecord(long[] record, int offset, byte[] nameBytesOrNull) {
         return new PosixFacts(record, offset, nameBytesOrNull);
+    }
+
+    /**
+     * The facts of fromRecord whose owner and group come from principals: the entries of one
+     * walk or listing share their names, read once for each id.
+     */
+    static PosixFacts fromListing(long[] record, int offset, Principals principals) {
+        PosixFacts facts = new PosixFacts(record, offset, null);
+        facts.principals = principals;
+        return facts;
     }
 
     /** The entry name's bytes given to {@link #fromRecord}, or null. */
@@ -265,7 +276,7 @@ public final class PosixFacts implements PosixFileAttributes {
     public PosixUser owner() {
         PosixUser known = owner;
         if (known == null) {
-            known = new PosixUser(uid, null);
+            known = principals != null ? principals.user(uid) : new PosixUser(uid, null);
             known.getName();
             owner = known;
         }
@@ -281,7 +292,7 @@ public final class PosixFacts implements PosixFileAttributes {
     public PosixGroup group() {
         PosixGroup known = group;
         if (known == null) {
-            known = new PosixGroup(gid, null);
+            known = principals != null ? principals.group(gid) : new PosixGroup(gid, null);
             known.getName();
             group = known;
         }
