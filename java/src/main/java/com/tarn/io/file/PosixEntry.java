@@ -32,16 +32,13 @@ public final class PosixEntry {
     private final Path parent;
     private final int depth;
     private final int statusErrno;
-    private final Principals principals;
     private Path path;
     private PosixFacts facts;
 
     /** An entry of a listing: its name in names, its facts in records from factsOffset. */
     PosixEntry(DirectoryHandle directory, Path parent, byte[] names, int nameOffset,
-            int nameLength, long[] records, int factsOffset, int depth, int statusErrno,
-            Principals principals) {
+            int nameLength, long[] records, int factsOffset, int depth, int statusErrno) {
         this.statusErrno = statusErrno;
-        this.principals = principals;
         this.directory = directory;
         this.parent = parent;
         this.names = names;
@@ -53,10 +50,9 @@ public final class PosixEntry {
     }
 
     /** The start of a walk: name (or "." for the directory itself) in directory. */
-    PosixEntry(DirectoryHandle directory, Path path, byte[] name, long[] record,
-            Principals principals) {
+    PosixEntry(DirectoryHandle directory, Path path, byte[] name, long[] record) {
         this(directory, null, name == null ? DOT : name, 0, name == null ? 1 : name.length,
-                record, 0, 0, 0, principals);
+                record, 0, 0, 0);
         this.path = path;
     }
 
@@ -86,15 +82,14 @@ public final class PosixEntry {
     }
 
     /**
-     * The facts read with the listing. The owner's and group's names are read once for each
-     * id in a walk or listing, and shared by its entries.
+     * The facts read with the listing.
      *
      * @return the facts
      */
     public PosixFacts facts() {
         PosixFacts known = facts;
         if (known == null) {
-            known = PosixFacts.fromListing(records, factsOffset, principals);
+            known = PosixFacts.fromRecord(records, factsOffset, null);
             facts = known;
         }
         return known;

@@ -12,6 +12,8 @@ import java.util.Set;
  * mode, the numeric ids, the set-id and sticky bits, the link count, device and inode, and the
  * times to the nanosecond. {@link #owner()} and {@link #group()} read the user and group
  * databases only when first asked; an id neither database knows is named by its decimal text.
+ * A name read for one file serves the others of the same id for up to a second, so a job over
+ * many files of few owners asks the databases once per owner, not once per file.
  *
  * <p>Instances are immutable but for those names, which are resolved at most once each and
  * safe to ask for from any thread.
@@ -46,7 +48,6 @@ public final class PosixFacts implements PosixFileAttributes {
     private final byte[] name;
     private volatile PosixUser owner;
     private volatile PosixGroup group;
-    private Principals principals;
 
     private PosixFacts(long[] r, int o, byte[] name) {
         mode = (int) r[o];
@@ -73,16 +74,6 @@ public final class PosixFacts implements PosixFileAttributes {
      */
     static PosixFacts fromRecord(long[] record, int offset, byte[] nameBytesOrNull) {
         return new PosixFacts(record, offset, nameBytesOrNull);
-    }
-
-    /**
-     * The facts of fromRecord whose owner and group come from principals: the entries of one
-     * walk or listing share their names, read once for each id.
-     */
-    static PosixFacts fromListing(long[] record, int offset, Principals principals) {
-        PosixFacts facts = new PosixFacts(record, offset, null);
-        facts.principals = principals;
-        return facts;
     }
 
     /** The entry name's bytes given to {@link #fromRecord}, or null. */
@@ -276,7 +267,7 @@ public final class PosixFacts implements PosixFileAttributes {
     public PosixUser owner() {
         PosixUser known = owner;
         if (known == null) {
-            known = principals != null ? principals.user(uid) : new PosixUser(uid, null);
+            known = new PosixUser(uid, null);
             known.getName();
             owner = known;
         }
@@ -292,7 +283,7 @@ public final class PosixFacts implements PosixFileAttributes {
     public PosixGroup group() {
         PosixGroup known = group;
         if (known == null) {
-            known = principals != null ? principals.group(gid) : new PosixGroup(gid, null);
+            known = new PosixGroup(gid, null);
             known.getName();
             group = known;
         }

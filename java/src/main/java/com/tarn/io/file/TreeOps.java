@@ -110,7 +110,7 @@ final class TreeOps {
         DirectoryHandle directory = open(base, path, how | PosixTreeNative.OPEN_READ,
                 display.toString());
         try {
-            List<PosixEntry> entries = read(directory, display, 1, null, new Principals());
+            List<PosixEntry> entries = read(directory, display, 1, null);
             for (PosixEntry entry : entries) {
                 check(entry.statusErrno(), entry.path().toString());
             }
@@ -125,7 +125,7 @@ final class TreeOps {
      * directory expected (device and inode of a listing's facts, when given).
      */
     private static List<PosixEntry> read(DirectoryHandle directory, Path path, int depth,
-            PosixEntry listed, Principals principals) throws IOException {
+            PosixEntry listed) throws IOException {
         byte[][] names = new byte[1][];
         int[] errno = new int[1];
         int fd = directory.acquire();
@@ -149,7 +149,7 @@ final class TreeOps {
                 continue;
             }
             entries.add(new PosixEntry(directory, path, names[0], (int) records[at],
-                    (int) records[at + 1], records, at + HEADER, depth, status, principals));
+                    (int) records[at + 1], records, at + HEADER, depth, status));
         }
         return entries;
     }
@@ -170,11 +170,10 @@ final class TreeOps {
             } finally {
                 parent.release();
             }
-            Principals principals = new Principals();
-            PosixEntry start = new PosixEntry(parent, display, split.name, record, principals);
+            PosixEntry start = new PosixEntry(parent, display, split.name, record);
             FileVisitResult result = walker.visit(start);
             if (result == FileVisitResult.CONTINUE && start.isDirectory() && maxDepth > 0) {
-                descend(start, maxDepth, walker, principals);
+                descend(start, maxDepth, walker);
             }
         } finally {
             parent.close();
@@ -182,8 +181,8 @@ final class TreeOps {
     }
 
     /** Visits the subtree of a directory entry; false when the walk is to end. */
-    private static boolean descend(PosixEntry dir, int maxDepth, PosixWalker walker,
-            Principals principals) throws IOException {
+    private static boolean descend(PosixEntry dir, int maxDepth, PosixWalker walker)
+            throws IOException {
         DirectoryHandle holder = dir.directory();
         int parentFd = holder.acquire();
         int fd;
@@ -203,7 +202,7 @@ final class TreeOps {
         try {
             List<PosixEntry> entries;
             try {
-                entries = read(directory, dir.path(), dir.depth() + 1, dir, principals);
+                entries = read(directory, dir.path(), dir.depth() + 1, dir);
             } catch (IOException e) {
                 return walker.failed(dir, e) != FileVisitResult.TERMINATE;
             }
@@ -223,7 +222,7 @@ final class TreeOps {
                     break;
                 }
                 if (result == FileVisitResult.CONTINUE && status == 0 && entry.isDirectory()
-                        && entry.depth() < maxDepth && !descend(entry, maxDepth, walker, principals)) {
+                        && entry.depth() < maxDepth && !descend(entry, maxDepth, walker)) {
                     return false;
                 }
             }
