@@ -145,10 +145,17 @@ static_assert(offsetof(FileStatus, st_ino) == offsetof(struct stat64, st_ino));
 #error "no kernel status record is declared for this machine: add its layout to kernel_stat.hpp"
 #endif
 
+// The status of path, relative to the directory descriptor dirfd (AT_FDCWD:
+// the working directory), with the fstatat flags given (AT_SYMLINK_NOFOLLOW,
+// AT_EMPTY_PATH). 0, or -1 with errno set.
+inline int entry_status(int dirfd, const char *path, FileStatus &status, int flags) noexcept {
+    return static_cast<int>(syscall(LINK_STATUS_CALL, dirfd, path, &status, flags));
+}
+
 // The status of path itself, not of what a final symbolic link names.
 // 0, or -1 with errno set.
 inline int link_status(const char *path, FileStatus &status) noexcept {
-    return static_cast<int>(syscall(LINK_STATUS_CALL, AT_FDCWD, path, &status, AT_SYMLINK_NOFOLLOW));
+    return entry_status(AT_FDCWD, path, status, AT_SYMLINK_NOFOLLOW);
 }
 
 // The status of an open descriptor (an O_PATH one included). 0, or -1 with errno set.
