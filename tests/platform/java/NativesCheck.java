@@ -1,6 +1,8 @@
 import com.tarn.io.file.NativeLoader;
+import com.tarn.io.file.PosixEntry;
 import com.tarn.io.file.PosixFacts;
 import com.tarn.io.file.PosixFiles;
+import com.tarn.io.file.PosixRoot;
 import com.tarn.io.file.UnixOrvane;
 import java.io.IOException;
 import java.nio.charset.StandardCharsets;
@@ -17,7 +19,8 @@ import java.util.regex.Matcher;
 import java.util.regex.Pattern;
 
 /**
- * Every native of UnixOrvane and of the java.nio-style API (PosixFiles) on the files of a directory that natives-check.sh made, one line
+ * Every native of UnixOrvane and of the java.nio-style API (PosixFiles, its listings and
+ * roots) on the files of a directory that natives-check.sh made, one line
  * per call: its result, or the exception's class and message. The error number of a message is
  * printed as its name, from a table of the running machine's C library, so that the lines of
  * any machine equal the host's where the answers mean the same. The first line says where the
@@ -120,6 +123,33 @@ public final class NativesCheck {
         show("readSymbolicLink file", () -> PosixFiles.readSymbolicLink(Paths.get(at("file0640"))));
         show("space total", () -> PosixFiles.space(Paths.get(dir)).total() == UnixOrvane.getFileSystemSize(dir));
         show("mounts has /", () -> PosixFiles.mounts().stream().anyMatch(m -> m.directory().equals("/")));
+
+        // Listings and roots by directory descriptor.
+        show("list", () -> {
+            List<String> names = new java.util.ArrayList<>();
+            for (PosixEntry e : PosixFiles.list(Paths.get(dir))) {
+                names.add(e.path().getFileName() + ":" + Integer.toOctalString(e.facts().mode())
+                        + ":" + e.facts().size());
+            }
+            java.util.Collections.sort(names);
+            return names.toString().replace("x".repeat(300), "<300 x>");
+        });
+        show("list missing", () -> PosixFiles.list(Paths.get(at("missing"))));
+        try (PosixRoot root = PosixFiles.openRoot(Paths.get(dir))) {
+            show("root facts big", () -> {
+                PosixFacts f = root.facts(Paths.get("big"));
+                return f.size() + " " + f.lastModifiedTime();
+            });
+            show("root escape", () -> root.facts(Paths.get("../..")));
+            show("root link", () -> {
+                root.createSymbolicLink(Paths.get("made3"), Paths.get("x/y"));
+                Path text = root.readSymbolicLink(Paths.get("made3"));
+                root.delete(Paths.get("made3"));
+                return text;
+            });
+        } catch (IOException e) {
+            System.out.println("openRoot ! " + e);
+        }
     }
 
     private static String facts(Path p) throws IOException {
