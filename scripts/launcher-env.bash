@@ -14,12 +14,16 @@ else
 fi
 
 # The library reads its log switches when it is loaded, so they must be in the environment
-# before the Java VM starts. The tool takes the options anywhere before a "--".
+# before the Java VM starts. As the tool itself, only the run-wide options before the command's
+# name count: the first argument that is no option (or the one after "--") is the command, and
+# what follows it is the command's, a file named --debug among them.
 for arg in "$@"; do
     case $arg in
         --) break ;;
         --debug) export __JNI_ORVANE_DEBUG=1 ;;
         --trace) export __JNI_ORVANE_ENTRYEXIT=1 ;;
+        -*) ;;
+        *) break ;;
     esac
 done
 
