@@ -13,6 +13,14 @@ else
     exit 1
 fi
 
+# With standard output closed, the Java VM would open its first file (the jar, say) as
+# descriptor 1 and the tool's output would go there. Descriptor 1 open for reading only keeps
+# that slot taken and fails every write, as a closed one does (EBADF), so the tool reports its
+# write error as coreutils programs do.
+if ! { true >&1; } 2>/dev/null; then
+    exec 1</dev/null
+fi
+
 # The library reads its log switches when it is loaded, so they must be in the environment
 # before the Java VM starts. As the tool itself, only the run-wide options before the command's
 # name count: the first argument that is no option (or the one after "--") is the command, and
