@@ -13,13 +13,25 @@ else
     exit 1
 fi
 
+# With standard output closed, the Java VM would open its first file (the jar, say) as
+# descriptor 1 and the tool's output would go there. Descriptor 1 open for reading only keeps
+# that slot taken and fails every write, as a closed one does (EBADF), so the tool reports its
+# write error as coreutils programs do.
+if ! { true >&1; } 2>/dev/null; then
+    exec 1</dev/null
+fi
+
 # The library reads its log switches when it is loaded, so they must be in the environment
-# before the Java VM starts. The tool takes the options anywhere before a "--".
+# before the Java VM starts. As the tool itself, only the run-wide options before the command's
+# name count: the first argument that is no option (or the one after "--") is the command, and
+# what follows it is the command's, a file named --debug among them.
 for arg in "$@"; do
     case $arg in
         --) break ;;
         --debug) export __JNI_ORVANE_DEBUG=1 ;;
         --trace) export __JNI_ORVANE_ENTRYEXIT=1 ;;
+        -*) ;;
+        *) break ;;
     esac
 done
 

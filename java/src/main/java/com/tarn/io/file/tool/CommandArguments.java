@@ -45,7 +45,7 @@ final class CommandArguments {
             } else if (dashOperand.test(arg)) {
                 operands.add(arg);
             } else {
-                throw new UsageException(command, "unknown option '" + arg + "'");
+                throw UsageException.unknownOption(command, arg);
             }
         }
         return new CommandArguments(options, operands);

@@ -48,7 +48,7 @@ final class Tool {
                     + e.getMessage());
             err.println("Try 'orvane " + (e.command() != null ? e.command() + " " : "")
                     + "--help' for more information.");
-            return USAGE;
+            return e.status();
         } catch (UnsatisfiedLinkError e) {
             // The library could not be loaded, or lacks a native method.
             err.println(Reporter.TOOL + ": " + e.getMessage());
