@@ -25,6 +25,12 @@ final class Reporter {
         out.flush();
     }
 
+    /** Writes text on standard output as it is, with no line break of its own. */
+    void print(String text) {
+        out.print(text);
+        out.flush();
+    }
+
     /** Reports a path that failed with the library's exception. */
     void fail(String path, OrvaneIOException e) {
         fail(path, ErrorMessage.of(e));
@@ -34,6 +40,17 @@ final class Reporter {
     void fail(String path, String message) {
         err.println(TOOL + ": " + path + ": " + message);
         err.flush();
+        failed = true;
+    }
+
+    /** A line on standard error that does not fail the run: {@code orvane: WHAT: MESSAGE}. */
+    void warn(String what, String message) {
+        err.println(TOOL + ": " + what + ": " + message);
+        err.flush();
+    }
+
+    /** Marks the run failed without a line, for a command told to be silent. */
+    void failQuietly() {
         failed = true;
     }
 
