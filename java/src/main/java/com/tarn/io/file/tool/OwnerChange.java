@@ -1,0 +1,186 @@
+package com.tarn.io.file.tool;
+
+import com.tarn.io.file.UnixOrvane;
+import com.tarn.io.file.exception.OrvaneIOException;
+import java.io.IOException;
+import java.nio.file.Files;
+import java.nio.file.Paths;
+import java.util.Arrays;
+import java.util.List;
+
+/**
+ * What chown and chgrp share: their options, a new owner and group applied to each path (a
+ * symbolic link itself, never its target), and the lines of {@code -c} and {@code -v}.
+ */
+final class OwnerChange {
+    static final String CHANGES = "-c";
+    static final String SILENT = "-f";
+    static final String VERBOSE = "-v";
+    static final String NO_DEREFERENCE = "-h";
+    static final String DEREFERENCE = "--dereference";
+    static final String REFERENCE = "--reference";
+    static final String FOLLOW_OPERAND = "-H";
+    static final String FOLLOW_ALL = "-L";
+    static final String PHYSICAL = "-P";
+    /** The id that chown(2) takes as "leave it", which chgrp takes as a no-op too. */
+    static final String UNCHANGED_ID = "4294967295";
+
+    static final String OPTIONS_HELP =
+            "  -c, --changes         tell each change made\n"
+            + "  -f, --silent, --quiet leave out most error lines (the exit status tells)\n"
+            + "  -v, --verbose         tell each path, changed or not\n"
+            + "  -h, --no-dereference  change a symbolic link itself (what the tool always does)\n"
+            + "  --reference=RFILE     RFILE's owner and group (its target's, for a link)\n"
+            + "  --dereference, -H, -L are refused: the tool never follows a symbolic link\n";
+
+    private final String command;
+    private final String user;
+    private final String group;
+    private final boolean changes;
+    private final boolean verbose;
+    private final boolean silent;
+
+    /**
+     * @param user the new owner (name or decimal id), or null to keep it
+     * @param group the new group, or null to keep it
+     */
+    OwnerChange(String command, String user, String group, CommandArguments args) {
+        this.command = command;
+        this.user = user;
+        this.group = group;
+        this.changes = args.has(CHANGES);
+        this.verbose = args.has(VERBOSE);
+        this.silent = args.has(SILENT);
+    }
+
+    static List<OptionSpec> optionSpecs() {
+        return Arrays.asList(
+                OptionSpec.flag(CHANGES, "--changes"),
+                OptionSpec.flag(SILENT, "--silent", "--quiet"),
+                OptionSpec.flag(VERBOSE, "--verbose"),
+                OptionSpec.flag(NO_DEREFERENCE, "--no-dereference"),
+                OptionSpec.flag(DEREFERENCE),
+                OptionSpec.flag(FOLLOW_OPERAND),
+                OptionSpec.flag(FOLLOW_ALL),
+                OptionSpec.flag(PHYSICAL),
+                OptionSpec.withValue(REFERENCE));
+    }
+
+    /** Refuses the options that would follow links. */
+    static void refuseFollowing(String command, CommandArguments args) throws UsageException {
+        for (String option : new String[] {DEREFERENCE, FOLLOW_OPERAND, FOLLOW_ALL}) {
+            if (args.has(option)) {
+                throw new UsageException(command, "option '" + option + "' is not supported:"
+                        + " the tool never follows a symbolic link (it works as with -h)");
+            }
+        }
+    }
+
+    /**
+     * RFILE's owner and group as decimal ids, {@code [uid, gid]}, or null after reporting why
+     * they cannot be read.
+     */
+    static String[] reference(String command, String reference, Reporter reporter) {
+        try {
+            Object uid = Files.getAttribute(Paths.get(reference), "unix:uid");
+            Object gid = Files.getAttribute(Paths.get(reference), "unix:gid");
+            return new String[] {String.valueOf(uid), String.valueOf(gid)};
+        } catch (IOException | IllegalArgumentException | UnsupportedOperationException e) {
+            reporter.fail(command, "failed to get attributes of " + Quote.of(reference) + ": "
+                    + (e.getMessage() != null ? e.getMessage() : e.toString()));
+            return null;
+        }
+    }
+
+    /** Applies the change to each path; failures are reported and the others still done. */
+    void apply(List<String> paths, Reporter reporter) {
+        for (String path : paths) {
+            apply(path, reporter);
+        }
+    }
+
+    private void apply(String path, Reporter reporter) {
+        String before;
+        try {
+            before = describe(path);
+        } catch (OrvaneIOException e) {
+            fail(reporter, path, ErrorMessage.of(e));
+            return;
+        }
+        try {
+            if (user != null) {
+                UnixOrvane.setFileOwner(path, user);
+            }
+            if (group != null) {
+                UnixOrvane.setFileGroup(path, group);
+            }
+        } catch (OrvaneIOException e) {
+            if (verbose) {
+                reporter.println("failed to change " + what() + " of " + Quote.of(path)
+                        + " from " + before + " to " + wanted());
+            }
+            fail(reporter, path, ErrorMessage.of(e));
+            return;
+        }
+        if (!changes && !verbose) {
+            return;
+        }
+        String after;
+        try {
+            after = describe(path);
+        } catch (OrvaneIOException e) {
+            after = before;
+        }
+        if (!after.equals(before)) {
+            reporter.println("changed " + what() + " of " + Quote.of(path) + " from " + before
+                    + " to " + wanted());
+        } else if (verbose) {
+            reporter.println(what() + " of " + Quote.of(path) + " retained as " + wanted());
+        }
+    }
+
+    private String what() {
+        return command.equals("chgrp") ? "group" : "ownership";
+    }
+
+    /** The new owner and group as given, in the form chown and chgrp tell them. */
+    private String wanted() {
+        if (user == null) {
+            return group != null ? group : "";
+        }
+        return group != null ? user + ":" + group : user;
+    }
+
+    /** The path's owner and group as {@link #wanted()} shows them; also a status query. */
+    private String describe(String path) throws OrvaneIOException {
+        String owner = UnixOrvane.getFileOwner(path);
+        String fileGroup = UnixOrvane.getFileGroup(path);
+        if (user == null) {
+            return fileGroup;
+        }
+        return group != null ? owner + ":" + fileGroup : owner;
+    }
+
+    private void fail(Reporter reporter, String path, String message) {
+        if (silent) {
+            reporter.failQuietly();
+        } else {
+            reporter.fail(path, message);
+        }
+    }
+
+    /** Whether the path can be queried; reports it when not (chown '' still looks). */
+    static void check(List<String> paths, boolean silent, Reporter reporter) {
+        for (String path : paths) {
+            try {
+                UnixOrvane.isSymLink(path);
+            } catch (OrvaneIOException e) {
+                if (silent) {
+                    reporter.failQuietly();
+                } else {
+                    reporter.fail(path, e);
+                }
+            }
+        }
+    }
+}
