@@ -2,9 +2,15 @@ package com.tarn.io.file.tool;
 
 import com.tarn.io.file.UnixOrvane;
 import com.tarn.io.file.exception.OrvaneIOException;
+import java.io.IOException;
+import java.util.Arrays;
+import java.util.List;
 
 /** {@code stat PATH...}: type, mode, owner and group of each path, a link's own. */
 final class StatCommand implements Command {
+    private static final String FORMAT = "-c";
+    private static final String PRINTF = "--printf";
+
     @Override
     public String name() {
         return "stat";
@@ -12,7 +18,7 @@ final class StatCommand implements Command {
 
     @Override
     public String synopsis() {
-        return "stat PATH...";
+        return "stat [-c FORMAT | --printf FORMAT] PATH...";
     }
 
     @Override
@@ -34,12 +40,40 @@ final class StatCommand implements Command {
                 + "    Type: regular file\n"
                 + "    Mode: rwsr-xr-x (4755)\n"
                 + "   Owner: root\n"
-                + "   Group: root\n";
+                + "   Group: root\n"
+                + "\n"
+                + "A PATH that ends in / is what the kernel finds there: a link's directory.\n"
+                + "\n"
+                + "  -c, --format=FORMAT  FORMAT for each PATH, and a line break\n"
+                + "  --printf=FORMAT      FORMAT with backslash escapes (\\n \\t \\NNN \\xHH), and no\n"
+                + "                       line break of its own\n"
+                + "\n"
+                + "FORMAT's directives, each with printf's flags and width (%-10n, %04a):\n"
+                + "  %a %A  mode in octal, as ls -l     %F  type      %n %N  name, quoted (-> text)\n"
+                + "  %s  size   %h  links   %i  inode   %d  device   %m  mount point\n"
+                + "  %u %U  owner id, name              %g %G  group id, name (UNKNOWN: no name)\n"
+                + "  %x %y %z  access, change of data, change of status, as dates\n"
+                + "  %X %Y %Z  the same in seconds since 1970 (%.9Y: with nanoseconds)   %%  %\n";
+    }
+
+    @Override
+    public List<OptionSpec> optionSpecs() {
+        return Arrays.asList(OptionSpec.withValue(FORMAT, "--format"),
+                OptionSpec.withValue(PRINTF));
     }
 
     @Override
     public int run(CommandArguments args, Reporter reporter) throws UsageException {
+        String format = args.value(FORMAT);
+        boolean printf = args.has(PRINTF);
+        if (printf) {
+            format = args.value(PRINTF);
+        }
         for (String path : args.operands(name(), 1, -1, "PATH...")) {
+            if (format != null) {
+                formatted(path, format, printf, reporter);
+                continue;
+            }
             try {
                 describe(path, reporter);
             } catch (OrvaneIOException e) {
@@ -47,6 +81,34 @@ final class StatCommand implements Command {
             }
         }
         return reporter.status();
+    }
+
+    private void formatted(String path, String format, boolean printf, Reporter reporter)
+            throws UsageException {
+        FileFacts facts;
+        try {
+            facts = FileFacts.of(path);
+        } catch (IOException | IllegalArgumentException e) {
+            // The library tells why with its errno.
+            try {
+                UnixOrvane.isSymLink(path);
+                reporter.fail(path, "cannot stat: " + e.getMessage());
+            } catch (OrvaneIOException reason) {
+                reporter.fail(path, reason);
+            }
+            return;
+        }
+        String text;
+        try {
+            text = StatFormat.format(format, printf, facts, reporter);
+        } catch (IllegalArgumentException e) {
+            throw new UsageException(name(), Quote.of(e.getMessage()) + ": invalid directive");
+        }
+        if (printf) {
+            reporter.print(text);
+        } else {
+            reporter.println(text);
+        }
     }
 
     private static void describe(String path, Reporter reporter) throws OrvaneIOException {
