@@ -5,6 +5,7 @@ import com.tarn.io.file.exception.OrvaneIOException;
 import java.io.IOException;
 import java.nio.file.Files;
 import java.nio.file.Paths;
+import java.security.Principal;
 import java.util.Arrays;
 import java.util.List;
 
@@ -36,6 +37,8 @@ final class OwnerChange {
     private final String command;
     private final String user;
     private final String group;
+    /** The user as the lines show it: "" for chown :GROUP, null for chgrp. */
+    private final String shownUser;
     private final boolean changes;
     private final boolean verbose;
     private final boolean silent;
@@ -48,6 +51,7 @@ final class OwnerChange {
         this.command = command;
         this.user = user;
         this.group = group;
+        this.shownUser = user != null ? user : command.equals("chgrp") ? null : "";
         this.changes = args.has(CHANGES);
         this.verbose = args.has(VERBOSE);
         this.silent = args.has(SILENT);
@@ -77,14 +81,14 @@ final class OwnerChange {
     }
 
     /**
-     * RFILE's owner and group as decimal ids, {@code [uid, gid]}, or null after reporting why
-     * they cannot be read.
+     * RFILE's owner and group, {@code [user, group]}, by name (by id where the system has no
+     * name), or null after reporting why they cannot be read.
      */
     static String[] reference(String command, String reference, Reporter reporter) {
         try {
-            Object uid = Files.getAttribute(Paths.get(reference), "unix:uid");
-            Object gid = Files.getAttribute(Paths.get(reference), "unix:gid");
-            return new String[] {String.valueOf(uid), String.valueOf(gid)};
+            Object user = Files.getAttribute(Paths.get(reference), "posix:owner");
+            Object group = Files.getAttribute(Paths.get(reference), "posix:group");
+            return new String[] {((Principal) user).getName(), ((Principal) group).getName()};
         } catch (IOException | IllegalArgumentException | UnsupportedOperationException e) {
             reporter.fail(command, "failed to get attributes of " + Quote.of(reference) + ": "
                     + (e.getMessage() != null ? e.getMessage() : e.toString()));
@@ -140,25 +144,26 @@ final class OwnerChange {
     }
 
     private String what() {
-        return command.equals("chgrp") ? "group" : "ownership";
+        return shownUser == null ? "group" : "ownership";
     }
 
     /** The new owner and group as given, in the form chown and chgrp tell them. */
     private String wanted() {
-        if (user == null) {
+        return spec(shownUser, group);
+    }
+
+    private static String spec(String shownUser, String group) {
+        if (shownUser == null) {
             return group != null ? group : "";
         }
-        return group != null ? user + ":" + group : user;
+        return group != null ? shownUser + ":" + group : shownUser;
     }
 
     /** The path's owner and group as {@link #wanted()} shows them; also a status query. */
     private String describe(String path) throws OrvaneIOException {
         String owner = UnixOrvane.getFileOwner(path);
         String fileGroup = UnixOrvane.getFileGroup(path);
-        if (user == null) {
-            return fileGroup;
-        }
-        return group != null ? owner + ":" + fileGroup : owner;
+        return spec(shownUser != null ? owner : null, group != null ? fileGroup : null);
     }
 
     private void fail(Reporter reporter, String path, String message) {
