@@ -64,9 +64,12 @@ orvane: $d/loop-a/x: Unknown system error occured. (ELOOP: Too many levels of sy
 tool readlink "$d/link" "$d/dangling"
 expect 0 "f
 missing/target" ""
-tool readlink "$d/f" "$d/link" "$d/missing"
+tool readlink -v "$d/f" "$d/link" "$d/missing"
 expect 1 "f" "orvane: $d/f: System error occured. (EINVAL: Invalid argument)
 orvane: $d/missing: $ENOENT_LINE"
+# Without -v, as readlink: no error lines, the exit status tells.
+tool readlink "$d/f" "$d/link" "$d/missing"
+expect 1 "f" ""
 
 # ---- ln: the text is stored as given; an existing LINK stays and is reported
 tool ln ../some/where "$d/new-link"
