@@ -105,6 +105,13 @@ change_cases=(
     "chmod --changes a=,u=rwx,=u f x"
     "chmod"
     "chmod u+x"
+    # -R: a link below the start is passed over by chmod, changed itself by chown and chgrp
+    "chmod -R go-rx d"
+    "chmod -Rv u-w,o+w d f"
+    "chmod -Rc a+X d"
+    "chown -R $other_user d"
+    "chown -Rv $other_user:$other_group d"
+    "chgrp -Rc $other_group d x"
     # chown and chgrp: -h on links and dangling links, -c -v -f, empty specs, keep-ids
     "chown -c $other_user f"
     "chown -v :$other_group f d"
@@ -204,6 +211,15 @@ for c in "${read_cases[@]}"; do
             ;;
         *) reads "$c" ;;
     esac
+done
+
+# -R refuses / unless --no-preserve-root (GNU's chmod and chown take it by default; the tool
+# keeps the safe default).
+for c in "chmod -R u+w /" "chown -R $me /" "chgrp -Rf $(id -gn) /tmp/.."; do
+    # shellcheck disable=SC2086
+    tool $c
+    [ "$status" = 1 ] && [ -z "$out" ] || fail "$c was not refused"
+    expect_in "use --no-preserve-root to override this failsafe" err
 done
 
 # -z ends names with a zero byte, which a shell variable cannot hold.

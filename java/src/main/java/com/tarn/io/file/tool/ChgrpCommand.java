@@ -11,7 +11,7 @@ final class ChgrpCommand implements Command {
 
     @Override
     public String synopsis() {
-        return "chgrp [-cfhv] GROUP PATH...";
+        return "chgrp [-cfhRv] GROUP PATH...";
     }
 
     @Override
@@ -63,7 +63,7 @@ final class ChgrpCommand implements Command {
             OwnerChange.check(paths, args.has(OwnerChange.SILENT), reporter);
             return reporter.status();
         }
-        new OwnerChange(name(), null, group, args).apply(paths, reporter);
+        new OwnerChange(name(), null, group, args).apply(paths, args, reporter);
         return reporter.status();
     }
 }

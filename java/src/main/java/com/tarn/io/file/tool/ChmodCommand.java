@@ -14,6 +14,9 @@ final class ChmodCommand implements Command {
     private static final String SILENT = "-f";
     private static final String VERBOSE = "-v";
     private static final String REFERENCE = "--reference";
+    static final String RECURSIVE = "-R";
+    static final String PRESERVE_ROOT = "--preserve-root";
+    static final String NO_PRESERVE_ROOT = "--no-preserve-root";
     /** The letters after {@code -} that make an argument a MODE, as in {@code -w}. */
     private static final String MODE_LETTERS = "rwxXstugoa,+=01234567";
 
@@ -24,7 +27,7 @@ final class ChmodCommand implements Command {
 
     @Override
     public String synopsis() {
-        return "chmod [-cfv] MODE PATH...";
+        return "chmod [-cfRv] MODE PATH...";
     }
 
     @Override
@@ -52,6 +55,9 @@ final class ChmodCommand implements Command {
                 + "  -f, --silent, --quiet leave out most error lines (the exit status tells)\n"
                 + "  -v, --verbose         tell each path, changed or not\n"
                 + "  --reference=RFILE     RFILE's mode (its target's, for a link) for MODE\n"
+                + "  -R, --recursive       each directory's tree too; a symbolic link below a\n"
+                + "                        PATH is passed over, never followed\n"
+                + "  --no-preserve-root    allow -R on / (refused by default)\n"
                 + "\n"
                 + "The library never changes a symbolic link's mode nor follows the link: a link\n"
                 + "is reported as an error and left alone.\n";
@@ -63,7 +69,10 @@ final class ChmodCommand implements Command {
                 OptionSpec.flag(CHANGES, "--changes"),
                 OptionSpec.flag(SILENT, "--silent", "--quiet"),
                 OptionSpec.flag(VERBOSE, "--verbose"),
-                OptionSpec.withValue(REFERENCE));
+                OptionSpec.withValue(REFERENCE),
+                OptionSpec.flag(RECURSIVE, "--recursive"),
+                OptionSpec.flag(PRESERVE_ROOT),
+                OptionSpec.flag(NO_PRESERVE_ROOT));
     }
 
     /** A MODE may start with a minus, as in {@code -w}, and is then taken as GNU takes it. */
@@ -99,10 +108,24 @@ final class ChmodCommand implements Command {
         }
         Options options = new Options(args.has(CHANGES), args.has(VERBOSE), args.has(SILENT),
                 !dashModes.isEmpty() && reference == null, ProcessUmask.get());
+        boolean recursive = args.has(RECURSIVE);
         for (String path : paths) {
-            change(path, mode, options, reporter);
+            if (!recursive) {
+                change(path, true, mode, options, reporter);
+            } else if (preservesRoot(args) && Tree.isRoot(path)) {
+                Tree.refuseRoot(name(), path, reporter);
+            } else {
+                // A directory first, so that a mode that lets it be read does so in time.
+                Tree.walk(path, false, (entry, facts, top) ->
+                        change(entry, top, mode, options, reporter), reporter, options.silent);
+            }
         }
         return reporter.status();
+    }
+
+    /** Whether -R keeps off /: the default, unlike GNU chmod's, unless --no-preserve-root. */
+    static boolean preservesRoot(CommandArguments args) {
+        return !args.has(NO_PRESERVE_ROOT) || args.has(PRESERVE_ROOT);
     }
 
     /** RFILE's mode as an octal MODE; a link's target's, as chmod reads it. */
@@ -137,11 +160,19 @@ final class ChmodCommand implements Command {
         }
     }
 
-    private static void change(String path, ModeExpression mode, Options options,
+    private static void change(String path, boolean top, ModeExpression mode, Options options,
             Reporter reporter) {
         int current;
         try {
             if (UnixOrvane.isSymLink(path) != 0) {
+                if (!top) {
+                    // Below a PATH a link is passed over, as chmod -R passes over it.
+                    if (options.verbose) {
+                        reporter.println("neither symbolic link " + Quote.of(path)
+                                + " nor referent has been changed");
+                    }
+                    return;
+                }
                 // The library would return quietly without a change; say so rather than seem
                 // to have done it.
                 if (options.verbose) {

@@ -11,7 +11,7 @@ final class ChownCommand implements Command {
 
     @Override
     public String synopsis() {
-        return "chown [-cfhv] USER[:[GROUP]] PATH...";
+        return "chown [-cfhRv] USER[:[GROUP]] PATH...";
     }
 
     @Override
@@ -91,7 +91,7 @@ final class ChownCommand implements Command {
                 return reporter.status();
             }
         }
-        new OwnerChange(name(), user, group, args).apply(paths, reporter);
+        new OwnerChange(name(), user, group, args).apply(paths, args, reporter);
         return reporter.status();
     }
 }

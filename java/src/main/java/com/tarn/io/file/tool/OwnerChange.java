@@ -32,6 +32,9 @@ final class OwnerChange {
             + "  -v, --verbose         tell each path, changed or not\n"
             + "  -h, --no-dereference  change a symbolic link itself (what the tool always does)\n"
             + "  --reference=RFILE     RFILE's owner and group (its target's, for a link)\n"
+            + "  -R, --recursive       each directory's tree too (a directory after its\n"
+            + "                        entries); links below a PATH change themselves\n"
+            + "  --no-preserve-root    allow -R on / (refused by default)\n"
             + "  --dereference, -H, -L are refused: the tool never follows a symbolic link\n";
 
     private final String command;
@@ -67,7 +70,10 @@ final class OwnerChange {
                 OptionSpec.flag(FOLLOW_OPERAND),
                 OptionSpec.flag(FOLLOW_ALL),
                 OptionSpec.flag(PHYSICAL),
-                OptionSpec.withValue(REFERENCE));
+                OptionSpec.withValue(REFERENCE),
+                OptionSpec.flag(ChmodCommand.RECURSIVE, "--recursive"),
+                OptionSpec.flag(ChmodCommand.PRESERVE_ROOT),
+                OptionSpec.flag(ChmodCommand.NO_PRESERVE_ROOT));
     }
 
     /** Refuses the options that would follow links. */
@@ -96,10 +102,20 @@ final class OwnerChange {
         }
     }
 
-    /** Applies the change to each path; failures are reported and the others still done. */
-    void apply(List<String> paths, Reporter reporter) {
+    /**
+     * Applies the change to each path, with -R to its tree; failures are reported and the
+     * others still done.
+     */
+    void apply(List<String> paths, CommandArguments args, Reporter reporter) {
         for (String path : paths) {
-            apply(path, reporter);
+            if (!args.has(ChmodCommand.RECURSIVE)) {
+                apply(path, reporter);
+            } else if (ChmodCommand.preservesRoot(args) && Tree.isRoot(path)) {
+                Tree.refuseRoot(command, path, reporter);
+            } else {
+                Tree.walk(path, true, (entry, facts, top) -> apply(entry, reporter), reporter,
+                        silent);
+            }
         }
     }
 
