@@ -41,7 +41,8 @@ printf '#define %s 1\n' HAVE_MNTENT_H HAVE_GETMNTENT HAVE_OPENAT >"$out/run/lib/
 version=$(sed -n 's/^VERSION *= *//p' "$src/Makefile.in" 2>/dev/null | head -n 1)
 [ -n "$version" ] || version=$(cat "$src/.tarball-version" 2>/dev/null || echo unknown)
 tmpdir=${TMPDIR:-/tmp}
-grep -v '^#' "$here/scripts.txt" | while read -r script; do
+# CU_SCRIPTS (a grep pattern) picks some of them.
+grep -v '^#' "$here/scripts.txt" | grep -E -- "${CU_SCRIPTS:-.}" | while read -r script; do
     [ -n "$script" ] || continue
     log=$out/logs/$(echo "$script" | sed 's,^tests/,,; s,/,-,g').log
     name=$(basename "$(dirname "$script")"),$(echo "$script" | sed 's,/,-,g')

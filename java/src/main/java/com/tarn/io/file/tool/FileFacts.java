@@ -50,11 +50,19 @@ final class FileFacts {
 
     /** The facts of {@code path}; the link itself for a link, unless the path ends in /. */
     static FileFacts of(String path) throws IOException {
-        Map<String, Object> attributes = Files.readAttributes(nioPath(path),
-                "unix:mode,size,dev,ino,nlink,uid,gid,owner,group,lastAccessTime,"
-                        + "lastModifiedTime,ctime", LinkOption.NOFOLLOW_LINKS);
+        return of(path, false);
+    }
+
+    /** The facts of {@code path}, of what a link leads to when {@code follow}. */
+    static FileFacts of(String path, boolean follow) throws IOException {
+        Map<String, Object> attributes = follow
+                ? Files.readAttributes(nioPath(path), ATTRIBUTES)
+                : Files.readAttributes(nioPath(path), ATTRIBUTES, LinkOption.NOFOLLOW_LINKS);
         return new FileFacts(path, attributes);
     }
+
+    private static final String ATTRIBUTES = "unix:mode,size,dev,ino,nlink,uid,gid,owner,group,"
+            + "lastAccessTime,lastModifiedTime,ctime";
 
     /** The java.nio path that names what the kernel names by {@code path}. */
     static Path nioPath(String path) {

@@ -72,7 +72,7 @@ final class ReadlinkCommand implements Command {
             reporter.warn(name(), "ignoring --no-newline with multiple arguments");
             noNewline = false;
         }
-        String end = args.has(ZERO) ? "\0" : noNewline ? "" : "\n";
+        String end = noNewline ? "" : args.has(ZERO) ? "\0" : "\n";
         for (String path : paths) {
             String text;
             if (mode != null) {

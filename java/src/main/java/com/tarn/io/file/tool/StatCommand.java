@@ -10,6 +10,7 @@ import java.util.List;
 final class StatCommand implements Command {
     private static final String FORMAT = "-c";
     private static final String PRINTF = "--printf";
+    private static final String DEREFERENCE = "-L";
 
     @Override
     public String name() {
@@ -45,6 +46,7 @@ final class StatCommand implements Command {
                 + "A PATH that ends in / is what the kernel finds there: a link's directory.\n"
                 + "\n"
                 + "  -c, --format=FORMAT  FORMAT for each PATH, and a line break\n"
+                + "  -L, --dereference    with a FORMAT, what a link leads to (read only)\n"
                 + "  --printf=FORMAT      FORMAT with backslash escapes (\\n \\t \\NNN \\xHH), and no\n"
                 + "                       line break of its own\n"
                 + "\n"
@@ -59,19 +61,23 @@ final class StatCommand implements Command {
     @Override
     public List<OptionSpec> optionSpecs() {
         return Arrays.asList(OptionSpec.withValue(FORMAT, "--format"),
-                OptionSpec.withValue(PRINTF));
+                OptionSpec.withValue(PRINTF), OptionSpec.flag(DEREFERENCE, "--dereference"));
     }
 
     @Override
     public int run(CommandArguments args, Reporter reporter) throws UsageException {
         String format = args.value(FORMAT);
+        if (args.has(DEREFERENCE) && format == null && !args.has(PRINTF)) {
+            throw new UsageException(name(), "-L is taken with -c or --printf only: the tool's"
+                    + " own description is always of a link itself");
+        }
         boolean printf = args.has(PRINTF);
         if (printf) {
             format = args.value(PRINTF);
         }
         for (String path : args.operands(name(), 1, -1, "PATH...")) {
             if (format != null) {
-                formatted(path, format, printf, reporter);
+                formatted(path, format, printf, args.has(DEREFERENCE), reporter);
                 continue;
             }
             try {
@@ -83,11 +89,11 @@ final class StatCommand implements Command {
         return reporter.status();
     }
 
-    private void formatted(String path, String format, boolean printf, Reporter reporter)
-            throws UsageException {
+    private void formatted(String path, String format, boolean printf, boolean follow,
+            Reporter reporter) throws UsageException {
         FileFacts facts;
         try {
-            facts = FileFacts.of(path);
+            facts = FileFacts.of(path, follow);
         } catch (IOException | IllegalArgumentException e) {
             // The library tells why with its errno.
             try {

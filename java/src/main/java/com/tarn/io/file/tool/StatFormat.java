@@ -33,19 +33,22 @@ final class StatFormat {
                 out.append(c);
             } else {
                 int start = i++;
-                while (i < format.length() && "-#0 +'".indexOf(format.charAt(i)) >= 0) {
+                while (i < format.length() && "-#0 +'I".indexOf(format.charAt(i)) >= 0) {
                     i++;
                 }
                 while (i < format.length() && Character.isDigit(format.charAt(i))) {
                     i++;
                 }
+                // Flags and width; I (the locale's digits) changes nothing in the C locale.
+                String flagsAndWidth = format.substring(start, i).replace("I", "");
                 int precision = -1;
                 if (i < format.length() && format.charAt(i) == '.') {
                     int p = ++i;
                     while (i < format.length() && Character.isDigit(format.charAt(i))) {
                         i++;
                     }
-                    precision = p == i ? 0 : Integer.parseInt(format.substring(p, i));
+                    // %.X alone: every digit of the nanoseconds.
+                    precision = p == i ? 9 : Integer.parseInt(format.substring(p, i));
                 }
                 String spec = format.substring(start, i);
                 if (i >= format.length() || format.charAt(i) == '%') {
@@ -59,7 +62,7 @@ final class StatFormat {
                     }
                     continue;
                 }
-                directive(out, spec, precision, format.charAt(i), facts);
+                directive(out, flagsAndWidth, precision, format.charAt(i), facts);
             }
         }
         return out.toString();
@@ -68,6 +71,11 @@ final class StatFormat {
     private static void directive(StringBuilder out, String spec, int precision, char code,
             FileFacts f) {
         String flags = spec.substring(1);
+        if (precision >= 0 && "XYZ".indexOf(code) < 0 && "nNFUGAxyzm".indexOf(code) >= 0) {
+            // A precision cuts a text, as printf's %.Ns.
+            text(out, flags, cut(formatText(flags, code, f), precision));
+            return;
+        }
         switch (code) {
             case 'a':
                 number(out, flags, Integer.toOctalString(f.mode & ModeFormat.ALL), true);
@@ -135,6 +143,16 @@ final class StatFormat {
                 // As stat does with a directive it does not know: shown as given, with a '?'.
                 out.append('?');
         }
+    }
+
+    private static String formatText(String flags, char code, FileFacts f) {
+        StringBuilder text = new StringBuilder();
+        directive(text, "%", -1, code, f);
+        return text.toString();
+    }
+
+    private static String cut(String text, int precision) {
+        return text.length() > precision ? text.substring(0, precision) : text;
     }
 
     /** A text with the flags and width of its directive (- pads on the right). */
