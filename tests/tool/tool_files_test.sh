@@ -146,7 +146,7 @@ for c in "${commands[@]}"; do
     [[ $(head -n 1 <<<"$out") == "Usage: orvane $c"* ]] || fail "$c --help has no usage line"
 done
 tool --help chmod
-[[ $(head -n 1 <<<"$out") == "Usage: orvane chmod [-cfv] MODE PATH..." ]] || fail "--help chmod is not chmod's help"
+[[ $(head -n 1 <<<"$out") == "Usage: orvane chmod [OPTION]... MODE PATH..." ]] || fail "--help chmod is not chmod's help"
 
 tool --version
 expect_in "orvane $ORVANE_VERSION" out

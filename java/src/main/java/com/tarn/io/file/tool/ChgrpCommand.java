@@ -11,7 +11,7 @@ final class ChgrpCommand implements Command {
 
     @Override
     public String synopsis() {
-        return "chgrp [-cfhRv] GROUP PATH...";
+        return "chgrp [OPTION]... GROUP PATH...";
     }
 
     @Override

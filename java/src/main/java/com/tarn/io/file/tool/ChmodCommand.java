@@ -27,7 +27,7 @@ final class ChmodCommand implements Command {
 
     @Override
     public String synopsis() {
-        return "chmod [-cfRv] MODE PATH...";
+        return "chmod [OPTION]... MODE PATH...";
     }
 
     @Override

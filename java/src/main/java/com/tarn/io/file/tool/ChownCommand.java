@@ -11,7 +11,7 @@ final class ChownCommand implements Command {
 
     @Override
     public String synopsis() {
-        return "chown [-cfhRv] USER[:[GROUP]] PATH...";
+        return "chown [OPTION]... USER[:[GROUP]] PATH...";
     }
 
     @Override

@@ -32,7 +32,7 @@ final class DfCommand implements Command {
 
     @Override
     public String synopsis() {
-        return "df [-hkPT] [--output[=FIELDS]] [--total] [PATH...]";
+        return "df [OPTION]... [PATH...]";
     }
 
     @Override

@@ -31,7 +31,7 @@ final class LnCommand implements Command {
 
     @Override
     public String synopsis() {
-        return "ln [-s] [-fnrTv] TARGET [LINK], ln TARGET... DIR, ln -t DIR TARGET...";
+        return "ln [OPTION]... TARGET [LINK]";
     }
 
     @Override
@@ -41,7 +41,10 @@ final class LnCommand implements Command {
 
     @Override
     public String help() {
-        return "Makes the symbolic link LINK whose text is TARGET, exactly as given; TARGET need\n"
+        return "  or:  orvane ln [OPTION]... TARGET... DIR\n"
+                + "  or:  orvane ln [OPTION]... -t DIR TARGET...\n"
+                + "\n"
+                + "Makes the symbolic link LINK whose text is TARGET, exactly as given; TARGET need\n"
                 + "not exist. Links are always symbolic (-s is taken and changes nothing). When\n"
                 + "LINK is a directory, or a link to one, or LINK is left out (the current\n"
                 + "directory), the link is made in it under TARGET's last name; with several\n"

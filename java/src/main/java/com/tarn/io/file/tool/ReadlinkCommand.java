@@ -22,7 +22,7 @@ final class ReadlinkCommand implements Command {
 
     @Override
     public String synopsis() {
-        return "readlink [-f|-e|-m] [-nqvz] PATH...";
+        return "readlink [OPTION]... PATH...";
     }
 
     @Override

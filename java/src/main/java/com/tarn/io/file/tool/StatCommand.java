@@ -19,7 +19,7 @@ final class StatCommand implements Command {
 
     @Override
     public String synopsis() {
-        return "stat [-c FORMAT | --printf FORMAT] PATH...";
+        return "stat [OPTION]... PATH...";
     }
 
     @Override
