@@ -26,12 +26,13 @@ final class Tool {
 
     /** Runs the command line and returns the exit status. */
     int run(String[] args) {
+        List<Operand> operands = Operand.ofArguments(args, Relauncher.argumentBytes(args));
         Map<String, String> utf8 = CodeSet.utf8Variables(environment);
         if (!utf8.isEmpty()) {
             // Every name would lose its bytes here: run in C.UTF-8, with the log switches too.
             Map<String, String> variables = new LinkedHashMap<>(utf8);
             try {
-                variables.putAll(LogSwitches.missing(CommandLine.parse(args), environment));
+                variables.putAll(LogSwitches.missing(CommandLine.parse(operands), environment));
             } catch (UsageException e) {
                 // The new VM reports it.
             }
@@ -42,7 +43,7 @@ final class Tool {
             err.println(CodeSet.missingNote(environment));
         }
         try {
-            return dispatch(args);
+            return dispatch(args, operands);
         } catch (UsageException e) {
             err.println(Reporter.TOOL + ": " + (e.command() != null ? e.command() + ": " : "")
                     + e.getMessage());
@@ -56,8 +57,8 @@ final class Tool {
         }
     }
 
-    private int dispatch(String[] args) throws UsageException {
-        CommandLine line = CommandLine.parse(args);
+    private int dispatch(String[] args, List<Operand> operands) throws UsageException {
+        CommandLine line = CommandLine.parse(operands);
         if (line.command() == null) {
             if (line.version()) {
                 return version();
