@@ -21,6 +21,18 @@ if ! { true >&1; } 2>/dev/null; then
     exec 1</dev/null
 fi
 
+# A Java VM does not start in a working directory that was removed: it prints an error on
+# standard output and exits. The VM starts in / instead, and the tool hands relative paths to
+# the library under a descriptor of the removed directory held open here, so that they fail as
+# any name in a removed directory does (ENOENT) while absolute paths work. The test of $PWD
+# spares the usual case the getcwd of pwd -P.
+cwd_options=()
+if ! [ "$PWD" -ef . ] && ! pwd -P >/dev/null 2>&1; then
+    exec {removed_cwd}<.
+    cd /
+    cwd_options=(-Dorvane.tool.cwd="/proc/self/fd/$removed_cwd")
+fi
+
 # The library reads its log switches when it is loaded, so they must be in the environment
 # before the Java VM starts. As the tool itself, only the run-wide options before the command's
 # name count: the first argument that is no option (or the one after "--") is the command, and
