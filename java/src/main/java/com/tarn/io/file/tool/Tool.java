@@ -7,6 +7,7 @@ import java.util.Collections;
 import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Map;
+import java.util.function.Predicate;
 
 /** The tool: reads the command line, runs the command and tells the exit status. */
 final class Tool {
@@ -73,8 +74,16 @@ final class Tool {
         if (command == null) {
             throw new UsageException(null, "unknown command '" + line.command() + "'");
         }
+        // A class rather than a method reference: the first lambda of a VM costs its start
+        // several milliseconds.
+        Predicate<String> dashOperand = new Predicate<String>() {
+            @Override
+            public boolean test(String arg) {
+                return command.isDashOperand(arg);
+            }
+        };
         CommandArguments commandArgs = CommandArguments.parse(command.name(),
-                line.commandArguments(), command.options(), command::isDashOperand);
+                line.commandArguments(), command.options(), dashOperand);
         if (line.help() || commandArgs.has(CommandLine.HELP)) {
             out.print(HelpText.command(command));
             return OK;
