@@ -73,6 +73,18 @@ cd /
 [ "$(mode_of "$tmp/relative")" = 0644 ] && [ ! -L /relative ] && [ ! -e /x ] \
     || fail "removed cwd: a relative path reached another directory"
 
+# ---- the class-data archive of the build: ./orvane with the build's own java maps it (the VM
+# fails under -Xshare:on where it cannot) and prints what it prints without
+if [ -s "$ORVANE_BUILD/orvane.jsa.java" ]; then
+    launcher env ORVANE_BUILD_DIR="$ORVANE_BUILD" "$ORVANE_SOURCE/orvane" stat "$f"
+    without=$out
+    checked env JAVA_HOME="$ORVANE_JAVA_HOME" JAVA_OPTS=-Xshare:on ORVANE_BUILD_DIR="$ORVANE_BUILD" \
+        "$ORVANE_SOURCE/orvane" stat "$f"
+    expect 0 "$without" ""
+else
+    echo "note: the build has no class-data archive; its check is skipped"
+fi
+
 # ---- ORVANE_BUILD_DIR from someone else: owned by uid 65534, or writable by others
 foreign=$tmp/foreign
 mkdir "$foreign"
