@@ -38,7 +38,7 @@ final class ChgrpCommand implements Command {
     public int run(CommandArguments args, Reporter reporter) throws UsageException {
         OwnerChange.refuseFollowing(name(), args);
         String reference = args.value(OwnerChange.REFERENCE);
-        List<String> operands = args.operands(name(), reference != null ? 1 : 2, -1,
+        List<Operand> operands = args.operands(name(), reference != null ? 1 : 2, -1,
                 reference != null ? "PATH..." : "GROUP PATH...");
         String group;
         List<String> paths;
@@ -48,10 +48,13 @@ final class ChgrpCommand implements Command {
                 return reporter.status();
             }
             group = ids[1];
-            paths = operands;
+            paths = PathOperands.of(operands, reporter);
         } else {
-            group = operands.get(0);
-            paths = operands.subList(1, operands.size());
+            if (reporter.refuses(operands.get(0))) {
+                return reporter.status();
+            }
+            group = operands.get(0).text();
+            paths = PathOperands.of(operands.subList(1, operands.size()), reporter);
             // Checked before any file is touched, as chown does.
             if (!group.isEmpty() && !AccountNames.isGroup(group)) {
                 reporter.fail(name(), "invalid group: " + Quote.of(group));

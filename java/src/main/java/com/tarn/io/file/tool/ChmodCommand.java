@@ -88,10 +88,11 @@ final class ChmodCommand implements Command {
         List<String> dashModes = args.dashOperands();
         String reference = args.value(REFERENCE);
         boolean modeFromOperand = dashModes.isEmpty() && reference == null;
-        List<String> operands = args.operands(name(), modeFromOperand ? 2 : 1, -1,
+        List<Operand> operands = args.operands(name(), modeFromOperand ? 2 : 1, -1,
                 modeFromOperand ? "MODE PATH..." : "PATH...");
-        String modeText = modeFromOperand ? operands.get(0) : String.join(",", dashModes);
-        List<String> paths = modeFromOperand ? operands.subList(1, operands.size()) : operands;
+        String modeText = modeFromOperand ? operands.get(0).text() : String.join(",", dashModes);
+        List<Operand> pathOperands = modeFromOperand ? operands.subList(1, operands.size())
+                : operands;
         ModeExpression mode;
         if (reference != null) {
             mode = referenceMode(reference, reporter);
@@ -109,7 +110,7 @@ final class ChmodCommand implements Command {
         Options options = new Options(args.has(CHANGES), args.has(VERBOSE), args.has(SILENT),
                 !dashModes.isEmpty() && reference == null, ProcessUmask.get());
         boolean recursive = args.has(RECURSIVE);
-        for (String path : paths) {
+        for (String path : PathOperands.of(pathOperands, reporter)) {
             if (!recursive) {
                 change(path, true, mode, options, reporter);
             } else if (preservesRoot(args) && Tree.isRoot(path)) {

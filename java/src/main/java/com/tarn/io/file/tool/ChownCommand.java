@@ -40,7 +40,7 @@ final class ChownCommand implements Command {
     public int run(CommandArguments args, Reporter reporter) throws UsageException {
         OwnerChange.refuseFollowing(name(), args);
         String reference = args.value(OwnerChange.REFERENCE);
-        List<String> operands = args.operands(name(), reference != null ? 1 : 2, -1,
+        List<Operand> operands = args.operands(name(), reference != null ? 1 : 2, -1,
                 reference != null ? "PATH..." : "USER[:[GROUP]] PATH...");
         String user;
         String group;
@@ -52,10 +52,13 @@ final class ChownCommand implements Command {
             }
             user = ids[0];
             group = ids[1];
-            paths = operands;
+            paths = PathOperands.of(operands, reporter);
         } else {
-            String spec = operands.get(0);
-            paths = operands.subList(1, operands.size());
+            if (reporter.refuses(operands.get(0))) {
+                return reporter.status();
+            }
+            String spec = operands.get(0).text();
+            paths = PathOperands.of(operands.subList(1, operands.size()), reporter);
             int colon = spec.indexOf(':');
             if (colon < 0 && spec.indexOf('.') > 0 && !AccountNames.isUser(spec)) {
                 // The old separator, still taken when no user has the whole name.

@@ -22,10 +22,10 @@ final class CommandArguments {
     static final String VERSION = "--version";
 
     private final Map<String, String> options;
-    private final List<String> operands;
+    private final List<Operand> operands;
     private final List<String> dashOperands;
 
-    private CommandArguments(Map<String, String> options, List<String> operands,
+    private CommandArguments(Map<String, String> options, List<Operand> operands,
             List<String> dashOperands) {
         this.options = Collections.unmodifiableMap(options);
         this.operands = Collections.unmodifiableList(operands);
@@ -39,7 +39,7 @@ final class CommandArguments {
      * @param dashOperand which arguments that look like options are operands
      * @throws UsageException for an option the command does not take
      */
-    static CommandArguments parse(String command, List<String> args, Collection<String> allowed,
+    static CommandArguments parse(String command, List<Operand> args, Collection<String> allowed,
             Predicate<String> dashOperand) throws UsageException {
         List<OptionSpec> specs = new ArrayList<>();
         for (String name : allowed) {
@@ -52,19 +52,19 @@ final class CommandArguments {
      * @param specs the options the command takes besides {@code --help} and {@code --version}
      * @throws UsageException for an option the command does not take, or one without its value
      */
-    static CommandArguments parse(String command, List<String> args, List<OptionSpec> specs,
+    static CommandArguments parse(String command, List<Operand> args, List<OptionSpec> specs,
             Predicate<String> dashOperand) throws UsageException {
         List<OptionSpec> all = new ArrayList<>(specs);
         all.add(OptionSpec.flag(CommandLine.HELP));
         all.add(OptionSpec.flag(VERSION));
         Map<String, String> options = new HashMap<>();
-        List<String> operands = new ArrayList<>();
+        List<Operand> operands = new ArrayList<>();
         List<String> dashOperands = new ArrayList<>();
         boolean optionsEnded = false;
         for (int i = 0; i < args.size(); i++) {
-            String arg = args.get(i);
+            String arg = args.get(i).text();
             if (optionsEnded || arg.length() < 2 || !arg.startsWith("-")) {
-                operands.add(arg);
+                operands.add(args.get(i));
             } else if (arg.equals(CommandLine.END_OF_OPTIONS)) {
                 optionsEnded = true;
             } else if (dashOperand.test(arg)) {
@@ -89,7 +89,7 @@ final class CommandArguments {
                                 throw new UsageException(command, "option '" + name
                                         + "' requires an argument");
                             }
-                            value = args.get(++i);
+                            value = args.get(++i).text();
                         }
                         break;
                     default:
@@ -110,7 +110,7 @@ final class CommandArguments {
                     if (j + 1 < arg.length()) {
                         value = arg.substring(j + 1);
                     } else if (i + 1 < args.size()) {
-                        value = args.get(++i);
+                        value = args.get(++i).text();
                     } else {
                         throw new UsageException(command, "option requires an argument -- '"
                                 + arg.charAt(j) + "'");
@@ -176,7 +176,7 @@ final class CommandArguments {
     }
 
     /** The operands, in their order. */
-    List<String> operands() {
+    List<Operand> operands() {
         return operands;
     }
 
@@ -194,7 +194,7 @@ final class CommandArguments {
      * @param what the operands' names for the message, such as {@code "MODE PATH..."}
      * @throws UsageException when there are too few or too many
      */
-    List<String> operands(String command, int min, int max, String what) throws UsageException {
+    List<Operand> operands(String command, int min, int max, String what) throws UsageException {
         if (operands.size() < min) {
             throw new UsageException(command,
                     (operands.isEmpty() ? "missing operand" : "missing operand after '"

@@ -26,10 +26,10 @@ final class CommandLine {
     private final boolean help;
     private final boolean version;
     private final String command;
-    private final List<String> commandArguments;
+    private final List<Operand> commandArguments;
 
     private CommandLine(boolean debug, boolean trace, boolean help, boolean version,
-            String command, List<String> commandArguments) {
+            String command, List<Operand> commandArguments) {
         this.debug = debug;
         this.trace = trace;
         this.help = help;
@@ -38,17 +38,18 @@ final class CommandLine {
         this.commandArguments = Collections.unmodifiableList(commandArguments);
     }
 
-    static CommandLine parse(String[] args) throws UsageException {
+    static CommandLine parse(List<Operand> args) throws UsageException {
         boolean debug = false;
         boolean trace = false;
         boolean help = false;
         boolean version = false;
         boolean optionsEnded = false;
         String command = null;
-        List<String> rest = new ArrayList<>();
-        for (String arg : args) {
+        List<Operand> rest = new ArrayList<>();
+        for (Operand operand : args) {
+            String arg = operand.text();
             if (command != null) {
-                rest.add(arg);
+                rest.add(operand);
             } else if (optionsEnded || !arg.startsWith("-")) {
                 command = arg;
             } else if (arg.equals(END_OF_OPTIONS)) {
@@ -94,7 +95,7 @@ final class CommandLine {
     }
 
     /** The arguments after the command's name. */
-    List<String> commandArguments() {
+    List<Operand> commandArguments() {
         return commandArguments;
     }
 }

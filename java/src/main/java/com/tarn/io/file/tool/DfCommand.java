@@ -84,13 +84,19 @@ final class DfCommand implements Command {
                 || args.has(KIBIBYTES)) {
             return gnuLayout(args, human, reporter);
         }
-        List<String> paths = args.operands();
-        if (paths.isEmpty()) {
+        List<String> paths;
+        if (args.operands().isEmpty()) {
             String[] mounts = MountsCommand.mountedDirectories(reporter);
             if (mounts == null) {
                 return reporter.status();
             }
-            paths = Arrays.asList(mounts);
+            List<Operand> named = new ArrayList<>();
+            for (String mount : mounts) {
+                named.add(Operand.ofLibrary(mount));
+            }
+            paths = PathOperands.of(named, reporter);
+        } else {
+            paths = PathOperands.of(args.operands(), reporter);
         }
         Columns table = new Columns("Size", "Available", "Path");
         for (String path : paths) {
@@ -172,8 +178,8 @@ final class DfCommand implements Command {
             return reporter.status();
         }
         long[] totals = new long[3];
-        List<String> paths = args.operands();
-        if (paths.isEmpty()) {
+        List<String> paths = PathOperands.of(args.operands(), reporter);
+        if (args.operands().isEmpty()) {
             Set<String> sources = new HashSet<>();
             for (MountEntry mount : mounts) {
                 FileSpace space = space(mount.directory());

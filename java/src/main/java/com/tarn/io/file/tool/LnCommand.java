@@ -78,29 +78,37 @@ final class LnCommand implements Command {
         String directory = args.value(TARGET_DIRECTORY);
         boolean noDirectory = args.has(NO_TARGET_DIRECTORY);
         boolean noDereference = args.has(NO_DEREFERENCE) || noDirectory;
-        List<String> operands = args.operands();
+        // A TARGET text the library would store other bytes of is refused, as a LINK would be.
+        boolean refused = false;
+        for (Operand operand : args.operands()) {
+            refused |= reporter.refuses(operand);
+        }
+        if (refused) {
+            return reporter.status();
+        }
+        List<String> operands = Operand.texts(args.operands());
         if (directory != null && noDirectory) {
             throw new UsageException(name(), "cannot combine --target-directory and"
                     + " --no-target-directory");
         }
         List<String> targets;
         if (directory != null) {
-            targets = args.operands(name(), 1, -1, "TARGET...");
+            targets = Operand.texts(args.operands(name(), 1, -1, "TARGET..."));
             if (!isDirectory(directory, false)) {
                 reporter.fail(directory, ErrorMessage.of("target is not a directory", 20));
                 return reporter.status();
             }
         } else if (noDirectory) {
             args.operands(name(), 2, 2, "TARGET LINK");
-            return link(operands.get(0), operands.get(1), args, reporter);
+            return link(operands.get(0), args.operands().get(1).path(), args, reporter);
         } else if (operands.size() == 1) {
-            targets = args.operands(name(), 1, -1, "TARGET [LINK]");
+            targets = Operand.texts(args.operands(name(), 1, -1, "TARGET [LINK]"));
             directory = ".";
         } else {
             args.operands(name(), 1, -1, "TARGET [LINK]");
             String last = operands.get(operands.size() - 1);
             if (operands.size() == 2 && !isDirectory(last, noDereference)) {
-                return link(operands.get(0), last, args, reporter);
+                return link(operands.get(0), args.operands().get(1).path(), args, reporter);
             }
             if (!isDirectory(last, noDereference)) {
                 throw new UsageException(name(), "target '" + last + "' is not a directory");

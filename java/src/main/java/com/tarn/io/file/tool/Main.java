@@ -15,7 +15,11 @@ public final class Main {
                 .run(Relauncher.arguments(args));
         // Output that did not reach its file fails the run, whatever the command made of it.
         String lost = StandardOutput.failure(out);
-        if (lost != null) {
+        if (StandardOutput.BROKEN_PIPE.equals(lost)) {
+            // The reader went away (| head): coreutils programs die of SIGPIPE without a word,
+            // which a shell reports as 128 + 13. The VM ignores the signal; end as they do.
+            status = StandardOutput.SIGPIPE_STATUS;
+        } else if (lost != null) {
             System.err.println(Reporter.TOOL + ": write error: " + lost);
             status = Tool.FAILED;
         }

@@ -61,7 +61,7 @@ final class ReadlinkCommand implements Command {
 
     @Override
     public int run(CommandArguments args, Reporter reporter) throws UsageException {
-        List<String> paths = args.operands(name(), 1, -1, "PATH...");
+        List<Operand> paths = args.operands(name(), 1, -1, "PATH...");
         Canonical.Mode mode = args.has(MISSING) ? Canonical.Mode.MISSING
                 : args.has(EXISTING) ? Canonical.Mode.EXISTING
                 : args.has(CANONICALIZE) ? Canonical.Mode.ALL_BUT_LAST : null;
@@ -73,29 +73,50 @@ final class ReadlinkCommand implements Command {
             noNewline = false;
         }
         String end = noNewline ? "" : args.has(ZERO) ? "\0" : "\n";
-        for (String path : paths) {
-            String text;
+        for (Operand path : paths) {
+            if (reporter.refuses(path)) {
+                continue;
+            }
             if (mode != null) {
                 try {
-                    text = Canonical.of(path, mode);
+                    reporter.print(Canonical.of(path.path(), mode) + end);
                 } catch (Canonical.Failure e) {
                     fail(reporter, quiet, path, ErrorMessage.of("cannot resolve", e.errno));
-                    continue;
                 }
-            } else {
-                try {
-                    text = UnixOrvane.getSymLinkValue(path);
-                } catch (OrvaneIOException e) {
-                    fail(reporter, quiet, path, ErrorMessage.of(e));
-                    continue;
-                }
+                continue;
             }
-            reporter.print(text + end);
+            try {
+                Operand text = linkText(path, quiet ? null : reporter);
+                if (text != null) {
+                    reporter.print(text, end);
+                } else {
+                    reporter.failQuietly();
+                }
+            } catch (OrvaneIOException e) {
+                fail(reporter, quiet, path, ErrorMessage.of(e));
+            }
         }
         return reporter.status();
     }
 
-    private static void fail(Reporter reporter, boolean quiet, String path, String message) {
+    /**
+     * The text of the link, or null after reporting (when {@code reporter} is not null) that
+     * the library could not give its bytes (a text that is not valid in the locale's code
+     * set), which would print another text.
+     */
+    static Operand linkText(Operand link, Reporter reporter) throws OrvaneIOException {
+        Operand text = Operand.ofLibrary(UnixOrvane.getSymLinkValue(link.path()));
+        if (!text.exact()) {
+            if (reporter != null) {
+                reporter.fail(link, "cannot print the link's text: it is not valid in the"
+                        + " locale's character set");
+            }
+            return null;
+        }
+        return text;
+    }
+
+    private static void fail(Reporter reporter, boolean quiet, Operand path, String message) {
         if (quiet) {
             reporter.failQuietly();
         } else {

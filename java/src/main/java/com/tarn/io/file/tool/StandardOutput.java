@@ -15,6 +15,11 @@ import java.nio.charset.Charset;
  * standard error. A plain {@link PrintStream} only remembers that something failed, not why.
  */
 final class StandardOutput extends PrintStream {
+    /** The reason of a write to a pipe whose reader has gone (EPIPE). */
+    static final String BROKEN_PIPE = "Broken pipe";
+    /** The status a shell reports for a process ended by SIGPIPE. */
+    static final int SIGPIPE_STATUS = 128 + 13;
+
     private final Recorder recorder;
 
     private StandardOutput(Recorder recorder, Charset codeSet) throws UnsupportedEncodingException {

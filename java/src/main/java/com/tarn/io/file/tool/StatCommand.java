@@ -75,7 +75,10 @@ final class StatCommand implements Command {
         if (printf) {
             format = args.value(PRINTF);
         }
-        for (String path : args.operands(name(), 1, -1, "PATH...")) {
+        for (Operand path : args.operands(name(), 1, -1, "PATH...")) {
+            if (reporter.refuses(path)) {
+                continue;
+            }
             if (format != null) {
                 formatted(path, format, printf, args.has(DEREFERENCE), reporter);
                 continue;
@@ -89,8 +92,9 @@ final class StatCommand implements Command {
         return reporter.status();
     }
 
-    private void formatted(String path, String format, boolean printf, boolean follow,
+    private void formatted(Operand operand, String format, boolean printf, boolean follow,
             Reporter reporter) throws UsageException {
+        String path = operand.path();
         FileFacts facts;
         try {
             facts = FileFacts.of(path, follow);
@@ -98,9 +102,9 @@ final class StatCommand implements Command {
             // The library tells why with its errno.
             try {
                 UnixOrvane.isSymLink(path);
-                reporter.fail(path, "cannot stat: " + e.getMessage());
+                reporter.fail(operand, "cannot stat: " + e.getMessage());
             } catch (OrvaneIOException reason) {
-                reporter.fail(path, reason);
+                reporter.fail(operand, reason);
             }
             return;
         }
@@ -117,16 +121,24 @@ final class StatCommand implements Command {
         }
     }
 
-    private static void describe(String path, Reporter reporter) throws OrvaneIOException {
+    private static void describe(Operand operand, Reporter reporter) throws OrvaneIOException {
         // Everything is read before anything is written, so a path that fails leaves no half
         // description behind.
+        String path = operand.path();
         boolean link = UnixOrvane.isSymLink(path) != 0;
         int mode = ModeAccess.read(path);
         String owner = UnixOrvane.getFileOwner(path);
         String group = UnixOrvane.getFileGroup(path);
-        String name = link ? path + " -> " + UnixOrvane.getSymLinkValue(path) : path;
+        Operand text = link ? ReadlinkCommand.linkText(operand, reporter) : null;
+        if (link && text == null) {
+            return;
+        }
         FileType type = FileType.of(path);
-        reporter.println("  File: " + name);
+        if (link) {
+            reporter.println("  File: ", operand, " -> ", text);
+        } else {
+            reporter.println("  File: ", operand);
+        }
         reporter.println("  Type: " + (type != null ? type.name()
                 : link ? "symbolic link" : "unknown (not a symbolic link)"));
         reporter.println("  Mode: " + ModeFormat.symbolic(mode) + " (" + ModeFormat.octal(mode) + ")");
