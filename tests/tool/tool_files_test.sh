@@ -67,8 +67,8 @@ missing/target" ""
 tool readlink -v "$d/f" "$d/link" "$d/missing"
 expect 1 "f" "orvane: $d/f: System error occured. (EINVAL: Invalid argument)
 orvane: $d/missing: $ENOENT_LINE"
-# Without -v, as readlink: no error lines, the exit status tells.
-tool readlink "$d/f" "$d/link" "$d/missing"
+# With -q no error lines, the exit status tells.
+tool readlink -q "$d/f" "$d/link" "$d/missing"
 expect 1 "f" ""
 
 # ---- ln: the text is stored as given; an existing LINK stays and is reported

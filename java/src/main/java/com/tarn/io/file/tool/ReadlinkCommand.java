@@ -34,8 +34,7 @@ final class ReadlinkCommand implements Command {
     public String help() {
         return "Prints the text stored in each symbolic link PATH, one a line, exactly as stored:\n"
                 + "relative texts stay relative and a missing target does not matter. A PATH that\n"
-                + "is no symbolic link is an error (EINVAL), told only with -v, as readlink\n"
-                + "tells it; the exit status is 1 either way.\n"
+                + "is no symbolic link is an error (EINVAL).\n"
                 + "\n"
                 + "  -f, --canonicalize           the absolute name with every link, . and ..\n"
                 + "                               resolved; all but the last component must exist\n"
@@ -43,8 +42,8 @@ final class ReadlinkCommand implements Command {
                 + "  -m, --canonicalize-missing   the same; no component need exist\n"
                 + "  -n, --no-newline             no line break after a single PATH\n"
                 + "  -z, --zero                   end each name with a zero byte, not a line break\n"
-                + "  -q, -s, --quiet, --silent    no error lines (the default)\n"
-                + "  -v, --verbose                error lines\n";
+                + "  -q, -s, --quiet, --silent    no error lines (the exit status tells)\n"
+                + "  -v, --verbose                error lines (the default)\n";
     }
 
     @Override
@@ -65,8 +64,8 @@ final class ReadlinkCommand implements Command {
         Canonical.Mode mode = args.has(MISSING) ? Canonical.Mode.MISSING
                 : args.has(EXISTING) ? Canonical.Mode.EXISTING
                 : args.has(CANONICALIZE) ? Canonical.Mode.ALL_BUT_LAST : null;
-        // Silent unless -v, as readlink is: the exit status tells.
-        boolean quiet = !args.has(VERBOSE) || args.has(QUIET);
+        // Error lines unless -q: GNU's readlink is silent unless -v, but the tool tells why.
+        boolean quiet = args.has(QUIET) && !args.has(VERBOSE);
         boolean noNewline = args.has(NO_NEWLINE);
         if (noNewline && paths.size() > 1) {
             reporter.warn(name(), "ignoring --no-newline with multiple arguments");

@@ -68,7 +68,7 @@ final class Reporter {
 
     /** Reports a path that failed: {@code orvane: PATH: MESSAGE} on standard error. */
     void fail(String path, String message) {
-        err.println(TOOL + ": " + path + ": " + message);
+        err.println(TOOL + ": " + shown(path) + ": " + message);
         err.flush();
         failed = true;
     }
@@ -96,6 +96,16 @@ final class Reporter {
     /** Marks the run failed without a line, for a command told to be silent. */
     void failQuietly() {
         failed = true;
+    }
+
+    /**
+     * A path as the user gave it: without the hold on a removed working directory that
+     * {@link Operand#path} puts before a relative one.
+     */
+    static String shown(String path) {
+        String gone = System.getProperty(Operand.GONE_DIRECTORY_PROPERTY);
+        return gone != null && path.startsWith(gone + "/")
+                ? path.substring(gone.length() + 1) : path;
     }
 
     /** The exit status so far: 1 once any path failed, else 0. */
