@@ -148,6 +148,7 @@ change_cases=(
     "ln -s x/ d"
     "ln -sr d/inner rel"
     "ln -sr f d/sub/up"
+    "ln -srf x l"
     "ln -sv f new"
     "ln -s f"
     "ln -s d/inner"

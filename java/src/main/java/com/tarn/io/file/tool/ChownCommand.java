@@ -60,7 +60,7 @@ final class ChownCommand implements Command {
             String spec = operands.get(0).text();
             paths = PathOperands.of(operands.subList(1, operands.size()), reporter);
             int colon = spec.indexOf(':');
-            if (colon < 0 && spec.indexOf('.') > 0 && !AccountNames.isUser(spec)) {
+            if (colon < 0 && spec.indexOf('.') >= 0 && !AccountNames.isUser(spec)) {
                 // The old separator, still taken when no user has the whole name.
                 reporter.warn(name(), "warning: '.' should be ':': " + Quote.of(spec));
                 colon = spec.indexOf('.');

@@ -168,10 +168,12 @@ final class LnCommand implements Command {
     private static String relative(String target, String link) {
         try {
             Path to = Paths.get(Canonical.of(target, Canonical.Mode.MISSING));
-            Path from = Paths.get(Canonical.of(link, Canonical.Mode.MISSING)).getParent();
-            if (from == null) {
-                from = Paths.get("/");
-            }
+            // The link's directory is resolved, never the link's own name (it may be a link
+            // that -f replaces).
+            String trimmed = link.replaceAll("/+$", "");
+            int slash = trimmed.lastIndexOf('/');
+            String directory = slash < 0 ? "." : slash == 0 ? "/" : trimmed.substring(0, slash);
+            Path from = Paths.get(Canonical.of(directory, Canonical.Mode.MISSING));
             String text = from.relativize(to).toString();
             return text.isEmpty() ? "." : text;
         } catch (Canonical.Failure | IllegalArgumentException e) {
