@@ -50,7 +50,7 @@ final class ReadlinkCommand implements Command {
      * (a text that is not valid in the locale's code set), which would print another text.
      */
     static Operand linkText(Operand link, Reporter reporter) throws OrvaneIOException {
-        Operand text = Operand.ofLibrary(UnixOrvane.getSymLinkValue(link.path()));
+        Operand text = Operand.ofLinkText(UnixOrvane.getSymLinkValue(link.path()), link.path());
         if (!text.exact()) {
             reporter.fail(link, "cannot print the link's text: it is not valid in the locale's"
                     + " character set");
