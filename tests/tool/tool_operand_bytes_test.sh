@@ -12,8 +12,9 @@ bad=$'caf\xe9'
 twin=$'caf\xef\xbf\xbd'   # what Java makes of $bad
 good=$'\xc3\xa9t\xc3\xa9'
 
-# fixture DIR: the two look-alike files, their two look-alike links, a link whose text is not
-# UTF-8, a file and a link with valid UTF-8 names, and a plain file.
+# fixture DIR: the two look-alike files, their two look-alike links, links whose texts are not
+# UTF-8, a file and a link with valid UTF-8 names, a link to a character beyond U+FFFF, and a
+# plain file.
 fixture() {
     mkdir "$1"
     touch "$1/$bad" "$1/$twin" "$1/$good" "$1/plain"
@@ -22,6 +23,8 @@ fixture() {
     ln -s b "$1/l$twin"
     ln -s $'x\xff' "$1/badtext"
     ln -s $'\xc3\xbc' "$1/l$good"
+    ln -s $'\xf0\x9f\x98\x80' "$1/lemoji"         # U+1F600 in UTF-8
+    ln -s $'\xed\xa0\xbd\xed\xb8\x80' "$1/lhalves" # the same as two halves: not UTF-8
 }
 
 # snapshot DIR: one line per entry (name, type, mode, owner, link text), raw bytes.
@@ -44,9 +47,11 @@ cases=(
     "may|ln|-s|t|L$bad"
     "may|readlink|l$bad"
     "may|readlink|badtext"
+    "may|readlink|lhalves"
     "may|stat|$bad"
     "must|chmod|600|$good"
     "must|readlink|l$good"
+    "must|readlink|lemoji"
     "must|ln|-s|$good|L$good"
 )
 

@@ -104,7 +104,7 @@ final class ReadlinkCommand implements Command {
      * set), which would print another text.
      */
     static Operand linkText(Operand link, Reporter reporter) throws OrvaneIOException {
-        Operand text = Operand.ofLibrary(UnixOrvane.getSymLinkValue(link.path()));
+        Operand text = Operand.ofLinkText(UnixOrvane.getSymLinkValue(link.path()), link.path());
         if (!text.exact()) {
             if (reporter != null) {
                 reporter.fail(link, "cannot print the link's text: it is not valid in the"
