@@ -317,9 +317,11 @@ public final class Workloads {
         int entries = PosixFiles.mounts().size();
         Map<String, Op> sides = new LinkedHashMap<>();
         sides.put("before", () -> UnixOrvane.getMountedFileSystems().length);
+        // Each side's result is a number derived from the whole table; keeping the tables
+        // themselves (Sink.keep) would hold a thousand of them at once.
         sides.put("after", () -> {
             List<MountEntry> all = PosixFiles.mounts();
-            return Sink.keep(all, all.size());
+            return all.size() + all.get(all.size() - 1).directory().length();
         });
         sides.put("nio", () -> {
             long count = 0;

@@ -12,6 +12,8 @@ import java.util.Set;
  * mode, the numeric ids, the set-id and sticky bits, the link count, device and inode, and the
  * times to the nanosecond. {@link #owner()} and {@link #group()} read the user and group
  * databases only when first asked; an id neither database knows is named by its decimal text.
+ * A name read for one file serves the others of the same id for up to a second, so a job over
+ * many files of few owners asks the databases once per owner, not once per file.
  *
  * <p>Instances are immutable but for those names, which are resolved at most once each and
  * safe to ask for from any thread.

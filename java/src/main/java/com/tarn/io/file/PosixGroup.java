@@ -28,6 +28,7 @@ public final class PosixGroup implements GroupPrincipal {
 
     /**
      * The group's name in the group database, or the gid in decimal when the database has none.
+     * Names are read again after at most a second.
      *
      * @return the name
      */
@@ -35,8 +36,7 @@ public final class PosixGroup implements GroupPrincipal {
     public String getName() {
         String known = name;
         if (known == null) {
-            String found = PosixNative.nameOfId(gid, true);
-            known = found != null ? found : Integer.toString(gid);
+            known = PosixNames.group(gid);
             name = known;
         }
         return known;

@@ -28,6 +28,7 @@ public final class PosixUser implements UserPrincipal {
 
     /**
      * The user's name in the user database, or the uid in decimal when the database has none.
+     * Names are read again after at most a second.
      *
      * @return the name
      */
@@ -35,8 +36,7 @@ public final class PosixUser implements UserPrincipal {
     public String getName() {
         String known = name;
         if (known == null) {
-            String found = PosixNative.nameOfId(uid, false);
-            known = found != null ? found : Integer.toString(uid);
+            known = PosixNames.user(uid);
             name = known;
         }
         return known;

@@ -31,7 +31,7 @@ import org.junit.jupiter.params.provider.EnumSource;
  * <ul>
  *   <li>setPermissions keeps the set-id and sticky bits (java.nio's clears them);
  *   <li>setPermissions of a symbolic link fails with EOPNOTSUPP, as the kernel answers
- *       (java.nio's fails too, with its own errno and text).
+ *       (java.nio's fails with ELOOP on JDK 17; on JDK 25 it changes the link's target).
  * </ul>
  */
 class PosixViewContractTest {
@@ -106,13 +106,25 @@ class PosixViewContractTest {
         Path file = Files.createFile(dir.resolve("file"));
         Files.setPosixFilePermissions(file, PosixFilePermissions.fromString("rw-------"));
         Path link = Files.createSymbolicLink(dir.resolve("link"), file);
-        FileSystemException e = assertThrows(FileSystemException.class,
-                () -> view.of(link).setPermissions(PosixFilePermissions.fromString("rwxrwxrwx")));
-        assertEquals(link.toString(), e.getFile());
+        Set<PosixFilePermission> all = PosixFilePermissions.fromString("rwxrwxrwx");
         if (view == View.POSIX_FILES) {
+            FileSystemException e = assertThrows(FileSystemException.class,
+                    () -> view.of(link).setPermissions(all));
+            assertEquals(link.toString(), e.getFile());
             assertTrue(e.getReason().endsWith("(EOPNOTSUPP)"), e.getReason());
+            assertEquals(0600, mode(file));
+        } else {
+            // java.nio's answer depends on the JDK: 17 throws (ELOOP from its O_NOFOLLOW open)
+            // and leaves the target; 25 returns without a word, having changed the target
+            // (NOFOLLOW_LINKS notwithstanding). Only the first is the contract.
+            try {
+                view.of(link).setPermissions(all);
+                assertEquals(0777, mode(file), "no exception: the target was changed");
+            } catch (FileSystemException expected) {
+                assertEquals(link.toString(), expected.getFile());
+                assertEquals(0600, mode(file));
+            }
         }
-        assertEquals(0600, mode(file));
     }
 
     @ParameterizedTest
