@@ -3,7 +3,9 @@
 # wrappers named after the commands (coreutils/run-scripts.sh), on the Debian source of the
 # installed coreutils (coreutils/fetch-source.sh). Prints each script's result; fails only for
 # a script that fails and is not in coreutils/expected-failures.txt, which gives each expected
-# failure's reason. Skips when the source cannot be had.
+# failure's reason. Skips when the source cannot be had. The tool runs through the source
+# tree's launcher on the real JDK, not under the JNI checker: run-java.sh would merge the
+# standard streams that the scripts compare apart (the other tool tests run it checked).
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 work=$ORVANE_BUILD/coreutils

@@ -198,6 +198,7 @@ read_cases=(
     "df -hT --total /dev /proc"
     "df -k /dev"
     "df -Ph /dev"
+    "df -lP /dev"
     "df --output=bogus /dev"
     "chmod --version"
     "readlink --help"

@@ -23,6 +23,11 @@ final class DfCommand implements Command {
     private static final String KIBIBYTES = "-k";
     private static final String OUTPUT = "--output";
     private static final String TOTAL = "--total";
+    private static final String LOCAL = "-l";
+    /** File system types that df takes as remote, besides a source naming a host. */
+    private static final Set<String> REMOTE_TYPES = new HashSet<>(Arrays.asList("nfs", "nfs4",
+            "smbfs", "smb3", "cifs", "ncpfs", "afs", "coda", "9p", "ceph", "glusterfs",
+            "lustre", "fuse.sshfs", "sshfs", "gfs", "gfs2", "ocfs2"));
     private static final String ALL_FIELDS = "source,fstype,size,used,avail,pcent,file,target";
 
     @Override
@@ -58,6 +63,7 @@ final class DfCommand implements Command {
                 + "  --output[=FIELDS]  the columns named, of source, fstype, size, used, avail,\n"
                 + "                   pcent, file, target (all of them when none are named)\n"
                 + "  --total          a last row with the sums\n"
+                + "  -l, --local      only local file systems (not NFS, CIFS, a host:path source)\n"
                 + "  -i is refused: no call of the library gives inode counts.\n";
     }
 
@@ -70,7 +76,8 @@ final class DfCommand implements Command {
                 OptionSpec.flag(INODES, "--inodes"),
                 OptionSpec.flag(KIBIBYTES),
                 OptionSpec.withOptionalValue(OUTPUT),
-                OptionSpec.flag(TOTAL));
+                OptionSpec.flag(TOTAL),
+                OptionSpec.flag(LOCAL, "--local"));
     }
 
     @Override
@@ -81,7 +88,7 @@ final class DfCommand implements Command {
         }
         boolean human = args.has(HUMAN);
         if (args.has(POSIX) || args.has(TYPE) || args.has(OUTPUT) || args.has(TOTAL)
-                || args.has(KIBIBYTES)) {
+                || args.has(KIBIBYTES) || args.has(LOCAL)) {
             return gnuLayout(args, human, reporter);
         }
         List<String> paths;
@@ -178,13 +185,15 @@ final class DfCommand implements Command {
             return reporter.status();
         }
         long[] totals = new long[3];
+        boolean local = args.has(LOCAL);
         List<String> paths = PathOperands.of(args.operands(), reporter);
         if (args.operands().isEmpty()) {
             Set<String> sources = new HashSet<>();
             for (MountEntry mount : mounts) {
                 FileSpace space = space(mount.directory());
                 // As df without -a: no file system without a size, one row for each source.
-                if (space == null || space.total() == 0 || !sources.add(mount.device())) {
+                if (space == null || space.total() == 0 || local && isRemote(mount)
+                        || !sources.add(mount.device())) {
                     continue;
                 }
                 table.add(row(fields, mount, mount.directory(), space, human));
@@ -204,7 +213,11 @@ final class DfCommand implements Command {
                     }
                     continue;
                 }
-                table.add(row(fields, mountOf(mounts, path), path, space, human));
+                MountEntry mount = mountOf(mounts, path);
+                if (local && mount != null && isRemote(mount)) {
+                    continue;
+                }
+                table.add(row(fields, mount, path, space, human));
                 add(totals, space);
             }
         }
@@ -221,8 +234,18 @@ final class DfCommand implements Command {
             for (String line : table.lines()) {
                 reporter.println(line);
             }
+        } else if (reporter.status() == 0) {
+            // As df: nothing to show (every path on a remote file system, with -l) fails.
+            reporter.fail(name(), "no file systems processed");
         }
         return reporter.status();
+    }
+
+    /** Whether df takes the file system as remote: a host:path or //host source, or its type. */
+    private static boolean isRemote(MountEntry mount) {
+        String source = mount.device();
+        return source.indexOf(':') > 0 || source.startsWith("//")
+                || REMOTE_TYPES.contains(mount.type());
     }
 
     private static void add(long[] totals, FileSpace space) {
