@@ -74,9 +74,9 @@ for how in jar launcher; do
             declare -A gnu=()
             for k in "${!entries[@]}"; do gnu[$k]=${entries[$k]}; done
 
-            cd "$tmp/tool$n"
+            cd "$tmp/tool$n" || exit 1
             if [ "$how" = jar ]; then
-                tool_prefix=(env LC_ALL=$loc)
+                tool_prefix=(env "LC_ALL=$loc")
                 tool "${args[@]}"
             else
                 launcher env LC_ALL=$loc ORVANE_BUILD_DIR="$ORVANE_BUILD" \

@@ -58,7 +58,7 @@ expect 0 "" ""
 gone=$tmp/gone
 mkdir "$gone"
 : >"$tmp/relative"
-cd "$gone"
+cd "$gone" || exit 1
 rmdir "$gone"
 launcher env ORVANE_BUILD_DIR="$ORVANE_BUILD" "$ORVANE_SOURCE/orvane" readlink "$tmp/link"
 [ "$status" = 0 ] && [ "$out" = target ] || fail "removed cwd: an absolute path failed"
