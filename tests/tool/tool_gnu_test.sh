@@ -46,13 +46,14 @@ compare() {
         || fail "$what: exit status $status, GNU's $gnu_status (GNU's stderr: $gnu_err)"
     [ "$out" = "$gnu_out" ] || fail "$what: standard output differs from GNU's:
 $gnu_out"
-    [ -z "$err" ] = [ -z "$gnu_err" ] 2>/dev/null
     if [ -z "$err" ] && [ -n "$gnu_err" ] || [ -n "$err" ] && [ -z "$gnu_err" ]; then
         fail "$what: GNU's standard error is '$gnu_err'"
     fi
 }
 
 # gnu_run DIR COMMAND ARG...: runs GNU's command in DIR; sets gnu_status, gnu_out, gnu_err.
+# (Called through eval.)
+# shellcheck disable=SC2317
 gnu_run() {
     local dir=$1
     shift
@@ -209,6 +210,7 @@ for c in "${read_cases[@]}"; do
         *--version | *--help)
             eval "gnu_run \"\$d/r\" $c"
             (cd "$d/r" && eval "tool $c; declare -p status" >"$tmp/.result")
+            # shellcheck disable=SC1091
             . "$tmp/.result"
             [ "$status" = "$gnu_status" ] || fail "$c: exit status $status, GNU's $gnu_status"
             ;;
@@ -221,7 +223,9 @@ done
 for c in "chmod -R u+w /" "chown -R $me /" "chgrp -Rf $(id -gn) /tmp/.."; do
     # shellcheck disable=SC2086
     tool $c
-    [ "$status" = 1 ] && [ -z "$out" ] || fail "$c was not refused"
+    if [ "$status" != 1 ] || [ -n "$out" ]; then
+        fail "$c was not refused"
+    fi
     expect_in "use --no-preserve-root to override this failsafe" err
 done
 

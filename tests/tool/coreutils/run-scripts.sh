@@ -45,16 +45,16 @@ tmpdir=${TMPDIR:-/tmp}
 grep -v '^#' "$here/scripts.txt" | grep -E -- "${CU_SCRIPTS:-.}" | while read -r script; do
     [ -n "$script" ] || continue
     log=$out/logs/$(echo "$script" | sed 's,^tests/,,; s,/,-,g').log
-    name=$(basename "$(dirname "$script")"),$(echo "$script" | sed 's,/,-,g')
+    name=$(basename "$(dirname "$script")"),${script//\//-}
     (
         cd "$out/run" || exit 99
         # shellcheck disable=SC1091
         . "$src/tests/lang-default"
-        export VERSION="$version" LOCALE_FR= LOCALE_FR_UTF8= abs_top_builddir="$out/run" \
+        export VERSION="$version" LOCALE_FR='' LOCALE_FR_UTF8='' abs_top_builddir="$out/run" \
             abs_top_srcdir="$src" abs_srcdir="$src/tests" built_programs="$programs ginstall $helpers" fail=0 \
             host_os=linux-gnu host_triplet=x86_64-pc-linux-gnu srcdir="$src" top_srcdir="$src" \
             CONFIG_HEADER="$out/run/lib/config.h" CU_TEST_NAME="$name" CC=cc AWK=awk \
-            EGREP='grep -E' EXEEXT= MAKE=make PACKAGE_VERSION="$version" PERL=perl SHELL=/bin/sh \
+            EGREP='grep -E' EXEEXT='' MAKE=make PACKAGE_VERSION="$version" PERL=perl SHELL=/bin/sh \
             TMPDIR="$tmpdir" COREUTILS_GROUPS="${COREUTILS_GROUPS:-0 65534}" PATH="$out/run/src:$PATH"
         case $script in
             *.pl) exec timeout 600 perl -w -I"$src/tests" -MCuSkip -MCoreutils \
