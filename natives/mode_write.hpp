@@ -3,6 +3,7 @@
 // when its path now names another file or a link.
 #pragma once
 
+#include <fcntl.h>
 #include <sys/types.h>
 
 namespace orvane {
@@ -26,6 +27,12 @@ ModeWrite write_mode_of(int fd, mode_t mode) noexcept;
 // link. Where the kernel lacks it (or a filter refuses it), the file is held
 // (O_PATH | O_NOFOLLOW), its status read, and write_mode_of sets its mode; a
 // link held so fails with EOPNOTSUPP too.
-ModeWrite write_mode_at(const char *path, mode_t mode) noexcept;
+// name is taken relative to dirfd (AT_FDCWD for the working directory), as
+// the *at calls take it; flags may hold AT_EMPTY_PATH, with an empty name for
+// the file dirfd holds.
+ModeWrite write_mode_at(int dirfd, const char *name, mode_t mode, int flags = 0) noexcept;
+inline ModeWrite write_mode_at(const char *path, mode_t mode) noexcept {
+    return write_mode_at(AT_FDCWD, path, mode);
+}
 
 }  // namespace orvane
