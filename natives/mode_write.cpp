@@ -13,6 +13,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "descriptor.hpp"
+#include "kernel_stat.hpp"
 #include "retry.hpp"
 
 namespace orvane {
@@ -48,6 +50,34 @@ ModeWrite write_mode_of(int fd, mode_t mode) noexcept {
     // Without /proc an EPERM stays what fchmodat2 answered.
     errno = refused;
     return {proc_rc, ModeWay::descriptor};
+}
+
+ModeWrite write_mode_at(int dirfd, const char *name, mode_t mode, int flags) noexcept {
+    const int rc = retry_eintr([&] {
+        return static_cast<int>(
+            syscall(FCHMODAT2, dirfd, name, mode, flags | AT_SYMLINK_NOFOLLOW));
+    });
+    // As in write_mode_of: ENOSYS is an old kernel, EPERM either a refusal or
+    // a filter; the descriptor way answers EPERM again for a refusal.
+    if (rc == 0 || (errno != ENOSYS && errno != EPERM)) return {rc, ModeWay::path};
+
+    // With AT_EMPTY_PATH and no name the file is dirfd itself, held already.
+    const bool whole = (flags & AT_EMPTY_PATH) != 0 && name[0] == '\0';
+    Descriptor opened;
+    if (!whole) {
+        opened.reset(
+            retry_eintr([&] { return ::openat(dirfd, name, O_PATH | O_NOFOLLOW | O_CLOEXEC); }));
+        if (!opened.valid()) return {-1, ModeWay::descriptor};
+    }
+    const int fd = whole ? dirfd : opened.get();
+    FileStatus status;
+    if (retry_eintr([&] { return descriptor_status(fd, status); }) != 0)
+        return {-1, ModeWay::descriptor};
+    if (S_ISLNK(status.st_mode)) {
+        errno = EOPNOTSUPP;
+        return {-1, ModeWay::descriptor};
+    }
+    return write_mode_of(fd, mode);
 }
 
 }  // namespace orvane

@@ -3,11 +3,13 @@
 // when its path now names another file or a link.
 #pragma once
 
+#include <fcntl.h>
 #include <sys/types.h>
 
 namespace orvane {
 
 enum class ModeWay {
+    path,        // fchmodat2 on the path, not following a final link
     descriptor,  // fchmodat2 on the descriptor itself
     proc,        // fchmodat2 missing or filtered out: chmod of /proc/self/fd/N
 };
@@ -19,5 +21,18 @@ struct ModeWrite {
 
 // Sets the mode of the file fd holds; fd must not hold a link.
 ModeWrite write_mode_of(int fd, mode_t mode) noexcept;
+
+// Sets the mode of the file path names, never through a final link, in one
+// call: fchmodat2 with AT_SYMLINK_NOFOLLOW, which answers EOPNOTSUPP for a
+// link. Where the kernel lacks it (or a filter refuses it), the file is held
+// (O_PATH | O_NOFOLLOW), its status read, and write_mode_of sets its mode; a
+// link held so fails with EOPNOTSUPP too.
+// name is taken relative to dirfd (AT_FDCWD for the working directory), as
+// the *at calls take it; flags may hold AT_EMPTY_PATH, with an empty name for
+// the file dirfd holds.
+ModeWrite write_mode_at(int dirfd, const char *name, mode_t mode, int flags = 0) noexcept;
+inline ModeWrite write_mode_at(const char *path, mode_t mode) noexcept {
+    return write_mode_at(AT_FDCWD, path, mode);
+}
 
 }  // namespace orvane

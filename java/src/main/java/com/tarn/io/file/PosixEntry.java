@@ -1,0 +1,265 @@
+package com.tarn.io.file;
+
+import java.io.IOException;
+import java.nio.file.Path;
+import java.nio.file.Paths;
+import java.nio.file.attribute.GroupPrincipal;
+import java.nio.file.attribute.PosixFilePermission;
+import java.nio.file.attribute.UserPrincipal;
+import java.util.Arrays;
+import java.util.Set;
+
+/**
+ * One entry of a directory listing or a walk: its name, its facts as they were read with the
+ * listing (one {@code fstatat} relative to the directory, never following a link), and
+ * operations that work relative to the directory's descriptor, by the entry's name, never
+ * through a symbolic link: whatever is renamed above the directory, they reach the entry in
+ * that directory or fail.
+ *
+ * <p>The operations work while the directory's descriptor is open (see {@link PosixWalker});
+ * for the entries of a {@code list}, which closes it before returning, they throw
+ * {@link java.nio.file.ClosedDirectoryStreamException}.
+ */
+public final class PosixEntry {
+    private static final byte[] DOT = {'.'};
+
+    private final DirectoryHandle directory;
+    private final byte[] names;
+    private final int nameOffset;
+    private final int nameLength;
+    private final long[] records;
+    private final int factsOffset;
+    private final Path parent;
+    private final int depth;
+    private final int statusErrno;
+    private Path path;
+    private PosixFacts facts;
+
+    /** An entry of a listing: its name in names, its facts in records from factsOffset. */
+    PosixEntry(DirectoryHandle directory, Path parent, byte[] names, int nameOffset,
+            int nameLength, long[] records, int factsOffset, int depth, int statusErrno) {
+        this.statusErrno = statusErrno;
+        this.directory = directory;
+        this.parent = parent;
+        this.names = names;
+        this.nameOffset = nameOffset;
+        this.nameLength = nameLength;
+        this.records = records;
+        this.factsOffset = factsOffset;
+        this.depth = depth;
+    }
+
+    /** The start of a walk: name (or "." for the directory itself) in directory. */
+    PosixEntry(DirectoryHandle directory, Path path, byte[] name, long[] record) {
+        this(directory, null, name == null ? DOT : name, 0, name == null ? 1 : name.length,
+                record, 0, 0, 0);
+        this.path = path;
+    }
+
+    /**
+     * The entry's path: for a walk or listing of a {@link java.nio.file.Path}, that path
+     * resolved with the names below it; in a {@link PosixRoot}, relative to the root.
+     *
+     * @return the path
+     */
+    public Path path() {
+        Path known = path;
+        if (known == null) {
+            String name = new String(names, nameOffset, nameLength, PathBytes.FILE_NAMES);
+            known = parent == null ? Paths.get(name) : parent.resolve(name);
+            path = known;
+        }
+        return known;
+    }
+
+    /**
+     * The entry's name as the directory holds it.
+     *
+     * @return a new array of its bytes
+     */
+    public byte[] name() {
+        return Arrays.copyOfRange(names, nameOffset, nameOffset + nameLength);
+    }
+
+    /**
+     * The facts read with the listing.
+     *
+     * @return the facts
+     */
+    public PosixFacts facts() {
+        PosixFacts known = facts;
+        if (known == null) {
+            known = PosixFacts.fromRecord(records, factsOffset, null);
+            facts = known;
+        }
+        return known;
+    }
+
+    /**
+     * How deep the entry is below the start of the walk (the start is 0, its entries 1); 1
+     * for the entries of a listing.
+     *
+     * @return the depth
+     */
+    public int depth() {
+        return depth;
+    }
+
+    /**
+     * Whether the facts read with the listing say directory (a link to one is a link).
+     *
+     * @return true for a directory
+     */
+    public boolean isDirectory() {
+        return (records[factsOffset] & 0170000) == 0040000;
+    }
+
+    /**
+     * Sets the 12 low bits of the mode (permissions, set-id and sticky bits) with
+     * {@code fchmodat2(dirfd, name, mode, AT_SYMLINK_NOFOLLOW)}. A symbolic link has no mode
+     * of its own: it fails with EOPNOTSUPP.
+     *
+     * @param mode the mode bits
+     * @throws IOException when the change fails, with its errno ({@link PosixException})
+     */
+    public void setMode(int mode) throws IOException {
+        int fd = directory.acquire();
+        try {
+            check(PosixTreeNative.setMode(fd, nameBytes(), mode));
+        } finally {
+            directory.release();
+        }
+    }
+
+    /**
+     * Sets the nine permission bits, keeping the set-id and sticky bits the listing read.
+     *
+     * @param permissions the permissions
+     * @throws IOException as {@link #setMode(int)}
+     */
+    public void setPermissions(Set<PosixFilePermission> permissions) throws IOException {
+        setMode((facts().mode() & 07000) | TreeOps.permissionBits(permissions));
+    }
+
+    /**
+     * Gives the entry to user with {@code fchownat(dirfd, name, uid, -1,
+     * AT_SYMLINK_NOFOLLOW)}: a link is changed itself. A principal of another kind than
+     * {@link PosixUser} is looked up by its name.
+     *
+     * @param user the new owner
+     * @throws IOException when the change fails, or
+     *     {@link java.nio.file.attribute.UserPrincipalNotFoundException}
+     */
+    public void setOwner(UserPrincipal user) throws IOException {
+        setOwnerIds(PosixFiles.uidOf(user), -1);
+    }
+
+    /**
+     * Gives the entry to group, leaving its owner, as {@link #setOwner(UserPrincipal)}.
+     *
+     * @param group the new group
+     * @throws IOException as {@link #setOwner(UserPrincipal)}
+     */
+    public void setGroup(GroupPrincipal group) throws IOException {
+        setOwnerIds(-1, PosixFiles.gidOf(group));
+    }
+
+    /**
+     * Changes owner and group in one call, as {@link #setOwner(UserPrincipal)}.
+     *
+     * @param user the new owner
+     * @param group the new group
+     * @throws IOException as {@link #setOwner(UserPrincipal)}
+     */
+    public void setOwnerAndGroup(UserPrincipal user, GroupPrincipal group) throws IOException {
+        setOwnerIds(PosixFiles.uidOf(user), PosixFiles.gidOf(group));
+    }
+
+    /**
+     * Changes owner and group by number in one call; -1 leaves either as it is. For walks
+     * that already hold the ids (a recursive change of owner, for one).
+     *
+     * @param uid the user id, or -1
+     * @param gid the group id, or -1
+     * @throws IOException when the change fails
+     */
+    public void setOwnerIds(int uid, int gid) throws IOException {
+        int fd = directory.acquire();
+        try {
+            check(PosixTreeNative.setOwner(fd, nameBytes(), uid, gid));
+        } finally {
+            directory.release();
+        }
+    }
+
+    /**
+     * The text of the entry, a symbolic link, with {@code readlinkat(dirfd, name)}.
+     *
+     * @return the link's text as a path, not resolved
+     * @throws IOException {@link java.nio.file.NotLinkException} when it is no link, or the
+     *     read's failure
+     */
+    public Path readSymbolicLink() throws IOException {
+        return Paths.get(new String(readSymbolicLinkBytes(), PathBytes.FILE_NAMES));
+    }
+
+    /**
+     * As {@link #readSymbolicLink()}, the text as the bytes stored.
+     *
+     * @return the link's text
+     * @throws IOException as {@link #readSymbolicLink()}
+     */
+    public byte[] readSymbolicLinkBytes() throws IOException {
+        int fd = directory.acquire();
+        try {
+            return TreeOps.readLink(fd, nameBytes(), path().toString());
+        } finally {
+            directory.release();
+        }
+    }
+
+    /**
+     * Removes the entry: {@code unlinkat(dirfd, name)}, or for an empty directory the same
+     * with {@code AT_REMOVEDIR}.
+     *
+     * @throws IOException when it cannot be removed
+     */
+    public void delete() throws IOException {
+        int fd = directory.acquire();
+        try {
+            check(PosixTreeNative.delete(fd, nameBytes()));
+        } finally {
+            directory.release();
+        }
+    }
+
+    @Override
+    public String toString() {
+        return path().toString();
+    }
+
+    /** The errno of the entry's status read in the listing, 0 when its facts were read. */
+    int statusErrno() {
+        return statusErrno;
+    }
+
+    /** Whether a directory's own facts (from offset in records) are of this same file. */
+    boolean sameFile(long[] other, int offset) {
+        return other[offset + 4] == records[factsOffset + 4]
+                && other[offset + 5] == records[factsOffset + 5];
+    }
+
+    DirectoryHandle directory() {
+        return directory;
+    }
+
+    byte[] nameBytes() {
+        return nameOffset == 0 && nameLength == names.length ? names : name();
+    }
+
+    private void check(int errno) throws IOException {
+        if (errno != 0) {
+            throw PosixErrors.exception(errno, path().toString(), null);
+        }
+    }
+}

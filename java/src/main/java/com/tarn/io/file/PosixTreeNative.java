@@ -1,0 +1,64 @@
+package com.tarn.io.file;
+
+/**
+ * The natives under walks and {@link PosixRoot}: directories read whole, and every operation
+ * relative to a directory descriptor. A path given with a descriptor is resolved beneath it:
+ * no symbolic link is followed at any component and a {@code ..} that climbs above it fails
+ * with EXDEV. Failures come back as errno values (negative for the natives that return a
+ * descriptor); the Java side builds the exception ({@link PosixErrors}).
+ */
+final class PosixTreeNative {
+    static {
+        NativeLoader.load();
+    }
+
+    /** The process's working directory as a descriptor (AT_FDCWD). */
+    static final int WORKING_DIRECTORY = -100;
+
+    /** {@link #openDirectory}: open for reading its entries (else O_PATH, a handle only). */
+    static final int OPEN_READ = 1;
+    /** {@link #openDirectory}: resolve beneath the descriptor, following no link at all
+     *  (else the path is resolved as any other, but for a final link, which is refused). */
+    static final int OPEN_BENEATH = 2;
+    /** {@link #openDirectory} without {@link #OPEN_BENEATH}: a final link is followed too. */
+    static final int OPEN_FOLLOW = 4;
+
+    /** The longs of one entry of {@link #readDirectory}: the name's offset and length in the
+     *  names, the errno of its status read (0 when its facts follow), then the facts
+     *  ({@link PosixFacts#RECORD_LONGS}). */
+    static final int ENTRY_LONGS = 3 + PosixFacts.RECORD_LONGS;
+
+    private PosixTreeNative() {}
+
+    /** A descriptor of the directory path names from dirfd, or -errno. */
+    static native int openDirectory(int dirfd, byte[] path, int how);
+
+    /** Closes a descriptor: 0 or the errno. */
+    static native int close(int fd);
+
+    /**
+     * The facts of the directory fd itself (an fstat, with an empty name), then every entry it
+     * reads, but "." and "..", each with the facts of an fstatat relative to fd:
+     * {@link #ENTRY_LONGS} longs an entry, the names' bytes in
+     * {@code names[0]}. Null with the errno in {@code errno[0]} when the directory cannot be
+     * read.
+     */
+    static native long[] readDirectory(int fd, byte[][] names, int[] errno);
+
+    /** The facts of what path names beneath dirfd, a final link itself. */
+    static native int facts(int dirfd, byte[] path, long[] record);
+
+    /** The 12 low bits of mode, never through a link (EOPNOTSUPP for one). */
+    static native int setMode(int dirfd, byte[] path, int mode);
+
+    /** fchownat with AT_SYMLINK_NOFOLLOW; -1 leaves that id. */
+    static native int setOwner(int dirfd, byte[] path, int uid, int gid);
+
+    static native int createSymbolicLink(int dirfd, byte[] path, byte[] target);
+
+    /** The link's text, or null with the errno in {@code errno[0]}. */
+    static native byte[] readSymbolicLink(int dirfd, byte[] path, int[] errno);
+
+    /** unlinkat, or for a directory unlinkat with AT_REMOVEDIR. */
+    static native int delete(int dirfd, byte[] path);
+}
