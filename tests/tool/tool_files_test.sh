@@ -102,27 +102,30 @@ expect 2 "" "orvane: unlink: extra operand '$d/dangling'
 Try 'orvane unlink --help' for more information."
 [ -f "$d/f" ] && [ -L "$d/dangling" ] || fail "unlink with two operands removed something"
 
-# ---- usage errors: exit status 2, a line and a hint on standard error, nothing done
+# ---- usage errors: a line and a hint on standard error, nothing done; an unknown option
+# exits 1 as GNU's option parser does, the tool's other usage errors 2
 usage_cases=(
-    "|missing command|"
-    "frobnicate|unknown command 'frobnicate'|"
-    "--frob stat|unknown option '--frob'|"
-    "stat|stat: missing operand (expected PATH...)|stat "
-    "stat -x $d/f|stat: unknown option '-x'|stat "
-    "chmod 8755 $d/f|chmod: invalid mode '8755': '8' in '8755' is no operator (+, - or =)|chmod "
-    "chmod u+q $d/f|chmod: invalid mode 'u+q': 'q' is no permission (r, w, x, X, s, t) nor a class to copy (u, g, o)|chmod "
-    "chmod 17777 $d/f|chmod: invalid mode '17777': octal mode above 7777|chmod "
-    "chmod u=644 $d/f|chmod: invalid mode 'u=644': an octal number after '=' takes no class letter, in 'u=644'|chmod "
-    "chmod =64+x $d/f|chmod: invalid mode '=64+x': an octal number after '=' ends its clause, in '=64+x'|chmod "
-    "chmod u+rw|chmod: missing operand after 'u+rw' (expected MODE PATH...)|chmod "
-    "mounts extra|mounts: extra operand 'extra'|mounts "
-    "df -x|df: unknown option '-x'|df "
+    "2||missing command|"
+    "2|frobnicate|unknown command 'frobnicate'|"
+    "1|--frob stat|unrecognized option '--frob'|"
+    "2|stat|stat: missing operand (expected PATH...)|stat "
+    "1|stat -x $d/f|stat: invalid option -- 'x'|stat "
+    "1|chmod 600 $d/f --debug|chmod: unrecognized option '--debug'|chmod "
+    "1|chmod --trace 600 $d/f|chmod: unrecognized option '--trace'|chmod "
+    "2|chmod 8755 $d/f|chmod: invalid mode '8755': '8' in '8755' is no operator (+, - or =)|chmod "
+    "2|chmod u+q $d/f|chmod: invalid mode 'u+q': 'q' is no permission (r, w, x, X, s, t) nor a class to copy (u, g, o)|chmod "
+    "2|chmod 17777 $d/f|chmod: invalid mode '17777': octal mode above 7777|chmod "
+    "2|chmod u=644 $d/f|chmod: invalid mode 'u=644': an octal number after '=' takes no class letter, in 'u=644'|chmod "
+    "2|chmod =64+x $d/f|chmod: invalid mode '=64+x': an octal number after '=' ends its clause, in '=64+x'|chmod "
+    "2|chmod u+rw|chmod: missing operand after 'u+rw' (expected MODE PATH...)|chmod "
+    "2|mounts extra|mounts: extra operand 'extra'|mounts "
+    "1|df -x|df: invalid option -- 'x'|df "
 )
 for case in "${usage_cases[@]}"; do
-    IFS='|' read -r args message hint <<<"$case"
+    IFS='|' read -r code args message hint <<<"$case"
     # shellcheck disable=SC2086
     tool $args
-    expect 2 "" "orvane: $message
+    expect "$code" "" "orvane: $message
 Try 'orvane ${hint}--help' for more information."
 done
 [ "$(mode_of "$d/f")" = 0640 ] || fail "a usage error changed a file"

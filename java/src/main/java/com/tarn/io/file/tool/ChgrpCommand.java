@@ -30,8 +30,11 @@ final class ChgrpCommand implements Command {
 
     @Override
     public int run(CommandArguments args, Reporter reporter) throws UsageException {
-        List<String> operands = args.operands(name(), 2, -1, "GROUP PATH...");
-        String group = operands.get(0);
+        List<Operand> operands = args.operands(name(), 2, -1, "GROUP PATH...");
+        if (reporter.refuses(operands.get(0))) {
+            return reporter.status();
+        }
+        String group = operands.get(0).text();
         // An empty name names nobody: a usage error, before any file is touched.
         if (group.isEmpty()) {
             throw new UsageException(name(), "missing group");
@@ -41,9 +44,12 @@ final class ChgrpCommand implements Command {
             reporter.fail(name(), "invalid group: '" + group + "'");
             return reporter.status();
         }
-        for (String path : operands.subList(1, operands.size())) {
+        for (Operand path : operands.subList(1, operands.size())) {
+            if (reporter.refuses(path)) {
+                continue;
+            }
             try {
-                UnixOrvane.setFileGroup(path, group);
+                UnixOrvane.setFileGroup(path.path(), group);
             } catch (OrvaneIOException e) {
                 reporter.fail(path, e);
             }

@@ -52,15 +52,18 @@ final class ChmodCommand implements Command {
 
     @Override
     public int run(CommandArguments args, Reporter reporter) throws UsageException {
-        List<String> operands = args.operands(name(), 2, -1, "MODE PATH...");
+        List<Operand> operands = args.operands(name(), 2, -1, "MODE PATH...");
         ModeExpression mode;
         try {
-            mode = ModeExpression.parse(operands.get(0));
+            mode = ModeExpression.parse(operands.get(0).text());
         } catch (IllegalArgumentException e) {
             throw new UsageException(name(), "invalid mode '" + operands.get(0) + "': "
                     + e.getMessage());
         }
-        for (String path : operands.subList(1, operands.size())) {
+        for (Operand path : operands.subList(1, operands.size())) {
+            if (reporter.refuses(path)) {
+                continue;
+            }
             try {
                 change(path, mode, reporter);
             } catch (OrvaneIOException e) {
@@ -70,12 +73,13 @@ final class ChmodCommand implements Command {
         return reporter.status();
     }
 
-    private static void change(String path, ModeExpression mode, Reporter reporter)
+    private static void change(Operand operand, ModeExpression mode, Reporter reporter)
             throws OrvaneIOException {
+        String path = operand.path();
         if (UnixOrvane.isSymLink(path) != 0) {
             // The library would return quietly without a change; say so rather than seem to
             // have done it.
-            reporter.fail(path, "is a symbolic link; its mode is left unchanged");
+            reporter.fail(operand, "is a symbolic link; its mode is left unchanged");
             return;
         }
         int current = ModeAccess.read(path);

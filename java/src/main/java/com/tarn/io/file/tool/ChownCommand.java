@@ -32,8 +32,11 @@ final class ChownCommand implements Command {
 
     @Override
     public int run(CommandArguments args, Reporter reporter) throws UsageException {
-        List<String> operands = args.operands(name(), 2, -1, "USER[:[GROUP]] PATH...");
-        String spec = operands.get(0);
+        List<Operand> operands = args.operands(name(), 2, -1, "USER[:[GROUP]] PATH...");
+        if (reporter.refuses(operands.get(0))) {
+            return reporter.status();
+        }
+        String spec = operands.get(0).text();
         int colon = spec.indexOf(':');
         String user = colon < 0 ? spec : spec.substring(0, colon);
         String group = colon < 0 ? null : spec.substring(colon + 1);
@@ -60,13 +63,16 @@ final class ChownCommand implements Command {
             reporter.fail(name(), "invalid group: '" + group + "'");
             return reporter.status();
         }
-        for (String path : operands.subList(1, operands.size())) {
+        for (Operand path : operands.subList(1, operands.size())) {
+            if (reporter.refuses(path)) {
+                continue;
+            }
             try {
                 if (!user.isEmpty()) {
-                    UnixOrvane.setFileOwner(path, user);
+                    UnixOrvane.setFileOwner(path.path(), user);
                 }
                 if (group != null) {
-                    UnixOrvane.setFileGroup(path, group);
+                    UnixOrvane.setFileGroup(path.path(), group);
                 }
             } catch (OrvaneIOException e) {
                 reporter.fail(path, e);

@@ -16,9 +16,9 @@ import java.util.function.Predicate;
  */
 final class CommandArguments {
     private final Set<String> options;
-    private final List<String> operands;
+    private final List<Operand> operands;
 
-    private CommandArguments(Set<String> options, List<String> operands) {
+    private CommandArguments(Set<String> options, List<Operand> operands) {
         this.options = Collections.unmodifiableSet(options);
         this.operands = Collections.unmodifiableList(operands);
     }
@@ -30,22 +30,23 @@ final class CommandArguments {
      * @param dashOperand which arguments that look like options are operands
      * @throws UsageException for an option the command does not take
      */
-    static CommandArguments parse(String command, List<String> args, Collection<String> allowed,
+    static CommandArguments parse(String command, List<Operand> args, Collection<String> allowed,
             Predicate<String> dashOperand) throws UsageException {
         Set<String> options = new HashSet<>();
-        List<String> operands = new ArrayList<>();
+        List<Operand> operands = new ArrayList<>();
         boolean optionsEnded = false;
-        for (String arg : args) {
+        for (Operand operand : args) {
+            String arg = operand.text();
             if (optionsEnded || arg.length() < 2 || !arg.startsWith("-")) {
-                operands.add(arg);
+                operands.add(operand);
             } else if (arg.equals(CommandLine.END_OF_OPTIONS)) {
                 optionsEnded = true;
             } else if (arg.equals(CommandLine.HELP) || allowed.contains(arg)) {
                 options.add(arg);
             } else if (dashOperand.test(arg)) {
-                operands.add(arg);
+                operands.add(operand);
             } else {
-                throw new UsageException(command, "unknown option '" + arg + "'");
+                throw UsageException.unknownOption(command, arg);
             }
         }
         return new CommandArguments(options, operands);
@@ -57,7 +58,7 @@ final class CommandArguments {
     }
 
     /** The operands, in their order. */
-    List<String> operands() {
+    List<Operand> operands() {
         return operands;
     }
 
@@ -70,7 +71,7 @@ final class CommandArguments {
      * @param what the operands' names for the message, such as {@code "MODE PATH..."}
      * @throws UsageException when there are too few or too many
      */
-    List<String> operands(String command, int min, int max, String what) throws UsageException {
+    List<Operand> operands(String command, int min, int max, String what) throws UsageException {
         if (operands.size() < min) {
             throw new UsageException(command,
                     (operands.isEmpty() ? "missing operand" : "missing operand after '"

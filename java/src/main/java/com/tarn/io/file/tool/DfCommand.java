@@ -2,7 +2,7 @@ package com.tarn.io.file.tool;
 
 import com.tarn.io.file.UnixOrvane;
 import com.tarn.io.file.exception.OrvaneIOException;
-import java.util.Arrays;
+import java.util.ArrayList;
 import java.util.Collection;
 import java.util.Collections;
 import java.util.List;
@@ -45,20 +45,26 @@ final class DfCommand implements Command {
     @Override
     public int run(CommandArguments args, Reporter reporter) throws UsageException {
         boolean human = args.has(HUMAN);
-        List<String> paths = args.operands();
+        List<Operand> paths = args.operands();
         if (paths.isEmpty()) {
             String[] mounts = MountsCommand.mountedDirectories(reporter);
             if (mounts == null) {
                 return reporter.status();
             }
-            paths = Arrays.asList(mounts);
+            paths = new ArrayList<>();
+            for (String mount : mounts) {
+                paths.add(Operand.ofLibrary(mount));
+            }
         }
         Columns table = new Columns("Size", "Available", "Path");
-        for (String path : paths) {
+        for (Operand path : paths) {
+            if (reporter.refuses(path)) {
+                continue;
+            }
             try {
-                long size = UnixOrvane.getFileSystemSize(path);
-                long available = UnixOrvane.getFreeSpace(path);
-                table.add(format(size, human), format(available, human), path);
+                long size = UnixOrvane.getFileSystemSize(path.path());
+                long available = UnixOrvane.getFreeSpace(path.path());
+                table.add(format(size, human), format(available, human), path.text());
             } catch (OrvaneIOException e) {
                 reporter.fail(path, e);
             }

@@ -41,16 +41,20 @@ final class LnCommand implements Command {
 
     @Override
     public int run(CommandArguments args, Reporter reporter) throws UsageException {
-        List<String> operands = args.operands(name(), 2, 2, "TARGET LINK");
-        String target = operands.get(0);
-        String link = operands.get(1);
+        List<Operand> operands = args.operands(name(), 2, 2, "TARGET LINK");
+        // A text the library would store other bytes of is refused, as a LINK would be.
+        Operand target = operands.get(0);
+        Operand link = operands.get(1);
+        if (reporter.refuses(target) | reporter.refuses(link)) {
+            return reporter.status();
+        }
         // The library returns quietly when LINK exists; tell the user as ln does.
-        if (exists(link)) {
+        if (exists(link.path())) {
             reporter.fail(link, ErrorMessage.of("File exists.", EEXIST));
             return reporter.status();
         }
         try {
-            UnixOrvane.createSymLink(link, target);
+            UnixOrvane.createSymLink(link.path(), target.text());
         } catch (OrvaneIOException e) {
             reporter.fail(link, e);
         }

@@ -29,13 +29,33 @@ final class ReadlinkCommand implements Command {
 
     @Override
     public int run(CommandArguments args, Reporter reporter) throws UsageException {
-        for (String path : args.operands(name(), 1, -1, "PATH...")) {
+        for (Operand path : args.operands(name(), 1, -1, "PATH...")) {
+            if (reporter.refuses(path)) {
+                continue;
+            }
             try {
-                reporter.println(UnixOrvane.getSymLinkValue(path));
+                Operand text = linkText(path, reporter);
+                if (text != null) {
+                    reporter.println(text);
+                }
             } catch (OrvaneIOException e) {
                 reporter.fail(path, e);
             }
         }
         return reporter.status();
+    }
+
+    /**
+     * The text of the link, or null after reporting that the library could not give its bytes
+     * (a text that is not valid in the locale's code set), which would print another text.
+     */
+    static Operand linkText(Operand link, Reporter reporter) throws OrvaneIOException {
+        Operand text = Operand.ofLinkText(UnixOrvane.getSymLinkValue(link.path()), link.path());
+        if (!text.exact()) {
+            reporter.fail(link, "cannot print the link's text: it is not valid in the locale's"
+                    + " character set");
+            return null;
+        }
+        return text;
     }
 }

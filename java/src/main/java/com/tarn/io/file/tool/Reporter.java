@@ -5,7 +5,8 @@ import java.io.PrintStream;
 
 /**
  * Where a command's results and error lines go. Every line is flushed at once, so that the
- * library's log lines, which it writes to standard output itself, stay in their place.
+ * library's log lines, which it writes to standard output itself, stay in their place. Names
+ * (operands, link texts) are written as their bytes, not as their strings encoded again.
  */
 final class Reporter {
     static final String TOOL = "orvane";
@@ -25,6 +26,41 @@ final class Reporter {
         out.flush();
     }
 
+    /**
+     * Writes one line of results made of parts: an {@link Operand} as its bytes, anything else
+     * as its string.
+     */
+    void println(Object... parts) {
+        write(out, parts);
+    }
+
+    /**
+     * Refuses an operand that the library would not get as its bytes (see
+     * {@link Operand#exact}): {@code orvane: cannot act on 'NAME': REASON} on standard error.
+     *
+     * @return whether it was refused; the command then leaves it alone and goes on
+     */
+    boolean refuses(Operand operand) {
+        if (operand.exact()) {
+            return false;
+        }
+        err.println(TOOL + ": cannot act on " + operand.quoted() + ": " + operand.reason());
+        err.flush();
+        failed = true;
+        return true;
+    }
+
+    /** Reports a path that failed with the library's exception. */
+    void fail(Operand path, OrvaneIOException e) {
+        fail(path, ErrorMessage.of(e));
+    }
+
+    /** Reports a path that failed: {@code orvane: PATH: MESSAGE} on standard error. */
+    void fail(Operand path, String message) {
+        write(err, TOOL + ": ", path, ": " + message);
+        failed = true;
+    }
+
     /** Reports a path that failed with the library's exception. */
     void fail(String path, OrvaneIOException e) {
         fail(path, ErrorMessage.of(e));
@@ -40,5 +76,18 @@ final class Reporter {
     /** The exit status so far: 1 once any path failed, else 0. */
     int status() {
         return failed ? 1 : 0;
+    }
+
+    private static void write(PrintStream stream, Object... parts) {
+        for (Object part : parts) {
+            if (part instanceof Operand) {
+                byte[] bytes = ((Operand) part).bytes();
+                stream.write(bytes, 0, bytes.length);
+            } else {
+                stream.print(part);
+            }
+        }
+        stream.println();
+        stream.flush();
     }
 }

@@ -39,7 +39,10 @@ final class StatCommand implements Command {
 
     @Override
     public int run(CommandArguments args, Reporter reporter) throws UsageException {
-        for (String path : args.operands(name(), 1, -1, "PATH...")) {
+        for (Operand path : args.operands(name(), 1, -1, "PATH...")) {
+            if (reporter.refuses(path)) {
+                continue;
+            }
             try {
                 describe(path, reporter);
             } catch (OrvaneIOException e) {
@@ -49,16 +52,24 @@ final class StatCommand implements Command {
         return reporter.status();
     }
 
-    private static void describe(String path, Reporter reporter) throws OrvaneIOException {
+    private static void describe(Operand operand, Reporter reporter) throws OrvaneIOException {
         // Everything is read before anything is written, so a path that fails leaves no half
         // description behind.
+        String path = operand.path();
         boolean link = UnixOrvane.isSymLink(path) != 0;
         int mode = ModeAccess.read(path);
         String owner = UnixOrvane.getFileOwner(path);
         String group = UnixOrvane.getFileGroup(path);
-        String name = link ? path + " -> " + UnixOrvane.getSymLinkValue(path) : path;
+        Operand text = link ? ReadlinkCommand.linkText(operand, reporter) : null;
+        if (link && text == null) {
+            return;
+        }
         FileType type = FileType.of(path);
-        reporter.println("  File: " + name);
+        if (link) {
+            reporter.println("  File: ", operand, " -> ", text);
+        } else {
+            reporter.println("  File: ", operand);
+        }
         reporter.println("  Type: " + (type != null ? type.name()
                 : link ? "symbolic link" : "unknown (not a symbolic link)"));
         reporter.println("  Mode: " + ModeFormat.symbolic(mode) + " (" + ModeFormat.octal(mode) + ")");
