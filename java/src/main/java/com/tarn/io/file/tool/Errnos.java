@@ -148,6 +148,16 @@ final class Errnos {
     private Errnos() {}
 
     /** The name of {@code errno}, such as {@code ENOENT}, or null when Linux defines none. */
+    /** The errno whose description is {@code text}, or 0 for none. */
+    static int byDescription(String text) {
+        for (int errno = 1; errno < TABLE.length; errno++) {
+            if (TABLE[errno][1].equals(text)) {
+                return errno;
+            }
+        }
+        return 0;
+    }
+
     static String name(int errno) {
         return column(errno, 0);
     }

@@ -37,8 +37,8 @@ final class HelpText {
                 .append("Errors are reported as 'orvane: PATH: MESSAGE (ERRNO: DESCRIPTION)' on\n")
                 .append("standard error, DESCRIPTION being the system's words for the error number.\n")
                 .append("Exit status: 0 on success, 1 when any path failed (the others are still\n")
-                .append("done) or for an option the command does not take, 2 for another usage\n")
-                .append("error.\n");
+                .append("done) or for a command's usage error, as GNU's commands exit, 2 for a\n")
+                .append("usage error of the tool's own options.\n");
         return text.toString();
     }
 

@@ -68,9 +68,44 @@ final class Reporter {
 
     /** Reports a path that failed: {@code orvane: PATH: MESSAGE} on standard error. */
     void fail(String path, String message) {
-        err.println(TOOL + ": " + path + ": " + message);
+        err.println(TOOL + ": " + shown(path) + ": " + message);
         err.flush();
         failed = true;
+    }
+
+    /** Writes a name as its bytes, then {@code end}, with no line break of its own. */
+    void print(Operand name, String end) {
+        byte[] bytes = name.bytes();
+        out.write(bytes, 0, bytes.length);
+        out.print(end);
+        out.flush();
+    }
+
+    /** Writes text on standard output as it is, with no line break of its own. */
+    void print(String text) {
+        out.print(text);
+        out.flush();
+    }
+
+    /** A line on standard error that does not fail the run: {@code orvane: WHAT: MESSAGE}. */
+    void warn(String what, String message) {
+        err.println(TOOL + ": " + what + ": " + message);
+        err.flush();
+    }
+
+    /** Marks the run failed without a line, for a command told to be silent. */
+    void failQuietly() {
+        failed = true;
+    }
+
+    /**
+     * A path as the user gave it: without the hold on a removed working directory that
+     * {@link Operand#path} puts before a relative one.
+     */
+    static String shown(String path) {
+        String gone = System.getProperty(Operand.GONE_DIRECTORY_PROPERTY);
+        return gone != null && path.startsWith(gone + "/")
+                ? path.substring(gone.length() + 1) : path;
     }
 
     /** The exit status so far: 1 once any path failed, else 0. */

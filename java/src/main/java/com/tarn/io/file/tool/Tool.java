@@ -83,9 +83,13 @@ final class Tool {
             }
         };
         CommandArguments commandArgs = CommandArguments.parse(command.name(),
-                line.commandArguments(), command.options(), dashOperand);
+                line.commandArguments(), command.optionSpecs(), dashOperand);
         if (line.help() || commandArgs.has(CommandLine.HELP)) {
             out.print(HelpText.command(command));
+            return OK;
+        }
+        if (commandArgs.has(CommandArguments.VERSION)) {
+            out.println(command.name() + " (orvane) " + implementationVersion());
             return OK;
         }
         Map<String, String> missing = LogSwitches.missing(line, environment);
@@ -109,9 +113,13 @@ final class Tool {
         }
     }
 
-    private int version() {
+    private static String implementationVersion() {
         String version = Tool.class.getPackage().getImplementationVersion();
-        out.println("orvane " + (version != null ? version : "(version unknown)"));
+        return version != null ? version : "(version unknown)";
+    }
+
+    private int version() {
+        out.println("orvane " + implementationVersion());
         NativeLoader.load();
         out.println("library: " + NativeLoader.loadedFrom());
         return OK;

@@ -1,6 +1,9 @@
 package com.tarn.io.file.tool;
 
-/** A command line that the tool cannot run: the tool exits with its status and a hint. */
+/**
+ * A command line that the tool cannot run: the tool exits with its status and a hint, 1 for a
+ * command's arguments (as GNU's commands do), 2 for the tool's own.
+ */
 final class UsageException extends Exception {
     private static final long serialVersionUID = 1L;
 
@@ -12,7 +15,8 @@ final class UsageException extends Exception {
      * @param message what was wrong, without the tool's name
      */
     UsageException(String command, String message) {
-        this(command, message, Tool.USAGE);
+        // A command's usage error ends it with 1, as GNU's commands end; the tool's own with 2.
+        this(command, message, command != null ? Tool.FAILED : Tool.USAGE);
     }
 
     private UsageException(String command, String message, int status) {
