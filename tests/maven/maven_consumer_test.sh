@@ -9,6 +9,11 @@
 # under the prefix, as configured), DEBIAN_MAVEN_REPO.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+# (command -v names a file it found even when that file cannot be run.)
+if ! mvn_path=$(command -v "$MVN") || [ ! -x "$mvn_path" ]; then
+    echo "skipped: no Maven ($MVN; Debian: maven)"
+    exit 77
+fi
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
