@@ -10,22 +10,27 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# usage STATUS: the usage lines above, on standard error for a usage error.
 usage() {
-    sed -n 's/^# \{0,1\}//; 6,8p' "$0" >&2
-    exit 2
+    if [ "$1" = 0 ]; then
+        sed -n 's/^# \{0,1\}//; 6,8p' "$0"
+    else
+        sed -n 's/^# \{0,1\}//; 6,8p' "$0" >&2
+    fi
+    exit "$1"
 }
 
 jobs=${ORVANE_JOBS:-}
 while [ $# -gt 0 ]; do
     case $1 in
         -j | --jobs)
-            [ $# -ge 2 ] || usage
+            [ $# -ge 2 ] || usage 2
             jobs=$2
             shift 2
             ;;
         -j* ) jobs=${1#-j}; shift ;;
         --jobs=*) jobs=${1#--jobs=}; shift ;;
-        -h | --help) usage ;;
+        -h | --help) usage 0 ;;
         *) break ;;
     esac
 done
