@@ -2,6 +2,7 @@
 # loader-process.sh CASE: the loader in real JVMs where the machine has to provide something
 # first; exits 77 (skipped) saying why when it does not.
 #   noexec  java.io.tmpdir on a tmpfs mounted noexec, in a private mount namespace (root)
+#   full    java.io.tmpdir on a tmpfs too small for the library, in the same way
 #   jdk25   the tool's jar on a JDK 25: no WARNING line, thanks to its manifest
 #   arm64   an arm64 JVM (under qemu) with only the jar on the class path
 # Environment: JAVA (the build's java), ORVANE_JAR, ORVANE_TEST_CLASSES (the JUnit tests' jar,
@@ -57,6 +58,21 @@ noexec)
     expect_in "LEFT []"
     expect_in "LOADED bundled copy: /com/tarn/io/file/native/linux-"
     expect_in "LEFT [] AFTER THE SECOND"
+    ;;
+full)
+    [ "$(id -u)" = 0 ] || skip "mounting a tmpfs needs root"
+    unshare -m true 2>/dev/null || skip "no private mount namespace (unshare -m) here"
+    out=$(unshare -m --propagation private bash -c '
+        set -e
+        mount -t tmpfs -o size=16k tmpfs /mnt
+        "$RUN_JAVA" "$1" -Djava.io.tmpdir=/mnt -cp "$2:$3" "$4"
+        echo "LEFT [$(ls -A /mnt)]"
+    ' full "$JAVA" "$ORVANE_JAR" "$ORVANE_TEST_CLASSES" "$probe" 2>&1) ||
+        fail "the namespace's script failed"
+    # The cause, the directory and the property; the clean-up leaves nothing.
+    expect_in "FAILED could not load the Orvane native library;"
+    expect_in ": cannot write the library to /mnt (IOException: No space left on device); set orvane.extract.dir to a directory with room on a file system that allows executing"
+    expect_in "LEFT []"
     ;;
 jdk25)
     [ -n "${ORVANE_JDK25_JAVA:-}" ] && [ -x "$ORVANE_JDK25_JAVA" ] ||

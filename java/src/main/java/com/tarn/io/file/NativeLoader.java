@@ -1,14 +1,14 @@
 package com.tarn.io.file;
 
 import java.io.BufferedReader;
-import java.io.File;
+import java.io.FileInputStream;
 import java.io.IOException;
 import java.io.InputStream;
+import java.io.InputStreamReader;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.Paths;
-import java.nio.file.attribute.PosixFilePermissions;
 import java.util.ArrayList;
 import java.util.Collections;
 import java.util.List;
@@ -16,15 +16,21 @@ import java.util.List;
 /**
  * Loads {@code libOrvane.so.1} once per class loader.
  *
- * <p>When the system property {@value #LIBRARY_PATH_PROPERTY} names a file, that file is loaded
- * and nothing else is tried: if it fails, the error is that file's. Otherwise the loader tries
- * {@code System.loadLibrary("Orvane")} on {@code java.library.path}, then the copy bundled in
- * the jar for this platform ({@code linux-x86_64} or {@code linux-aarch64}; glibc and musl
- * share one build). The bundled copy is extracted into a new owner-only directory under
- * {@value #EXTRACT_DIR_PROPERTY}, or {@code java.io.tmpdir} when that is unset, and the copy
- * and its directory are deleted as soon as it is loaded, so that no file is left behind
- * however the virtual machine ends. {@value #LIBC_PROPERTY} forces the C library the loader
- * reports instead of the one it detects.
+ * <p>The places, in order: when the system property {@value #LIBRARY_PATH_PROPERTY} names a
+ * file, that file and nothing else (if it fails, the error is that file's); otherwise the copy
+ * bundled in the jar for this platform ({@code linux-x86_64} or {@code linux-aarch64}; glibc
+ * and musl share one build), so that the library that runs is the one the jar was built with;
+ * otherwise {@code libOrvane.so} on {@code java.library.path}, where empty and relative entries
+ * are skipped (an empty one means the working directory) and so is any copy that another user
+ * can have put or changed there.
+ *
+ * <p>The bundled copy is extracted into a new directory of mode 0700 under
+ * {@value #EXTRACT_DIR_PROPERTY}, or {@code java.io.tmpdir} when that is unset, which must be
+ * owned by root or by this process's user and not writable by group or others unless sticky,
+ * as must every directory above it; the copy and its directory are deleted as soon as it is
+ * loaded, so that no file is left behind however the virtual machine ends.
+ * {@value #LIBC_PROPERTY} forces the C library the loader reports instead of the one it
+ * detects.
  *
  * <p>A class loader that finds the library already loaded by another one loads a fresh copy of
  * the same file, since the virtual machine binds a library to one class loader only.
@@ -46,9 +52,15 @@ public final class NativeLoader {
     /** The virtual machine's message when another class loader holds a library. */
     private static final String OTHER_CLASS_LOADER = "already loaded in another classloader";
 
-    private static final String COPY_NAME = "libOrvane.so.1";
-
+    /** Where the library came from; for the bundled copy made when first asked. */
     private static String loadedFrom;
+
+    private static boolean loaded;
+
+    /** The bundled copy's resource and the forced C library, while loadedFrom is not made. */
+    private static String bundledResource;
+
+    private static String bundledForced;
 
     private NativeLoader() {}
 
@@ -61,7 +73,7 @@ public final class NativeLoader {
      *     the resource looked for and the properties that choose otherwise
      */
     public static synchronized void load() {
-        if (loadedFrom != null) {
+        if (loaded) {
             return;
         }
         String configured = System.getProperty(LIBRARY_PATH_PROPERTY);
@@ -71,7 +83,7 @@ public final class NativeLoader {
         }
         List<String> failures = new ArrayList<>();
         failures.add(LIBRARY_PATH_PROPERTY + ": not set");
-        if (loadFromLibraryPath(failures) || loadBundled(failures)) {
+        if (loadBundled(failures) || loadFromLibraryPath(failures)) {
             return;
         }
         StringBuilder message = new StringBuilder("could not load the Orvane native library;");
@@ -87,6 +99,9 @@ public final class NativeLoader {
      * @return the way and the file the library came by, or null before it is loaded
      */
     public static synchronized String loadedFrom() {
+        if (loadedFrom == null && bundledResource != null) {
+            loadedFrom = "bundled copy: " + bundledResource + " (" + libc(bundledForced) + ")";
+        }
         return loadedFrom;
     }
 
@@ -99,23 +114,28 @@ public final class NativeLoader {
                     + LIBRARY_PATH_PROPERTY + "=" + configured + ": " + e.getMessage(), e);
         }
         loadedFrom = "property " + LIBRARY_PATH_PROPERTY + ": " + configured;
+        loaded = true;
     }
 
     private static boolean loadFromLibraryPath(List<String> failures) {
+        String name = System.mapLibraryName("Orvane");
+        String path = System.getProperty("java.library.path", "");
+        String tried = "java.library.path (" + path + "): ";
         try {
-            try {
-                System.loadLibrary("Orvane");
-            } catch (UnsatisfiedLinkError e) {
-                Path found = onLibraryPath();
-                if (found == null || !isOtherClassLoader(e)) {
-                    throw e;
-                }
-                loadCopy(Files.newInputStream(found), found.toString());
+            LibraryPathSearch.Result found =
+                    LibraryPathSearch.find(path, name, FileTrust.effectiveUid());
+            String skipped = found.skipped.isEmpty() ? ""
+                    : "; skipped " + String.join("; ", found.skipped);
+            if (found.file == null) {
+                failures.add(tried + "no " + name + " that can be trusted" + skipped);
+                return false;
             }
-            loadedFrom = "java.library.path: " + System.getProperty("java.library.path");
+            loadFile(found.file);
+            loadedFrom = "java.library.path: " + found.file;
+            loaded = true;
             return true;
         } catch (UnsatisfiedLinkError | SecurityException | IOException e) {
-            failures.add("System.loadLibrary(\"Orvane\"): " + e.getMessage());
+            failures.add(tried + e.getMessage());
             return false;
         }
     }
@@ -123,19 +143,20 @@ public final class NativeLoader {
     private static boolean loadBundled(List<String> failures) {
         String osName = System.getProperty("os.name");
         String osArch = System.getProperty("os.arch");
-        String libc;
+        // Both C libraries load the same build, so the one detected only goes into the texts;
+        // the process's mappings are read for it only when a text is made.
+        String forced = System.getProperty(LIBC_PROPERTY);
         try {
-            libc = NativePlatform.libc(System.getProperty(LIBC_PROPERTY), procLines("maps"));
+            NativePlatform.libc(forced, Collections.<String>emptyList());
         } catch (IllegalArgumentException e) {
             failures.add("the bundled copy: " + LIBC_PROPERTY + "=" + e.getMessage());
             return false;
         }
         String folder = NativePlatform.folder(osName, osArch);
         String resource = NativePlatform.resource(folder);
-        String platform = "os.name=" + osName + ", os.arch=" + osArch + ", C library " + libc;
-        InputStream in = NativeLoader.class.getResourceAsStream(resource);
+        InputStream in = LibraryExtractor.openResource(NativeLoader.class, resource);
         if (in == null) {
-            failures.add("the bundled copy: the jar has no library for " + platform
+            failures.add("the bundled copy: the jar has no library for " + platform(forced)
                     + " (looked for " + resource + "); set " + LIBRARY_PATH_PROPERTY
                     + " to a libOrvane.so.1 built for this platform, or put libOrvane.so on"
                     + " java.library.path; " + LIBC_PROPERTY + "=" + NativePlatform.GLIBC + "|"
@@ -145,12 +166,23 @@ public final class NativeLoader {
         try {
             loadCopy(in, resource);
         } catch (UnsatisfiedLinkError | SecurityException | IOException e) {
-            failures.add("the bundled copy " + resource + " for " + platform + ": "
+            failures.add("the bundled copy " + resource + " for " + platform(forced) + ": "
                     + e.getMessage());
             return false;
         }
-        loadedFrom = "bundled copy: " + resource + " (" + libc + ")";
+        bundledResource = resource;
+        bundledForced = forced;
+        loaded = true;
         return true;
+    }
+
+    private static String libc(String forced) {
+        return NativePlatform.libc(forced, procLines("maps"));
+    }
+
+    private static String platform(String forced) {
+        return "os.name=" + System.getProperty("os.name") + ", os.arch="
+                + System.getProperty("os.arch") + ", C library " + libc(forced);
     }
 
     /** Loads a file, or a fresh copy of it when another class loader holds the file. */
@@ -169,77 +201,31 @@ public final class NativeLoader {
         return e.getMessage() != null && e.getMessage().contains(OTHER_CLASS_LOADER);
     }
 
-    /** The file System.loadLibrary("Orvane") finds on java.library.path, or null. */
-    private static Path onLibraryPath() {
-        String name = System.mapLibraryName("Orvane");
-        String path = System.getProperty("java.library.path", "");
-        for (String entry : path.split(File.pathSeparator)) {
-            Path candidate = Paths.get(entry.isEmpty() ? "." : entry, name);
-            if (Files.isRegularFile(candidate)) {
-                return candidate.toAbsolutePath();
-            }
-        }
-        return null;
+    private static void loadCopy(InputStream in, String source) throws IOException {
+        LibraryExtractor.loadCopy(in, source, new SystemLoad());
     }
 
     /**
-     * Writes {@code in} (closed here) to a new owner-only directory of its own, loads it there
-     * and deletes the file and the directory: the loaded mapping outlives the file, and no
-     * other process or class loader ever sees the same copy.
+     * System.load called from this class, so that the library belongs to its class loader; a
+     * class rather than a lambda, whose first use would start the JVM's lambda machinery on
+     * the load path.
      */
-    private static void loadCopy(InputStream in, String source) throws IOException {
-        Path base = extractBase();
-        Path dir;
-        try {
-            dir = Files.createTempDirectory(base, "orvane",
-                    PosixFilePermissions.asFileAttribute(PosixFilePermissions.fromString("rwx------")));
-        } catch (IOException e) {
-            in.close();
-            throw new IOException("cannot create a directory in " + base + " to extract " + source
-                    + " (" + describe(e) + "); set " + EXTRACT_DIR_PROPERTY
-                    + " to a writable directory", e);
-        }
-        Path copy = dir.resolve(COPY_NAME);
-        try {
-            try (InputStream input = in) {
-                Files.copy(input, copy);
-            }
-            try {
-                System.load(copy.toString());
-            } catch (UnsatisfiedLinkError e) {
-                if (NativePlatform.onNoexecMount(dir.toRealPath().toString(),
-                        procLines("mountinfo"))) {
-                    throw failure(base + " is on a file system mounted noexec, so the library "
-                            + "extracted there cannot be loaded; set " + EXTRACT_DIR_PROPERTY
-                            + " to a directory on a file system that allows executing ("
-                            + e.getMessage() + ")", e);
-                }
-                throw e;
-            }
-        } finally {
-            Files.deleteIfExists(copy);
-            Files.deleteIfExists(dir);
+    private static final class SystemLoad implements LibraryExtractor.Loader {
+        @Override
+        public void load(Path file) {
+            System.load(file.toString());
         }
     }
 
-    private static Path extractBase() {
-        String configured = System.getProperty(EXTRACT_DIR_PROPERTY);
-        if (configured == null || configured.isEmpty()) {
-            configured = System.getProperty("java.io.tmpdir");
-        }
-        return Paths.get(configured).toAbsolutePath();
-    }
 
-    private static String describe(IOException e) {
-        String message = e.getMessage();
-        return e.getClass().getSimpleName() + (message == null ? "" : ": " + message);
-    }
-
-    /** The lines of /proc/self/NAME, none when it cannot be read. */
-    private static List<String> procLines(String name) {
+    /**
+     * The lines of /proc/self/NAME, none when it cannot be read. Read through java.io, whose
+     * classes the virtual machine has set up already, unlike those of NIO's channels.
+     */
+    static List<String> procLines(String name) {
         List<String> lines = new ArrayList<>();
-        try (BufferedReader reader = Files.newBufferedReader(Paths.get("/proc/self", name),
-                StandardCharsets.ISO_8859_1)) {
+        try (BufferedReader reader = new BufferedReader(new InputStreamReader(
+                new FileInputStream("/proc/self/" + name), StandardCharsets.ISO_8859_1))) {
             for (String line; (line = reader.readLine()) != null; ) {
                 lines.add(line);
             }

@@ -6,6 +6,7 @@ import static org.junit.jupiter.api.Assumptions.assumeTrue;
 
 import com.tarn.io.file.NativeLoader;
 import com.tarn.io.file.UnixOrvane;
+import java.nio.file.Paths;
 import org.junit.jupiter.api.Test;
 
 /**
@@ -32,7 +33,9 @@ class LoadPlaceTest {
                 break;
             case "java.library.path":
                 assertEquals(null, System.getProperty("orvane.library.path"));
-                assertEquals("java.library.path: " + System.getProperty("java.library.path"),
+                // The file found there, links resolved.
+                assertEquals("java.library.path: " + Paths.get(
+                        System.getProperty("java.library.path"), "libOrvane.so").toRealPath(),
                         from);
                 break;
             case "bundled":

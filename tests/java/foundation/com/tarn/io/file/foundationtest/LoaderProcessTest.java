@@ -11,6 +11,7 @@ import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.Paths;
+import java.nio.file.attribute.PosixFilePermissions;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
@@ -99,20 +100,58 @@ class LoaderProcessTest {
         }
     }
 
+    /** The classes without the bundled copy. */
+    private static String classesOnly() throws Exception {
+        return build().resolve("java").resolve("orvane-classes.jar").toString()
+                + File.pathSeparator + testClasses();
+    }
+
     @Test
     void failedLoadNamesEveryPlaceTriedAndWhy() throws Exception {
-        // The classes without the bundled copy, and nothing on java.library.path.
-        String classes = build().resolve("java").resolve("orvane-classes.jar").toString();
-        String out = probe(classes + File.pathSeparator + testClasses(),
-                "-Djava.library.path=/nonexistent");
+        // Nothing usable on java.library.path: an empty entry, a relative one, none there.
+        String out = probe(classesOnly(), "-Djava.library.path=/nonexistent::lib");
         assertTrue(out.startsWith("FAILED could not load the Orvane native library;"), out);
-        assertTrue(out.contains("tried orvane.library.path: not set"), out);
-        assertTrue(out.contains("tried System.loadLibrary(\"Orvane\"): "), out);
-        assertTrue(out.contains("no Orvane in java.library.path"), out);
-        assertTrue(out.contains("the jar has no library for os.name=Linux, os.arch="
-                + System.getProperty("os.arch") + ", C library glibc (looked for "
-                + BUNDLED + "); set orvane.library.path "), out);
-        assertTrue(out.contains("orvane.libc=glibc|musl overrides"), out);
+        String[] lines = out.split(System.lineSeparator());
+        assertEquals(4, lines.length, out);
+        assertEquals("  tried orvane.library.path: not set", lines[1]);
+        // The bundled copy before java.library.path.
+        assertTrue(lines[2].startsWith("  tried the bundled copy: the jar has no library for "
+                + "os.name=Linux, os.arch=" + System.getProperty("os.arch")
+                + ", C library glibc (looked for " + BUNDLED + "); set orvane.library.path "),
+                out);
+        assertTrue(lines[2].contains("orvane.libc=glibc|musl overrides"), out);
+        assertEquals("  tried java.library.path (/nonexistent::lib): no libOrvane.so that can be"
+                + " trusted; skipped an empty entry (the working directory); the relative entry"
+                + " lib", lines[3]);
+    }
+
+    @Test
+    void libraryPathTakesOnlyALibraryNobodyElseCanHavePutThere() throws Exception {
+        // A working copy of the library in a directory anyone may write to, sticky or not, is
+        // passed over; in a directory of this user's own it loads.
+        Path open = Files.createDirectory(extractDir.resolve("open"));
+        Path own = Files.createDirectory(extractDir.resolve("own"));
+        for (Path dir : new Path[] {open, own}) {
+            Files.copy(library(), dir.resolve("libOrvane.so"));
+        }
+        for (String mode : new String[] {"rwxrwxrwx", "rwxrwx---"}) {
+            Files.setPosixFilePermissions(open, PosixFilePermissions.fromString(mode));
+            String out = probe(classesOnly(), "-Djava.library.path=" + open);
+            assertTrue(out.startsWith("FAILED "), out);
+            assertTrue(out.contains("skipped " + open + "/libOrvane.so: the directory " + open
+                    + " is not trusted: it is owned by uid "), out);
+        }
+        Files.setAttribute(open, "unix:mode", 01777);
+        assertTrue(probe(classesOnly(), "-Djava.library.path=" + open).contains(
+                "it is owned by uid " + Files.getAttribute(open, "unix:uid") + " with mode 1777"));
+        // A library others may write to is passed over in a trusted directory too.
+        Path copy = own.resolve("libOrvane.so");
+        Files.setPosixFilePermissions(copy, PosixFilePermissions.fromString("rwxrwxrwx"));
+        String out = probe(classesOnly(), "-Djava.library.path=" + own);
+        assertTrue(out.contains("skipped " + copy + ": is owned by uid "), out);
+        Files.setPosixFilePermissions(copy, PosixFilePermissions.fromString("rwxr-xr-x"));
+        assertEquals("LOADED java.library.path: " + copy.toRealPath(),
+                probe(classesOnly(), "-Djava.library.path=" + open + ":" + own));
     }
 
     @Test
@@ -191,11 +230,13 @@ class LoaderProcessTest {
     }
 
     @Test
-    void unwritableExtractDirectoryNamesTheProperty() throws Exception {
+    void missingExtractDirectoryNamesTheProperty() throws Exception {
         String out = probeJar("-Dorvane.extract.dir=/nonexistent/dir");
-        assertTrue(out.contains("cannot create a directory in /nonexistent/dir to extract "
-                + BUNDLED + " (NoSuchFileException: /nonexistent/dir/orvane"), out);
-        assertTrue(out.contains("set orvane.extract.dir to a writable directory"), out);
+        assertTrue(out.contains("tried the bundled copy " + BUNDLED + " for os.name=Linux, "),
+                out);
+        assertTrue(out.contains(": cannot use /nonexistent/dir to extract the library "
+                + "(NoSuchFileException: /nonexistent/dir); set orvane.extract.dir to a writable"
+                + " directory"), out);
     }
 
     @Test
@@ -212,13 +253,14 @@ class LoaderProcessTest {
                         "-Dorvane.library.path=" + built), jar()));
         assertEquals("LOADER 1 property orvane.library.path: " + built + System.lineSeparator()
                 + "LOADER 2 property orvane.library.path: " + built, configured);
-        // The same on java.library.path.
+        // The same on java.library.path, with classes that carry no bundled copy.
         String dir = library().getParent().toString();
+        Path found = Paths.get(dir, "libOrvane.so").toRealPath();
         String onPath = finish(start(TwoLoadersProbe.class, testClasses(),
                 Arrays.asList("-Dorvane.extract.dir=" + extractDir, "-Djava.library.path=" + dir),
-                jar()));
-        assertEquals("LOADER 1 java.library.path: " + dir + System.lineSeparator()
-                + "LOADER 2 java.library.path: " + dir, onPath);
+                build().resolve("java").resolve("orvane-classes.jar").toString()));
+        assertEquals("LOADER 1 java.library.path: " + found + System.lineSeparator()
+                + "LOADER 2 java.library.path: " + found, onPath);
         assertEmpty(extractDir);
     }
 }
