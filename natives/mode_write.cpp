@@ -13,6 +13,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "descriptor.hpp"
+#include "kernel_stat.hpp"
 #include "retry.hpp"
 
 namespace orvane {
@@ -48,6 +50,26 @@ ModeWrite write_mode_of(int fd, mode_t mode) noexcept {
     // Without /proc an EPERM stays what fchmodat2 answered.
     errno = refused;
     return {proc_rc, ModeWay::descriptor};
+}
+
+ModeWrite write_mode_at(const char *path, mode_t mode) noexcept {
+    const int rc = retry_eintr([&] {
+        return static_cast<int>(syscall(FCHMODAT2, AT_FDCWD, path, mode, AT_SYMLINK_NOFOLLOW));
+    });
+    // As in write_mode_of: ENOSYS is an old kernel, EPERM either a refusal or
+    // a filter; the descriptor way answers EPERM again for a refusal.
+    if (rc == 0 || (errno != ENOSYS && errno != EPERM)) return {rc, ModeWay::path};
+
+    const Descriptor file(retry_eintr([&] { return ::open(path, O_PATH | O_NOFOLLOW | O_CLOEXEC); }));
+    if (!file.valid()) return {-1, ModeWay::descriptor};
+    FileStatus status;
+    if (retry_eintr([&] { return descriptor_status(file.get(), status); }) != 0)
+        return {-1, ModeWay::descriptor};
+    if (S_ISLNK(status.st_mode)) {
+        errno = EOPNOTSUPP;
+        return {-1, ModeWay::descriptor};
+    }
+    return write_mode_of(file.get(), mode);
 }
 
 }  // namespace orvane

@@ -8,6 +8,7 @@
 namespace orvane {
 
 enum class ModeWay {
+    path,        // fchmodat2 on the path, not following a final link
     descriptor,  // fchmodat2 on the descriptor itself
     proc,        // fchmodat2 missing or filtered out: chmod of /proc/self/fd/N
 };
@@ -19,5 +20,12 @@ struct ModeWrite {
 
 // Sets the mode of the file fd holds; fd must not hold a link.
 ModeWrite write_mode_of(int fd, mode_t mode) noexcept;
+
+// Sets the mode of the file path names, never through a final link, in one
+// call: fchmodat2 with AT_SYMLINK_NOFOLLOW, which answers EOPNOTSUPP for a
+// link. Where the kernel lacks it (or a filter refuses it), the file is held
+// (O_PATH | O_NOFOLLOW), its status read, and write_mode_of sets its mode; a
+// link held so fails with EOPNOTSUPP too.
+ModeWrite write_mode_at(const char *path, mode_t mode) noexcept;
 
 }  // namespace orvane

@@ -68,33 +68,6 @@ constexpr ChangeTexts GROUP_TEXTS{
     "Assigning file: [%s] group to be GID: [%d]\n",
 };
 
-// The database name of id, or null.
-const char *name_of(Owner which, std::uint32_t id, LookupBuffer &buffer) noexcept {
-    if (which == Owner::user) {
-        passwd record{};
-        const passwd *entry = find_user(static_cast<uid_t>(id), record, buffer);
-        return entry != nullptr ? entry->pw_name : nullptr;
-    }
-    group record{};
-    const group *entry = find_group(static_cast<gid_t>(id), record, buffer);
-    return entry != nullptr ? entry->gr_name : nullptr;
-}
-
-// The id of the database entry called text, if there is one.
-bool id_of(Owner which, const char *text, std::uint32_t &id) noexcept {
-    LookupBuffer buffer;
-    if (which == Owner::user) {
-        passwd record{};
-        const passwd *entry = find_user(text, record, buffer);
-        if (entry != nullptr) id = entry->pw_uid;
-        return entry != nullptr;
-    }
-    group record{};
-    const group *entry = find_group(text, record, buffer);
-    if (entry != nullptr) id = entry->gr_gid;
-    return entry != nullptr;
-}
-
 // The new id that text names: null with id set, or the message of the
 // invalid-user (or group) exception to raise.
 const char *resolve_owner(Owner which, const ChangeTexts &texts, const char *text, Intake intake,
@@ -111,6 +84,31 @@ const char *resolve_owner(Owner which, const ChangeTexts &texts, const char *tex
 }
 
 }  // namespace
+
+const char *name_of(Owner which, std::uint32_t id, LookupBuffer &buffer) noexcept {
+    if (which == Owner::user) {
+        passwd record{};
+        const passwd *entry = find_user(static_cast<uid_t>(id), record, buffer);
+        return entry != nullptr ? entry->pw_name : nullptr;
+    }
+    group record{};
+    const group *entry = find_group(static_cast<gid_t>(id), record, buffer);
+    return entry != nullptr ? entry->gr_name : nullptr;
+}
+
+bool id_of(Owner which, const char *text, std::uint32_t &id) noexcept {
+    LookupBuffer buffer;
+    if (which == Owner::user) {
+        passwd record{};
+        const passwd *entry = find_user(text, record, buffer);
+        if (entry != nullptr) id = entry->pw_uid;
+        return entry != nullptr;
+    }
+    group record{};
+    const group *entry = find_group(text, record, buffer);
+    if (entry != nullptr) id = entry->gr_gid;
+    return entry != nullptr;
+}
 
 jstring read_owner(JNIEnv *env, jstring path, Owner which) noexcept {
     LookupBuffer buffer;

@@ -13,6 +13,7 @@
 #include "intake.hpp"
 #include "jni_scoped.hpp"
 #include "log_scope.hpp"
+#include "log_switch.hpp"
 #include "mode_classes.hpp"
 #include "mutf8.hpp"
 #include "strutil_internal.hpp"
@@ -156,7 +157,13 @@ Intake intake_text(JNIEnv *env, jstring string, char *dest, std::size_t len,
         const PassThroughLog log;
         return encode_utf16(units.data(), n, dest, len) ? Intake::whole : Intake::cut;
     }
-    return convert_units(units.data(), n, dest, len, codeset);
+    // An ASCII text that the code set carries unchanged: the conversion would
+    // give its units' own bytes. With the log on, the conversion writes its lines.
+    if (log_off() && encode_ascii(units.data(), n, dest, len) && codeset.ascii_unchanged())
+        return Intake::whole;
+    // What goes on is no text that the ASCII copy would take: the conversion
+    // need not look for one again.
+    return convert_units(units.data(), n, dest, len, codeset.converting());
 }
 
 Intake intake_array(JNIEnv *env, char *dest, jbyteArray array, std::size_t len,

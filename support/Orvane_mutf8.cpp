@@ -157,6 +157,25 @@ bool to_modified_utf8(const char *text, char *out, std::size_t cap) noexcept {
     return whole;
 }
 
+bool encode_ascii(const jchar *units, std::size_t count, char *out, std::size_t cap) noexcept {
+    if (count >= cap) return false;
+    if (count >= 8) {
+        // The last eight units first: a path that leaves ASCII mostly does so
+        // in its last names, and is then told after one test. The blocks from
+        // the start then meet them, the last one overlapping.
+        if (!ascii_eight(units + count - 8, out + count - 8)) return false;
+        for (std::size_t i = 0; i < count - 8; i += 8)
+            if (!ascii_eight(units + i, out + i)) return false;
+    } else {
+        for (std::size_t i = 0; i < count; ++i) {
+            if (units[i] == 0 || units[i] > 0x7Fu) return false;
+            out[i] = static_cast<char>(units[i]);
+        }
+    }
+    out[count] = '\0';
+    return true;
+}
+
 bool encode_utf16(const jchar *units, std::size_t count, char *out, std::size_t cap) noexcept {
     const std::size_t room = cap - 1;  // bytes before the terminating zero
     // Most paths are ASCII: eight units per test while they are, each one byte.

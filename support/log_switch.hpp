@@ -17,5 +17,7 @@ inline bool debug_log_on() noexcept {
 inline bool entryexit_log_on() noexcept {
     return entryexit_log_switch.load(std::memory_order_relaxed) != 0;
 }
+// Neither switch on: no line of any kind is written.
+inline bool log_off() noexcept { return !debug_log_on() && !entryexit_log_on(); }
 
 }  // namespace orvane

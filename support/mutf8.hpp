@@ -36,6 +36,11 @@ bool to_modified_utf8(const char *text, char *out, std::size_t cap) noexcept;
 // the whole text fit.
 bool encode_utf16(const jchar *units, std::size_t count, char *out, std::size_t cap) noexcept;
 
+// The bytes of count units that are all U+0001 to U+007F, one each, and a
+// terminating zero, when they fit in cap bytes. False otherwise: out then
+// holds no text to be read.
+bool encode_ascii(const jchar *units, std::size_t count, char *out, std::size_t cap) noexcept;
+
 // A buffer that holds encode_utf16's whole text of count units.
 constexpr std::size_t utf16_text_capacity(std::size_t count) noexcept { return 3 * count + 1; }
 

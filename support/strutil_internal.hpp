@@ -5,6 +5,7 @@
 
 #include <cstddef>
 
+#include "ascii_codesets.hpp"
 #include "log_scope.hpp"
 
 namespace orvane {
@@ -30,8 +31,37 @@ bool copy_by_rule(char *dest, const char *src, std::size_t len, Fill fill = Fill
 struct CodeSet {
     const char *name;   // the locale's, or ISO-8859-1 where the locale names none
     bool pass_through;  // text in this code set is copied as it is
+
+    // True when an ASCII text converts into itself in this code set
+    // (carries_ascii), so that with the log off its conversion is skipped; any
+    // other text converts as ever. Asked of the table when a call first has
+    // an ASCII text to hand on, so that other text pays nothing for it, and
+    // kept for the rest of that call only.
+    bool ascii_unchanged() const noexcept {
+        if (ascii_ == Ascii::unknown) ascii_ = carries_ascii(name) ? Ascii::carried : Ascii::changed;
+        return ascii_ == Ascii::carried;
+    }
+    // False once the call knows that its texts convert (ascii_unchanged was
+    // false, or converting() made this copy).
+    bool may_carry_ascii() const noexcept { return ascii_ != Ascii::changed; }
+    // The same code set for a text that is known to need its conversion.
+    CodeSet converting() const noexcept {
+        CodeSet copy = *this;
+        copy.ascii_ = Ascii::changed;
+        return copy;
+    }
+
+    enum class Ascii : unsigned char { unknown, carried, changed };
+    mutable Ascii ascii_ = Ascii::unknown;
 };
 CodeSet locale_code_set() noexcept;
+
+// True when the n bytes of text are all 0x01 to 0x7F.
+bool is_ascii(const char *text, std::size_t n) noexcept;
+
+// The length of src when it is ASCII and fits in len bytes with its zero;
+// len otherwise.
+std::size_t ascii_length(const char *src, std::size_t len) noexcept;
 
 Conversion convert(char *dest, const char *src, std::size_t len, const char *from,
                    const char *to, Fill fill = Fill::zeros) noexcept;

@@ -16,10 +16,13 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
+
+#include "ascii_codesets.hpp"
 
 namespace orvane_bench {
 namespace {
@@ -37,13 +40,22 @@ bool fail(benchmark::State &state, const char *call) {
 
 // The conversion a native makes of each text it takes in or hands back, in a
 // locale whose code set is not passed through: iconv_open, one iconv and
-// iconv_close per text. Empty where the code set passes text through.
+// iconv_close per text. Empty where the code set passes text through. A code
+// set that carries ASCII unchanged needs no conversion of an ASCII text, only
+// the look at its bytes that tells it is one.
 std::string converting_codeset;
+bool ascii_carried = false;
+
+bool is_ascii(const std::string &text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return c != '\0' && static_cast<unsigned char>(c) < 0x80; });
+}
 
 enum class Way { in, out };  // UTF-8 to the code set, or back
 
 void convert(benchmark::State &state, const std::string &text, Way way) {
     if (converting_codeset.empty()) return;
+    if (ascii_carried && is_ascii(text)) return;
     const char *codeset = converting_codeset.c_str();
     const iconv_t cd = way == Way::in ? iconv_open(codeset, "UTF-8") : iconv_open("UTF-8", codeset);
     if (cd == reinterpret_cast<iconv_t>(-1)) {
@@ -238,6 +250,7 @@ void read_mount_table(benchmark::State &state) {
 void register_floors(const FloorFixture &paths) {
     fixture = paths;
     converting_codeset = locale_converting_codeset();
+    ascii_carried = !converting_codeset.empty() && orvane::carries_ascii(converting_codeset.c_str());
     const std::pair<const char *, void (*)(benchmark::State &)> benchmarks[] = {
         {"lstat", lstat_only},
         {"open+fstat+fchmodat2+close", hold_fstat_fchmodat2},

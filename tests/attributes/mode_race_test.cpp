@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "attributes_test.hpp"
+#include "com_tarn_io_file_PosixNative.h"
 
 using namespace orvane_test;
 using namespace attributes_test;
@@ -42,7 +43,15 @@ const ModeNative MODE_NATIVES[] = {
      [](jstring p) { Java_com_tarn_io_file_UnixOrvane_setGIDBit(env(), nullptr, p, 1); }},
     {"setStickyBit",
      [](jstring p) { Java_com_tarn_io_file_UnixOrvane_setStickyBit(env(), nullptr, p, 1); }},
+    // The PosixFiles writes report a failure as an errno, not an exception.
+    {"PosixSetMode",
+     [](jstring p) { Java_com_tarn_io_file_PosixNative_setMode(env(), nullptr, p, nullptr, 04755); }},
+    {"PosixSetPermissions",
+     [](jstring p) {
+         Java_com_tarn_io_file_PosixNative_setPermissions(env(), nullptr, p, nullptr, 0755);
+     }},
 };
+constexpr const ModeNative &POSIX_SET_MODE = MODE_NATIVES[7];
 
 // Runs native on dir/path for the given time while another thread exchanges
 // dir/path with dir/other, one of them a regular file, the other a link to
@@ -127,6 +136,32 @@ TEST_F(ModeFallback, WritesThroughProcAndLeavesLinksAlone) {
 TEST_F(ModeFallback, SwappedInLinkKeepsItsTargetsMode) {
     ORVANE_REQUIRE_ROOT();
     run_swap_race(MODE_NATIVES[0], std::chrono::milliseconds(1000));
+    run_swap_race(POSIX_SET_MODE, std::chrono::milliseconds(1000));
+}
+
+// The path-form write falls back to the held descriptor, which refuses a link
+// as the kernel's fchmodat2 does.
+TEST_F(ModeFallback, PosixModeWritesHoldTheFileAndRefuseLinks) {
+    TempDir dir;
+    const std::string file = dir / "file";
+    write_file(file, "", 0644);
+    EXPECT_EQ(Java_com_tarn_io_file_PosixNative_setMode(env(), nullptr, jstr(file), nullptr, 04751),
+              0);
+    EXPECT_EQ(lstat_of(file).st_mode & 07777, 04751u);
+    EXPECT_EQ(Java_com_tarn_io_file_PosixNative_setPermissions(env(), nullptr, jstr(file), nullptr,
+                                                               0700),
+              0);
+    EXPECT_EQ(lstat_of(file).st_mode & 07777, 04700u);
+
+    const std::string link = dir / "link";
+    make_link(file, link);
+    EXPECT_EQ(Java_com_tarn_io_file_PosixNative_setMode(env(), nullptr, jstr(link), nullptr, 0777),
+              EOPNOTSUPP);
+    EXPECT_EQ(Java_com_tarn_io_file_PosixNative_setPermissions(env(), nullptr, jstr(link), nullptr,
+                                                               0777),
+              EOPNOTSUPP);
+    EXPECT_EQ(lstat_of(file).st_mode & 07777, 04700u);
+    expect_no_exception();
 }
 
 // The mount namespace of this process, or of pid 1.
@@ -154,6 +189,11 @@ TEST_F(ModeFallback, WithoutProcTheWriteIsAnIOErrorAndChangesNothing) {
     const bool filtered = std::string(std::getenv("ORVANE_FCHMODAT2_BLOCKED")) == "EPERM";
     expect_raised(IO_ERROR, UNKNOWN_ERROR, filtered ? EPERM : ENOENT);
     ASSERT_EQ(unmounted, 0);
+    // The PosixFiles write names the kernel's missing call, not a missing file.
+    ASSERT_EQ(::mount("orvane-no-proc", "/proc", "tmpfs", MS_NOSUID | MS_NODEV, "size=4k"), 0);
+    const jint posix = Java_com_tarn_io_file_PosixNative_setMode(env(), nullptr, path, nullptr, 0700);
+    ASSERT_EQ(::umount2("/proc", MNT_DETACH), 0);
+    EXPECT_EQ(posix, filtered ? EPERM : ENOSYS);
     EXPECT_EQ(lstat_of(file).st_mode & 07777, 0644u);
 }
 

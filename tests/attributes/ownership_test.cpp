@@ -13,6 +13,7 @@
 
 #include "Orvane_log.h"
 #include "attributes_test.hpp"
+#include "com_tarn_io_file_PosixNative.h"
 
 using namespace orvane_test;
 using namespace attributes_test;
@@ -140,11 +141,13 @@ TEST(OwnershipChanges, PassAllOnesForTheOtherIdAndMakeOneCall) {
     EXPECT_GT(status_calls, stats);
 }
 
+// Gives path to the id (4001 or 4002) as its owner (or, with group, its group).
+using OwnerChange = void (*)(JNIEnv *env, jstring path, std::uint32_t id, bool group);
+
 // One thread gives the file to two users in turn while another moves its
 // group forward one id at a time (and the other way round): a change of one
 // id never writes back the other id as it was read before.
-TEST(OwnershipChanges, ConcurrentChangeOfTheOtherIdStands) {
-    ORVANE_REQUIRE_ROOT();
+void run_other_id_race(OwnerChange change) {
     TempDir dir;
     const std::string file = dir / "file";
     write_file(file);
@@ -157,14 +160,8 @@ TEST(OwnershipChanges, ConcurrentChangeOfTheOtherIdStands) {
         std::thread toggler([&] {
             JNIEnv *thread_env = env();
             const jstring path = jstr(file);
-            const jstring ids[] = {jstr("4001"), jstr("4002")};
             for (long i = 0; !done.load(); ++i) {
-                if (group_steps)
-                    Java_com_tarn_io_file_UnixOrvane_setFileOwner(thread_env, nullptr, path,
-                                                                  ids[i & 1]);
-                else
-                    Java_com_tarn_io_file_UnixOrvane_setFileGroup(thread_env, nullptr, path,
-                                                                  ids[i & 1]);
+                change(thread_env, path, 4001 + static_cast<std::uint32_t>(i & 1), !group_steps);
                 if (thread_env->ExceptionCheck()) failures.fetch_add(1);
                 thread_env->ExceptionClear();
             }
@@ -188,6 +185,31 @@ TEST(OwnershipChanges, ConcurrentChangeOfTheOtherIdStands) {
         EXPECT_EQ(failures.load(), 0);
     }
     expect_no_exception();
+}
+
+TEST(OwnershipChanges, ConcurrentChangeOfTheOtherIdStands) {
+    ORVANE_REQUIRE_ROOT();
+    run_other_id_race([](JNIEnv *thread_env, jstring path, std::uint32_t id, bool group) {
+        const jstring text = jstr(std::to_string(id));
+        if (group)
+            Java_com_tarn_io_file_UnixOrvane_setFileGroup(thread_env, nullptr, path, text);
+        else
+            Java_com_tarn_io_file_UnixOrvane_setFileOwner(thread_env, nullptr, path, text);
+        thread_env->DeleteLocalRef(text);
+    });
+}
+
+// The same through the id-based change of the PosixFiles API (-1 for the id
+// not changed); a failure there is an errno, counted as a pending exception.
+TEST(OwnershipChanges, ConcurrentChangeOfTheOtherIdStandsForIdChanges) {
+    ORVANE_REQUIRE_ROOT();
+    run_other_id_race([](JNIEnv *thread_env, jstring path, std::uint32_t id, bool group) {
+        const jint uid = group ? -1 : static_cast<jint>(id);
+        const jint gid = group ? static_cast<jint>(id) : -1;
+        if (Java_com_tarn_io_file_PosixNative_setOwner(thread_env, nullptr, path, nullptr, uid,
+                                                       gid) != 0)
+            thread_env->ThrowNew(thread_env->FindClass("java/lang/Error"), "setOwner failed");
+    });
 }
 
 struct Refused {

@@ -5,6 +5,7 @@
 #   cs_C, cs_POSIX, cs_ASCII   ASCII, named C, POSIX and ASCII
 #   cs_utf8                    UTF-8, named utf8
 #   cs_unknown                 ASCII, under a name that iconv does not know
+#   cs_sjis                    SHIFT_JIS, whose 0x5C and 0x7E come back as U+00A5, U+203E
 set -eu
 dir=$1
 charmaps=/usr/share/i18n/charmaps
@@ -21,3 +22,4 @@ build cs_POSIX ANSI_X3.4-1968 POSIX
 build cs_ASCII ANSI_X3.4-1968 ASCII
 build cs_utf8 UTF-8 utf8
 build cs_unknown ANSI_X3.4-1968 ORVANE-NO-SUCH-CODESET
+build cs_sjis SHIFT_JIS SHIFT_JIS

@@ -1,12 +1,13 @@
 #!/bin/bash
-# check-exports.sh LIBRARY MAP [HEADER]: the defined dynamic symbols of LIBRARY
+# check-exports.sh LIBRARY MAP [HEADER...]: the defined dynamic symbols of LIBRARY
 # are exactly the names the version script MAP makes global, the SONAME is
-# libOrvane.so.1, and it needs no library beyond the C library. With HEADER,
-# the natives' header javac generated, every native it declares is among them
+# libOrvane.so.1, and it needs no library beyond the C library. With HEADERs,
+# the natives' headers javac generated, every native they declare is among them
 # (a native method added in Java without its C++ side fails here, not at the
 # first call).
 set -eu
-lib=$1 map=$2 header=${3:-}
+lib=$1 map=$2
+shift 2
 expected=$(sed -n '/global:/,/local:/p' "$map" | grep -oE '^[[:space:]]*[A-Za-z_][A-Za-z0-9_]*;' |
     tr -d ' ;' | sort)
 actual=$(nm -D --defined-only "$lib" | awk '{print $3}' | sed 's/@.*//' | sort)
@@ -15,10 +16,10 @@ if [ "$expected" != "$actual" ]; then
     diff <(echo "$expected") <(echo "$actual") || true
     exit 1
 fi
-if [ -n "$header" ]; then
+for header in "$@"; do
     missing=$(grep -oE 'Java_[A-Za-z0-9_]+' "$header" | sort -u | comm -23 - <(echo "$actual"))
     [ -z "$missing" ] || { echo "natives declared in $header but not exported: $missing"; exit 1; }
-fi
+done
 soname=$(readelf -d "$lib" | sed -n 's/.*Library soname: \[\(.*\)\]/\1/p')
 [ "$soname" = libOrvane.so.1 ] || { echo "SONAME is '$soname'"; exit 1; }
 # Nothing beyond the C library (POSIX threads are part of it), unless a

@@ -88,6 +88,8 @@ public:
         while (n < bytes_.size() && bytes_[n] != 0) ++n;
         return std::string(bytes_.begin(), bytes_.begin() + n);
     }
+    // Every one of the len bytes, the text and what lies behind it.
+    std::string all() const { return std::string(bytes_.begin(), bytes_.begin() + len_); }
     bool guard_intact() const {
         for (std::size_t i = len_; i < bytes_.size(); ++i)
             if (bytes_[i] != FILL) return false;

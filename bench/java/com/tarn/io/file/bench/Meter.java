@@ -140,8 +140,11 @@ final class Meter {
             if ((all && warmed >= budget.minWarmNanos()) || warmed >= budget.maxWarmNanos()) break;
         }
         long warmNanos = System.nanoTime() - warmStart;
+        // A warm-up cut short by its time limit may have fewer rounds than the window: the
+        // batch is sized on the samples taken, not on the window's unfilled zeros.
         for (int i = 0; i < k; i++) {
-            sides.get(names.get(i)).resize(median(recent[i]));
+            sides.get(names.get(i)).resize(
+                    median(Arrays.copyOf(recent[i], Math.min(rounds, recent[i].length))));
         }
 
         double[][] samples = new double[k][budget.samples()];

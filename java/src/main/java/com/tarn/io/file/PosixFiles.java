@@ -1,0 +1,424 @@
+package com.tarn.io.file;
+
+import java.io.IOException;
+import java.nio.file.Path;
+import java.nio.file.Paths;
+import java.nio.file.attribute.GroupPrincipal;
+import java.nio.file.attribute.PosixFileAttributeView;
+import java.nio.file.attribute.PosixFilePermission;
+import java.nio.file.attribute.UserPrincipal;
+import java.nio.file.attribute.UserPrincipalNotFoundException;
+import java.util.List;
+import java.util.Objects;
+import java.util.Set;
+
+/**
+ * Unix file facts and changes over {@link Path}s of the default file system, each method one
+ * native call and, for most, one system call. None follows a final symbolic link: a link is
+ * read, changed or refused as itself.
+ *
+ * <p>Failures throw java.nio's exception types ({@link java.nio.file.NoSuchFileException},
+ * {@link java.nio.file.AccessDeniedException} for EACCES and EPERM, ...), with
+ * {@code getFile()} the path, {@code getReason()} the C library's text and the errno's name,
+ * and the errno through {@link PosixException}.
+ *
+ * <p>Every method that takes a path has a form that takes its bytes, which go to the kernel as
+ * they are: names that are not valid in the file-name encoding can be named. A {@code Path}
+ * is converted to the locale's code set by the library, as every path of {@link UnixOrvane} is.
+ * Byte paths with a zero byte throw {@link java.nio.file.InvalidPathException}; a path of 4096
+ * bytes or more fails with ENAMETOOLONG before any system call.
+ */
+public final class PosixFiles {
+    private PosixFiles() {}
+
+    private static final int ID_UNCHANGED = -1;
+
+    /** The file named in an exception: the path's text, or the bytes decoded. */
+    private static String file(String text, byte[] bytes) {
+        return bytes != null ? PathBytes.display(bytes) : text;
+    }
+
+    private static void check(int errno, String text, byte[] bytes) throws IOException {
+        if (errno != 0) {
+            throw PosixErrors.exception(errno, file(text, bytes), null);
+        }
+    }
+
+    // ---- Facts
+
+    /**
+     * The status of a file, from one lstat: a consistent snapshot of the file itself (of the
+     * link, for a symbolic link).
+     *
+     * @param path the file
+     * @return its facts
+     * @throws IOException the java.nio exception for the errno of the call
+     */
+    public static PosixFacts facts(Path path) throws IOException {
+        return facts(PathBytes.text(path), null);
+    }
+
+    /**
+     * {@link #facts(Path)} of a path given as bytes.
+     *
+     * @param path the file's path bytes
+     * @return its facts
+     * @throws IOException the java.nio exception for the errno of the call
+     */
+    public static PosixFacts facts(byte[] path) throws IOException {
+        return facts(null, PathBytes.checked(path));
+    }
+
+    static PosixFacts facts(String text, byte[] bytes) throws IOException {
+        long[] record = new long[PosixFacts.RECORD_LONGS];
+        check(PosixNative.facts(text, bytes, record), text, bytes);
+        return PosixFacts.fromRecord(record, 0, null);
+    }
+
+    // ---- Modes
+
+    /**
+     * Sets the 12 low bits of the mode (permissions, set-user-id, set-group-id, sticky) in one
+     * race-free write that never follows a final link. A symbolic link raises EOPNOTSUPP (as
+     * the kernel answers): a link's own mode means nothing on Linux.
+     *
+     * @param path the file
+     * @param mode the new bits, for example {@code 04755}; higher bits are ignored
+     * @throws IOException the java.nio exception for the errno, a
+     *     {@link java.nio.file.FileSystemException} with EOPNOTSUPP for a link
+     */
+    public static void setMode(Path path, int mode) throws IOException {
+        String text = PathBytes.text(path);
+        check(PosixNative.setMode(text, null, mode), text, null);
+    }
+
+    /**
+     * {@link #setMode(Path, int)} of a path given as bytes.
+     *
+     * @param path the file's path bytes
+     * @param mode the new bits
+     * @throws IOException as {@link #setMode(Path, int)}
+     */
+    public static void setMode(byte[] path, int mode) throws IOException {
+        check(PosixNative.setMode(null, PathBytes.checked(path), mode), null, path);
+    }
+
+    /**
+     * Sets the nine permission bits and keeps the set-id and sticky bits (which java.nio's
+     * {@code Files.setPosixFilePermissions} clears). The file is held while its mode is read
+     * and written, so the bits kept are those of the file changed.
+     *
+     * @param path the file
+     * @param permissions the permissions it is to have
+     * @throws IOException as {@link #setMode(Path, int)}
+     */
+    public static void setPermissions(Path path, Set<PosixFilePermission> permissions)
+            throws IOException {
+        int bits = PosixModes.toBits(permissions);
+        String text = PathBytes.text(path);
+        check(PosixNative.setPermissions(text, null, bits), text, null);
+    }
+
+    /**
+     * {@link #setPermissions(Path, Set)} of a path given as bytes.
+     *
+     * @param path the file's path bytes
+     * @param permissions the permissions it is to have
+     * @throws IOException as {@link #setMode(Path, int)}
+     */
+    public static void setPermissions(byte[] path, Set<PosixFilePermission> permissions)
+            throws IOException {
+        int bits = PosixModes.toBits(permissions);
+        check(PosixNative.setPermissions(null, PathBytes.checked(path), bits), null, path);
+    }
+
+    // ---- Owners
+
+    private static boolean isDecimal(String text) {
+        if (text.isEmpty()) {
+            return false;
+        }
+        for (int i = 0; i < text.length(); i++) {
+            char c = text.charAt(i);
+            if (c < '0' || c > '9') {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    /**
+     * The user a name or a decimal uid names. A decimal text up to 4294967294 is the id itself,
+     * never looked up; any other text is looked up in the user database.
+     *
+     * @param nameOrId a user name, or a uid in decimal
+     * @return the user, carrying its uid
+     * @throws UserPrincipalNotFoundException when the database has no such name
+     */
+    public static PosixUser lookupUser(String nameOrId) throws UserPrincipalNotFoundException {
+        long id = PosixNative.lookUpId(Objects.requireNonNull(nameOrId, "nameOrId"), false);
+        if (id < 0) {
+            throw new UserPrincipalNotFoundException(nameOrId);
+        }
+        return new PosixUser((int) id, isDecimal(nameOrId) ? null : nameOrId);
+    }
+
+    /**
+     * The group a name or a decimal gid names, read as {@link #lookupUser} reads a user.
+     *
+     * @param nameOrId a group name, or a gid in decimal
+     * @return the group, carrying its gid
+     * @throws UserPrincipalNotFoundException when the database has no such name
+     */
+    public static PosixGroup lookupGroup(String nameOrId) throws UserPrincipalNotFoundException {
+        long id = PosixNative.lookUpId(Objects.requireNonNull(nameOrId, "nameOrId"), true);
+        if (id < 0) {
+            throw new UserPrincipalNotFoundException(nameOrId);
+        }
+        return new PosixGroup((int) id, isDecimal(nameOrId) ? null : nameOrId);
+    }
+
+    /** The uid of a principal: its own, or that of its name. */
+    static int uidOf(UserPrincipal user) throws IOException {
+        Objects.requireNonNull(user, "user");
+        return user instanceof PosixUser ? ((PosixUser) user).uid() : lookupUser(user.getName()).uid();
+    }
+
+    static int gidOf(GroupPrincipal group) throws IOException {
+        Objects.requireNonNull(group, "group");
+        return group instanceof PosixGroup
+                ? ((PosixGroup) group).gid()
+                : lookupGroup(group.getName()).gid();
+    }
+
+    static void setOwnerIds(String text, byte[] bytes, int uid, int gid) throws IOException {
+        check(PosixNative.setOwner(text, bytes, uid, gid), text, bytes);
+    }
+
+    /**
+     * Gives the file (a link itself, never its target) to user, in one lchown that leaves the
+     * group as it is at that moment. A principal of another kind is looked up by its name.
+     *
+     * @param path the file
+     * @param user the new owner
+     * @throws IOException the java.nio exception for the errno, or
+     *     {@link UserPrincipalNotFoundException}
+     */
+    public static void setOwner(Path path, UserPrincipal user) throws IOException {
+        setOwnerIds(PathBytes.text(path), null, uidOf(user), ID_UNCHANGED);
+    }
+
+    /**
+     * {@link #setOwner(Path, UserPrincipal)} of a path given as bytes.
+     *
+     * @param path the file's path bytes
+     * @param user the new owner
+     * @throws IOException as {@link #setOwner(Path, UserPrincipal)}
+     */
+    public static void setOwner(byte[] path, UserPrincipal user) throws IOException {
+        setOwnerIds(null, PathBytes.checked(path), uidOf(user), ID_UNCHANGED);
+    }
+
+    /**
+     * Gives the file to group, in one lchown that leaves the owner as it is at that moment.
+     *
+     * @param path the file
+     * @param group the new group
+     * @throws IOException as {@link #setOwner(Path, UserPrincipal)}
+     */
+    public static void setGroup(Path path, GroupPrincipal group) throws IOException {
+        setOwnerIds(PathBytes.text(path), null, ID_UNCHANGED, gidOf(group));
+    }
+
+    /**
+     * {@link #setGroup(Path, GroupPrincipal)} of a path given as bytes.
+     *
+     * @param path the file's path bytes
+     * @param group the new group
+     * @throws IOException as {@link #setOwner(Path, UserPrincipal)}
+     */
+    public static void setGroup(byte[] path, GroupPrincipal group) throws IOException {
+        setOwnerIds(null, PathBytes.checked(path), ID_UNCHANGED, gidOf(group));
+    }
+
+    /**
+     * Changes owner and group in one lchown.
+     *
+     * @param path the file
+     * @param user the new owner
+     * @param group the new group
+     * @throws IOException as {@link #setOwner(Path, UserPrincipal)}
+     */
+    public static void setOwnerAndGroup(Path path, UserPrincipal user, GroupPrincipal group)
+            throws IOException {
+        setOwnerIds(PathBytes.text(path), null, uidOf(user), gidOf(group));
+    }
+
+    /**
+     * {@link #setOwnerAndGroup(Path, UserPrincipal, GroupPrincipal)} of a path given as bytes.
+     *
+     * @param path the file's path bytes
+     * @param user the new owner
+     * @param group the new group
+     * @throws IOException as {@link #setOwner(Path, UserPrincipal)}
+     */
+    public static void setOwnerAndGroup(byte[] path, UserPrincipal user, GroupPrincipal group)
+            throws IOException {
+        setOwnerIds(null, PathBytes.checked(path), uidOf(user), gidOf(group));
+    }
+
+    // ---- Symbolic links
+
+    private static byte[] readLink(String text, byte[] bytes) throws IOException {
+        int[] errno = new int[1];
+        byte[] target = PosixNative.readLink(text, bytes, errno);
+        if (target == null) {
+            throw PosixErrors.linkException(errno[0], file(text, bytes));
+        }
+        return target;
+    }
+
+    /**
+     * The target of a symbolic link, as a path of the default file system. A target whose
+     * bytes are not valid in the file-name encoding is best read as bytes
+     * ({@link #readSymbolicLinkBytes}).
+     *
+     * @param link the link
+     * @return its target, as stored (relative targets stay relative)
+     * @throws IOException {@link java.nio.file.NotLinkException} when link is no link, else the
+     *     java.nio exception for the errno
+     */
+    public static Path readSymbolicLink(Path link) throws IOException {
+        return Paths.get(PathBytes.display(readLink(PathBytes.text(link), null)));
+    }
+
+    /**
+     * The stored bytes of a link's target.
+     *
+     * @param link the link
+     * @return a new array of the target's bytes
+     * @throws IOException as {@link #readSymbolicLink(Path)}
+     */
+    public static byte[] readSymbolicLinkBytes(Path link) throws IOException {
+        return readLink(PathBytes.text(link), null);
+    }
+
+    /**
+     * The stored bytes of the target of a link given as bytes.
+     *
+     * @param link the link's path bytes
+     * @return a new array of the target's bytes
+     * @throws IOException as {@link #readSymbolicLink(Path)}
+     */
+    public static byte[] readSymbolicLink(byte[] link) throws IOException {
+        return readLink(null, PathBytes.checked(link));
+    }
+
+    /**
+     * Creates link as a symbolic link to target (stored as given, relative or not).
+     *
+     * @param link the name of the new link
+     * @param target what it is to name
+     * @throws IOException {@link java.nio.file.FileAlreadyExistsException} when link's name
+     *     exists (whatever it is), else the java.nio exception for the errno
+     */
+    public static void createSymbolicLink(Path link, Path target) throws IOException {
+        String from = PathBytes.text(link);
+        Objects.requireNonNull(target, "target");
+        String to = target.toString();
+        int errno = PosixNative.createLink(from, null, to, null);
+        if (errno != 0) {
+            throw PosixErrors.exception(errno, link.toString(), to);
+        }
+    }
+
+    /**
+     * {@link #createSymbolicLink(Path, Path)} with both given as bytes.
+     *
+     * @param link the new link's path bytes
+     * @param target the target's bytes, stored as they are
+     * @throws IOException as {@link #createSymbolicLink(Path, Path)}
+     */
+    public static void createSymbolicLink(byte[] link, byte[] target) throws IOException {
+        int errno = PosixNative.createLink(null, PathBytes.checked(link), null,
+                PathBytes.checked(target));
+        if (errno != 0) {
+            throw PosixErrors.exception(errno, PathBytes.display(link), PathBytes.display(target));
+        }
+    }
+
+    // ---- File systems
+
+    /**
+     * Every entry of the kernel's mount table for this process ({@code /proc/self/mounts}), in
+     * its order, read in one system call sequence and parsed in one pass.
+     *
+     * @return an unmodifiable list of the entries
+     * @throws IOException the java.nio exception for the errno when the table cannot be read
+     */
+    public static List<MountEntry> mounts() throws IOException {
+        int[] errno = new int[1];
+        byte[] table = PosixNative.mountTable(errno);
+        if (table == null) {
+            throw PosixErrors.exception(errno[0], "/proc/self/mounts", null);
+        }
+        return MountEntry.parse(table);
+    }
+
+    private static FileSpace space(String text, byte[] bytes) throws IOException {
+        long[] sizes = new long[3];
+        check(PosixNative.space(text, bytes, sizes), text, bytes);
+        return new FileSpace(sizes[0], sizes[1], sizes[2]);
+    }
+
+    /**
+     * The size and free space of the file system that holds path (statfs, following links:
+     * the file system asked about is that of the file the path names).
+     *
+     * @param path a file on the file system
+     * @return its total, free and available bytes
+     * @throws IOException the java.nio exception for the errno
+     */
+    public static FileSpace space(Path path) throws IOException {
+        return space(PathBytes.text(path), null);
+    }
+
+    /**
+     * {@link #space(Path)} of a path given as bytes.
+     *
+     * @param path a file's path bytes
+     * @return its file system's total, free and available bytes
+     * @throws IOException the java.nio exception for the errno
+     */
+    public static FileSpace space(byte[] path) throws IOException {
+        return space(null, PathBytes.checked(path));
+    }
+
+    // ---- The java.nio view
+
+    /**
+     * java.nio's attribute view of a file, backed by these methods: it never follows a final
+     * link, its {@code setPermissions} keeps the set-id and sticky bits, and every write is
+     * the race-free one of this class.
+     *
+     * @param path the file
+     * @return a view of it
+     */
+    public static PosixFileAttributeView view(Path path) {
+        return new PosixView(PathBytes.text(path), null);
+    }
+
+    /**
+     * {@link #view(Path)} of a path given as bytes.
+     *
+     * @param path the file's path bytes
+     * @return a view of it
+     */
+    public static PosixFileAttributeView view(byte[] path) {
+        return new PosixView(null, PathBytes.checked(path).clone());
+    }
+
+    static void setTimes(String text, byte[] bytes, long[] times) throws IOException {
+        check(PosixNative.setTimes(text, bytes, times), text, bytes);
+    }
+}

@@ -1,0 +1,54 @@
+package com.tarn.io.file;
+
+/**
+ * The natives under {@link PosixFiles}. Each reports a failure as the errno of the system call
+ * (0 for success), and the Java side builds the exception ({@link PosixErrors}). A path comes
+ * either as a string, which the library converts to the locale's code set, or, when
+ * {@code bytes} is not null, as the bytes given to the kernel.
+ */
+final class PosixNative {
+    static {
+        NativeLoader.load();
+    }
+
+    private PosixNative() {}
+
+    /** Fills {@code record} with {@link PosixFacts#RECORD_LONGS} longs from one lstat. */
+    static native int facts(String path, byte[] bytes, long[] record);
+
+    /** fchmodat2 with AT_SYMLINK_NOFOLLOW of the 12 low bits of {@code mode}. */
+    static native int setMode(String path, byte[] bytes, int mode);
+
+    /** The 9 permission bits of {@code permissions}, keeping the file's set-id and sticky bits. */
+    static native int setPermissions(String path, byte[] bytes, int permissions);
+
+    /** lchown; -1 leaves that id unchanged. */
+    static native int setOwner(String path, byte[] bytes, int uid, int gid);
+
+    /** utimensat without following a link: access sec, nsec, modification sec, nsec;
+     *  a negative nsec leaves that time. */
+    static native int setTimes(String path, byte[] bytes, long[] times);
+
+    static native int createLink(String link, byte[] linkBytes, String target, byte[] targetBytes);
+
+    /** Total, free and available bytes. */
+    static native int space(String path, byte[] bytes, long[] sizes);
+
+    /** The link's stored bytes, or null with the errno in {@code errno[0]}. */
+    static native byte[] readLink(String path, byte[] bytes, int[] errno);
+
+    /** The text of /proc/self/mounts, or null with the errno in {@code errno[0]}. */
+    static native byte[] mountTable(int[] errno);
+
+    /** The id a decimal text or a name gives, -1 for none. */
+    static native long lookUpId(String text, boolean group);
+
+    /** The database name of the id, or null. */
+    static native String nameOfId(int id, boolean group);
+
+    /** "ENOENT", or null for a number without a constant. */
+    static native String errnoName(int errno);
+
+    /** The C library's text for the errno. */
+    static native String errnoText(int errno);
+}

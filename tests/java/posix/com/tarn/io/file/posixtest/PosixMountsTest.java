@@ -1,0 +1,113 @@
+package com.tarn.io.file.posixtest;
+
+import static org.junit.jupiter.api.Assertions.assertArrayEquals;
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertThrows;
+import static org.junit.jupiter.api.Assumptions.assumeTrue;
+
+import com.tarn.io.file.MountEntry;
+import com.tarn.io.file.PosixFiles;
+import java.io.ByteArrayOutputStream;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.nio.file.Paths;
+import java.util.ArrayList;
+import java.util.List;
+import org.junit.jupiter.api.Test;
+
+/** mounts() against the kernel's table for this process, read and decoded here on its own. */
+class PosixMountsTest {
+    /** A field of the table with its octal escapes made bytes. */
+    static byte[] decode(byte[] line, int from, int to) {
+        ByteArrayOutputStream out = new ByteArrayOutputStream();
+        for (int i = from; i < to; i++) {
+            if (line[i] == '\\' && i + 3 < to) {
+                out.write(Integer.parseInt(new String(line, i + 1, 3, StandardCharsets.US_ASCII), 8));
+                i += 3;
+            } else {
+                out.write(line[i]);
+            }
+        }
+        return out.toByteArray();
+    }
+
+    /** Each entry's four fields, as bytes. */
+    static List<byte[][]> table() throws Exception {
+        byte[] text = Files.readAllBytes(Paths.get("/proc/self/mounts"));
+        List<byte[][]> entries = new ArrayList<>();
+        int start = 0;
+        for (int end = 0; end < text.length; end++) {
+            if (text[end] != '\n') {
+                continue;
+            }
+            byte[][] fields = new byte[4][];
+            int field = 0;
+            int from = start;
+            for (int i = start; i <= end && field < 4; i++) {
+                if (i == end || text[i] == ' ') {
+                    fields[field++] = decode(text, from, i);
+                    from = i + 1;
+                }
+            }
+            entries.add(fields);
+            start = end + 1;
+        }
+        return entries;
+    }
+
+    static String utf8(byte[] b) {
+        return new String(b, StandardCharsets.UTF_8);
+    }
+
+    static void assertTable() throws Exception {
+        List<byte[][]> expected = table();
+        List<MountEntry> mounts = PosixFiles.mounts();
+        assertEquals(expected.size(), mounts.size());
+        for (int i = 0; i < mounts.size(); i++) {
+            MountEntry m = mounts.get(i);
+            byte[][] e = expected.get(i);
+            assertEquals(utf8(e[0]), m.device(), m.toString());
+            assertEquals(utf8(e[1]), m.directory());
+            assertArrayEquals(e[1], m.directoryBytes());
+            assertEquals(utf8(e[2]), m.type());
+            assertEquals(utf8(e[3]), m.options());
+        }
+        assertThrows(UnsupportedOperationException.class, () -> mounts.remove(0));
+    }
+
+    @Test
+    void everyEntryInTheKernelsOrder() throws Exception {
+        assertTable();
+    }
+
+    /** In a private mount namespace (ORVANE_TEST_TMPFS, as root): names with the table's
+     * escaped characters and with bytes invalid in UTF-8, as device and as directory. */
+    @Test
+    void escapedAndInvalidNamesAreDecoded() throws Exception {
+        String tmpfs = System.getenv("ORVANE_TEST_TMPFS");
+        assumeTrue(tmpfs != null, "runs in a private mount namespace");
+        String odd = "a b\tc\nd\\e";
+        Path dir = Files.createDirectory(Paths.get(tmpfs, odd));
+        try {
+            PosixFilesTest.run("mount", "-t", "tmpfs", "-o", "size=16k", "dev " + odd, dir.toString());
+            PosixFilesTest.run("sh", "-c", "d=\"$(printf '" + tmpfs + "/\\377x')\"; mkdir \"$d\" && "
+                    + "mount -t tmpfs -o size=16k orvane-invalid \"$d\"");
+            assertTable();
+            List<MountEntry> mounts = PosixFiles.mounts();
+            MountEntry named = mounts.get(mounts.size() - 2);
+            assertEquals(dir.toString(), named.directory());
+            assertEquals("dev " + odd, named.device());
+            assertEquals("tmpfs", named.type());
+            MountEntry invalid = mounts.get(mounts.size() - 1);
+            byte[] expected = (tmpfs + "/\u00ffx").getBytes(StandardCharsets.ISO_8859_1);
+            assertArrayEquals(expected, invalid.directoryBytes());
+            assertEquals(tmpfs + "/\ufffdx", invalid.directory());
+        } finally {
+            // Mounts inside the namespace's tmpfs would keep it from being taken down.
+            new ProcessBuilder("umount", dir.toString()).start().waitFor();
+            new ProcessBuilder("sh", "-c", "umount \"$(printf '" + tmpfs + "/\\377x')\"")
+                    .start().waitFor();
+        }
+    }
+}
