@@ -66,9 +66,12 @@ orvane: $d/loop-a/x: Unknown system error occured. (ELOOP: Too many levels of sy
 tool readlink "$d/link" "$d/dangling"
 expect 0 "f
 missing/target" ""
-tool readlink "$d/f" "$d/link" "$d/missing"
+tool readlink -v "$d/f" "$d/link" "$d/missing"
 expect 1 "f" "orvane: $d/f: System error occured. (EINVAL: Invalid argument)
 orvane: $d/missing: $ENOENT_LINE"
+# With -q no error lines, the exit status tells.
+tool readlink -q "$d/f" "$d/link" "$d/missing"
+expect 1 "f" ""
 
 # ---- ln: the text is stored as given; an existing LINK stays and is reported
 tool ln ../some/where "$d/new-link"
@@ -82,8 +85,8 @@ expect 1 "" "orvane: $d/f: File exists. (EEXIST: File exists)"
 [ -f "$d/f" ] && [ ! -L "$d/f" ] || fail "ln replaced an existing file"
 tool ln f "$d/no-such-dir/link"
 expect 1 "" "orvane: $d/no-such-dir/link: $ENOENT_LINE"
-tool ln onlyone
-expect 2 "" "orvane: ln: missing operand after 'onlyone' (expected TARGET LINK)
+tool ln
+expect 1 "" "orvane: ln: missing operand (expected TARGET [LINK])
 Try 'orvane ln --help' for more information."
 
 # ---- unlink: a link itself, never its target; a file; not a directory
@@ -100,33 +103,36 @@ tool unlink "$d/dir"
 expect 1 "" "orvane: $d/dir: Unknown system error occured. (EISDIR: Is a directory)"
 [ -d "$d/dir" ] || fail "unlink removed a directory"
 tool unlink "$d/f" "$d/dangling"
-expect 2 "" "orvane: unlink: extra operand '$d/dangling'
+expect 1 "" "orvane: unlink: extra operand '$d/dangling'
 Try 'orvane unlink --help' for more information."
 [ -f "$d/f" ] && [ -L "$d/dangling" ] || fail "unlink with two operands removed something"
 fi
 
 if part_case; then
-# ---- usage errors: exit status 2, a line and a hint on standard error, nothing done
+# ---- usage errors: a line and a hint on standard error, nothing done; a command's exits 1 as
+# GNU's commands do, the tool's own 2
 usage_cases=(
-    "|missing command|"
-    "frobnicate|unknown command 'frobnicate'|"
-    "--frob stat|unknown option '--frob'|"
-    "stat|stat: missing operand (expected PATH...)|stat "
-    "stat -x $d/f|stat: unknown option '-x'|stat "
-    "chmod 8755 $d/f|chmod: invalid mode '8755': '8' in '8755' is no operator (+, - or =)|chmod "
-    "chmod u+q $d/f|chmod: invalid mode 'u+q': 'q' is no permission (r, w, x, X, s, t) nor a class to copy (u, g, o)|chmod "
-    "chmod 17777 $d/f|chmod: invalid mode '17777': octal mode above 7777|chmod "
-    "chmod u=644 $d/f|chmod: invalid mode 'u=644': an octal number after '=' takes no class letter, in 'u=644'|chmod "
-    "chmod =64+x $d/f|chmod: invalid mode '=64+x': an octal number after '=' ends its clause, in '=64+x'|chmod "
-    "chmod u+rw|chmod: missing operand after 'u+rw' (expected MODE PATH...)|chmod "
-    "mounts extra|mounts: extra operand 'extra'|mounts "
-    "df -x|df: unknown option '-x'|df "
+    "2||missing command|"
+    "2|frobnicate|unknown command 'frobnicate'|"
+    "1|--frob stat|unrecognized option '--frob'|"
+    "1|stat|stat: missing operand (expected PATH...)|stat "
+    "1|stat -x $d/f|stat: invalid option -- 'x'|stat "
+    "1|chmod 600 $d/f --debug|chmod: unrecognized option '--debug'|chmod "
+    "1|chmod --trace 600 $d/f|chmod: unrecognized option '--trace'|chmod "
+    "1|chmod 8755 $d/f|chmod: invalid mode '8755': '8' in '8755' is no operator (+, - or =)|chmod "
+    "1|chmod u+q $d/f|chmod: invalid mode 'u+q': 'q' is no permission (r, w, x, X, s, t) nor a class to copy (u, g, o)|chmod "
+    "1|chmod 17777 $d/f|chmod: invalid mode '17777': octal mode above 7777|chmod "
+    "1|chmod u=644 $d/f|chmod: invalid mode 'u=644': an octal number after '=' takes no class letter, in 'u=644'|chmod "
+    "1|chmod =64+x $d/f|chmod: invalid mode '=64+x': an octal number after '=' ends its clause, in '=64+x'|chmod "
+    "1|chmod u+rw|chmod: missing operand after 'u+rw' (expected MODE PATH...)|chmod "
+    "1|mounts extra|mounts: extra operand 'extra'|mounts "
+    "1|df -x|df: invalid option -- 'x'|df "
 )
 for case in "${usage_cases[@]}"; do
-    IFS='|' read -r args message hint <<<"$case"
+    IFS='|' read -r code args message hint <<<"$case"
     # shellcheck disable=SC2086
     tool $args
-    expect 2 "" "orvane: $message
+    expect "$code" "" "orvane: $message
 Try 'orvane ${hint}--help' for more information."
 done
 [ "$(mode_of "$d/f")" = 0640 ] || fail "a usage error changed a file"
@@ -146,7 +152,7 @@ for c in "${commands[@]}"; do
     [[ $(head -n 1 <<<"$out") == "Usage: orvane $c"* ]] || fail "$c --help has no usage line"
 done
 tool --help chmod
-[[ $(head -n 1 <<<"$out") == "Usage: orvane chmod MODE PATH..." ]] || fail "--help chmod is not chmod's help"
+[[ $(head -n 1 <<<"$out") == "Usage: orvane chmod [OPTION]... MODE PATH..." ]] || fail "--help chmod is not chmod's help"
 
 tool --version
 expect_in "orvane $ORVANE_VERSION" out

@@ -36,12 +36,10 @@ for case in "${cases[@]}"; do
     fi
 done
 
-# After the command's name too; after "--" it is a path.
-tool stat --debug "$f"
-grep -qF "STATing file: [$f]" <<<"$out" || fail "stat --debug: no log line"
+# Only before the command's name: after it a switch is the command's unknown option (below),
+# and after "--" a path.
 tool stat -- --debug
 expect 1 "" "orvane: --debug: $ENOENT_LINE"
-
 # The launcher of the source tree, on the build of these tests.
 orvane() {
     launcher env ORVANE_BUILD_DIR="$ORVANE_BUILD" "$ORVANE_SOURCE/orvane" "$@"
@@ -50,9 +48,26 @@ orvane stat "$f"
 expect 0 "$block" ""
 orvane --debug stat "$f"
 [ "$(results)" = "$block" ] && grep -qF "STATing file: [$f]" <<<"$out" || fail "launcher --debug: no log"
-orvane stat --trace -- "$f"
+orvane --trace stat -- "$f"
 grep -qF "> entering: [Java_com_tarn_io_file_UnixOrvane_isSymLink]" <<<"$out" || fail "launcher --trace: no log"
 orvane --version
 expect_in "library: property orvane.library.path: $ORVANE_BUILD/libOrvane.so.1" out
+
+# Files named like the switches, as "chmod 600 *" hands them over, change nothing and switch
+# on no log, run with java -jar and through the launcher, whose own scan follows the same rule.
+sw=$tmp/switches
+mkdir "$sw"
+touch "$sw/--debug" "$sw/--trace" "$sw/x"
+chmod 644 "$sw"/*
+cd "$sw"
+for how in tool orvane; do
+    "$how" chmod 600 *
+    expect 1 "" "orvane: chmod: unrecognized option '--debug'
+Try 'orvane chmod --help' for more information."
+    for f2 in "$sw"/*; do
+        [ "$(mode_of "$f2")" = 0644 ] || fail "$how: chmod 600 * changed $f2"
+    done
+done
+cd /
 
 finish

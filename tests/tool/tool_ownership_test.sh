@@ -73,9 +73,13 @@ if part_case; then
 chown 0:0 "$d/f" "$d/g"
 unknown_cases=(
     "chown no-such-user-h4x|chown: invalid user: 'no-such-user-h4x'"
-    "chown $nobody:no-such-group-h4x|chown: invalid group: 'no-such-group-h4x'"
-    "chown no-such-user-h4x:$nogroup|chown: invalid user: 'no-such-user-h4x'"
-    "chown $free_uid:|chown: no login group for user '$free_uid'"
+    "chown $nobody:no-such-group-h4x|chown: invalid group: '$nobody:no-such-group-h4x'"
+    "chown no-such-user-h4x:$nogroup|chown: invalid user: 'no-such-user-h4x:$nogroup'"
+    "chown $free_uid:|chown: invalid spec: '$free_uid:'"
+    "chown 65534:|chown: invalid spec: '65534:'"
+    "chown 4294967295|chown: invalid user: '4294967295'"
+    "chown 4294967296|chown: invalid user: '4294967296'"
+    "chown :4294967295|chown: invalid group: ':4294967295'"
     "chgrp no-such-group-h4x|chgrp: invalid group: 'no-such-group-h4x'"
 )
 for case in "${unknown_cases[@]}"; do
@@ -91,20 +95,18 @@ tool chgrp "$nogroup" "$d/missing" "$d/g"
 expect 1 "" "orvane: $d/missing: $ENOENT_LINE"
 [ "$(owner_of "$d/g")" = 0:65534 ] || fail "chgrp skipped the path after a failing one"
 
-# The library reads an empty name as id 0: the tool refuses it as a usage error.
+# The library reads an empty name as id 0: the tool changes nothing for one, as GNU's commands
+# do (and for chgrp's "keep" id), but still reports a path it cannot reach.
 chown 65534:65534 "$d/f"
-usage_cases=(
-    "chown||chown: missing user"
-    "chown|:|chown: missing user and group in ':'"
-    "chgrp||chgrp: missing group"
-)
-for case in "${usage_cases[@]}"; do
-    IFS='|' read -r command spec message <<<"$case"
+noop_cases=("chown|" "chown|:" "chgrp|" "chgrp|4294967295")
+for case in "${noop_cases[@]}"; do
+    IFS='|' read -r command spec <<<"$case"
     tool "$command" "$spec" "$d/f"
-    expect 2 "" "orvane: $message
-Try 'orvane $command --help' for more information."
+    expect 0 "" ""
+    tool "$command" "$spec" "$d/missing"
+    expect 1 "" "orvane: $d/missing: $ENOENT_LINE"
 done
-[ "$(owner_of "$d/f")" = 65534:65534 ] || fail "a usage error changed the owner: $(owner_of "$d/f")"
+[ "$(owner_of "$d/f")" = 65534:65534 ] || fail "an empty name changed the owner: $(owner_of "$d/f")"
 fi
 
 finish

@@ -21,7 +21,7 @@ cases=(
     "chown nobody $d/f|$d/f: Could not change ownership of file.  Permission denied. (EPERM: Operation not permitted)"
     "chgrp nogroup $d/f|$d/f: Could not change ownership of file.  Permission denied. (EPERM: Operation not permitted)"
     "stat $d/locked/inside|$d/locked/inside: Could not query file for information.  Permission denied. (EACCES: Permission denied)"
-    "readlink $d/locked/inside|$d/locked/inside: Could not query file for information.  Permission denied. (EACCES: Permission denied)"
+    "readlink -v $d/locked/inside|$d/locked/inside: Could not query file for information.  Permission denied. (EACCES: Permission denied)"
     "ln f $d/new-link|$d/new-link: Could not create the link.  Permission denied. (EACCES: Permission denied)"
     "unlink $d/f|$d/f: Could not access symlink for removal.  Permission denied. (EACCES: Permission denied)"
     "df $d/locked/inside|$d/locked/inside: Could not access denoted path for space determination.  Permission denied. (EACCES: Permission denied)"

@@ -12,7 +12,7 @@ import java.util.List;
 
 /**
  * User and group names checked before anything changes, so that {@code chown USER:GROUP}
- * changes both or neither. Decimal ids always count as known, as the library takes them.
+ * changes both or neither. Decimal ids of 32 bits always count as known, as the library takes them.
  */
 final class AccountNames {
     private AccountNames() {}
@@ -29,7 +29,8 @@ final class AccountNames {
 
     private static boolean isKnown(String name, boolean group) {
         if (isDecimal(name)) {
-            return true;
+            // An id beyond 32 bits names nobody.
+            return name.length() <= 10 && Long.parseLong(name) <= 0xffffffffL;
         }
         UserPrincipalLookupService lookup =
                 FileSystems.getDefault().getUserPrincipalLookupService();

@@ -1,10 +1,8 @@
 package com.tarn.io.file.tool;
 
-import com.tarn.io.file.UnixOrvane;
-import com.tarn.io.file.exception.OrvaneIOException;
 import java.util.List;
 
-/** {@code chgrp GROUP PATH...}: gives each path to a group. */
+/** {@code chgrp [OPTION]... GROUP PATH...}: gives each path to a group. */
 final class ChgrpCommand implements Command {
     @Override
     public String name() {
@@ -13,7 +11,7 @@ final class ChgrpCommand implements Command {
 
     @Override
     public String synopsis() {
-        return "chgrp GROUP PATH...";
+        return "chgrp [OPTION]... GROUP PATH...";
     }
 
     @Override
@@ -24,30 +22,51 @@ final class ChgrpCommand implements Command {
     @Override
     public String help() {
         return "Gives each PATH to GROUP, a name or a decimal id; digits alone are always an id,\n"
-                + "which need not exist in the group database. A symbolic link itself changes\n"
-                + "group, never its target. An unknown GROUP changes nothing.\n";
+                + "which need not exist in the group database. An empty GROUP, or 4294967295,\n"
+                + "changes nothing. A symbolic link itself changes group, never its target. An\n"
+                + "unknown GROUP changes nothing.\n"
+                + "\n"
+                + OwnerChange.OPTIONS_HELP;
+    }
+
+    @Override
+    public List<OptionSpec> optionSpecs() {
+        return OwnerChange.optionSpecs();
     }
 
     @Override
     public int run(CommandArguments args, Reporter reporter) throws UsageException {
-        List<String> operands = args.operands(name(), 2, -1, "GROUP PATH...");
-        String group = operands.get(0);
-        // An empty name names nobody: a usage error, before any file is touched.
-        if (group.isEmpty()) {
-            throw new UsageException(name(), "missing group");
-        }
-        // Checked before any file is touched, as chown does.
-        if (!AccountNames.isGroup(group)) {
-            reporter.fail(name(), "invalid group: '" + group + "'");
-            return reporter.status();
-        }
-        for (String path : operands.subList(1, operands.size())) {
-            try {
-                UnixOrvane.setFileGroup(path, group);
-            } catch (OrvaneIOException e) {
-                reporter.fail(path, e);
+        OwnerChange.refuseFollowing(name(), args);
+        String reference = args.value(OwnerChange.REFERENCE);
+        List<Operand> operands = args.operands(name(), reference != null ? 1 : 2, -1,
+                reference != null ? "PATH..." : "GROUP PATH...");
+        String group;
+        List<String> paths;
+        if (reference != null) {
+            String[] ids = OwnerChange.reference(name(), reference, reporter);
+            if (ids == null) {
+                return reporter.status();
+            }
+            group = ids[1];
+            paths = PathOperands.of(operands, reporter);
+        } else {
+            if (reporter.refuses(operands.get(0))) {
+                return reporter.status();
+            }
+            group = operands.get(0).text();
+            paths = PathOperands.of(operands.subList(1, operands.size()), reporter);
+            // Checked before any file is touched, as chown does.
+            if (!group.isEmpty() && !AccountNames.isGroup(group)) {
+                reporter.fail(name(), "invalid group: " + Quote.of(group));
+                return reporter.status();
             }
         }
+        // An empty GROUP and the id chown(2) reads as "keep" change nothing, as with chgrp.
+        if (group.isEmpty() || group.equals(OwnerChange.UNCHANGED_ID)) {
+            OwnerChange.check(paths, args.has(OwnerChange.SILENT), reporter);
+            return reporter.status();
+        }
+        new OwnerChange(name(), null, group, args).apply(paths, args, reporter);
         return reporter.status();
     }
 }

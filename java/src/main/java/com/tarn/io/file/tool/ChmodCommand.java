@@ -2,10 +2,24 @@ package com.tarn.io.file.tool;
 
 import com.tarn.io.file.UnixOrvane;
 import com.tarn.io.file.exception.OrvaneIOException;
+import java.io.IOException;
+import java.nio.file.Files;
+import java.nio.file.Paths;
+import java.util.Arrays;
 import java.util.List;
 
-/** {@code chmod MODE PATH...}: changes the mode bits of each path. */
+/** {@code chmod [OPTION]... MODE PATH...}: changes the mode bits of each path. */
 final class ChmodCommand implements Command {
+    private static final String CHANGES = "-c";
+    private static final String SILENT = "-f";
+    private static final String VERBOSE = "-v";
+    private static final String REFERENCE = "--reference";
+    static final String RECURSIVE = "-R";
+    static final String PRESERVE_ROOT = "--preserve-root";
+    static final String NO_PRESERVE_ROOT = "--no-preserve-root";
+    /** The letters after {@code -} that make an argument a MODE, as in {@code -w}. */
+    private static final String MODE_LETTERS = "rwxXstugoa,+=01234567";
+
     @Override
     public String name() {
         return "chmod";
@@ -13,7 +27,7 @@ final class ChmodCommand implements Command {
 
     @Override
     public String synopsis() {
-        return "chmod MODE PATH...";
+        return "chmod [OPTION]... MODE PATH...";
     }
 
     @Override
@@ -33,52 +47,186 @@ final class ChmodCommand implements Command {
                 + "  u+s  g+s  +t    set-uid, set-gid, sticky\n"
                 + "  a+X             execute for directories and for files with an execute bit\n"
                 + "  =644  +111      an octal number after the operator, with no class letter\n"
-                + "  g-w  a+x  -w    no class letter means a (the umask is not consulted)\n"
+                + "  g-w  a+x  -w    no class letter means a, but bits of the umask stay as they\n"
+                + "                  are; a MODE given as an option (-w) says so when the umask\n"
+                + "                  kept a bit from changing\n"
+                + "\n"
+                + "  -c, --changes         tell each change made\n"
+                + "  -f, --silent, --quiet leave out most error lines (the exit status tells)\n"
+                + "  -v, --verbose         tell each path, changed or not\n"
+                + "  --reference=RFILE     RFILE's mode (its target's, for a link) for MODE\n"
+                + "  -R, --recursive       each directory's tree too; a symbolic link below a\n"
+                + "                        PATH is passed over, never followed\n"
+                + "  --no-preserve-root    allow -R on / (refused by default)\n"
                 + "\n"
                 + "The library never changes a symbolic link's mode nor follows the link: a link\n"
                 + "is reported as an error and left alone.\n";
     }
 
-    /** A symbolic MODE may start with a minus, as in {@code -w}. */
+    @Override
+    public List<OptionSpec> optionSpecs() {
+        return Arrays.asList(
+                OptionSpec.flag(CHANGES, "--changes"),
+                OptionSpec.flag(SILENT, "--silent", "--quiet"),
+                OptionSpec.flag(VERBOSE, "--verbose"),
+                OptionSpec.withValue(REFERENCE),
+                OptionSpec.flag(RECURSIVE, "--recursive"),
+                OptionSpec.flag(PRESERVE_ROOT),
+                OptionSpec.flag(NO_PRESERVE_ROOT));
+    }
+
+    /** A MODE may start with a minus, as in {@code -w}, and is then taken as GNU takes it. */
     @Override
     public boolean isDashOperand(String arg) {
-        try {
-            ModeExpression.parse(arg);
-            return true;
-        } catch (IllegalArgumentException e) {
-            return false;
-        }
+        return arg.length() > 1 && arg.charAt(0) == '-' && arg.charAt(1) != '-'
+                && MODE_LETTERS.indexOf(arg.charAt(1)) >= 0;
     }
 
     @Override
     public int run(CommandArguments args, Reporter reporter) throws UsageException {
-        List<String> operands = args.operands(name(), 2, -1, "MODE PATH...");
+        // Modes given as options (-w -x) join into one, and every operand is then a path.
+        List<String> dashModes = args.dashOperands();
+        String reference = args.value(REFERENCE);
+        boolean modeFromOperand = dashModes.isEmpty() && reference == null;
+        List<Operand> operands = args.operands(name(), modeFromOperand ? 2 : 1, -1,
+                modeFromOperand ? "MODE PATH..." : "PATH...");
+        String modeText = modeFromOperand ? operands.get(0).text() : String.join(",", dashModes);
+        List<Operand> pathOperands = modeFromOperand ? operands.subList(1, operands.size())
+                : operands;
         ModeExpression mode;
-        try {
-            mode = ModeExpression.parse(operands.get(0));
-        } catch (IllegalArgumentException e) {
-            throw new UsageException(name(), "invalid mode '" + operands.get(0) + "': "
-                    + e.getMessage());
-        }
-        for (String path : operands.subList(1, operands.size())) {
+        if (reference != null) {
+            mode = referenceMode(reference, reporter);
+            if (mode == null) {
+                return reporter.status();
+            }
+        } else {
             try {
-                change(path, mode, reporter);
-            } catch (OrvaneIOException e) {
-                reporter.fail(path, e);
+                mode = ModeExpression.parse(modeText);
+            } catch (IllegalArgumentException e) {
+                throw new UsageException(name(), "invalid mode '" + modeText + "': "
+                        + e.getMessage());
+            }
+        }
+        Options options = new Options(args.has(CHANGES), args.has(VERBOSE), args.has(SILENT),
+                !dashModes.isEmpty() && reference == null, ProcessUmask.get());
+        boolean recursive = args.has(RECURSIVE);
+        for (String path : PathOperands.of(pathOperands, reporter)) {
+            if (!recursive) {
+                change(path, true, mode, options, reporter);
+            } else if (preservesRoot(args) && Tree.isRoot(path)) {
+                Tree.refuseRoot(name(), path, reporter);
+            } else {
+                // A directory first, so that a mode that lets it be read does so in time.
+                Tree.walk(path, false, (entry, facts, top) ->
+                        change(entry, top, mode, options, reporter), reporter, options.silent);
             }
         }
         return reporter.status();
     }
 
-    private static void change(String path, ModeExpression mode, Reporter reporter)
-            throws OrvaneIOException {
-        if (UnixOrvane.isSymLink(path) != 0) {
-            // The library would return quietly without a change; say so rather than seem to
-            // have done it.
-            reporter.fail(path, "is a symbolic link; its mode is left unchanged");
+    /** Whether -R keeps off /: the default, unlike GNU chmod's, unless --no-preserve-root. */
+    static boolean preservesRoot(CommandArguments args) {
+        return !args.has(NO_PRESERVE_ROOT) || args.has(PRESERVE_ROOT);
+    }
+
+    /** RFILE's mode as an octal MODE; a link's target's, as chmod reads it. */
+    private ModeExpression referenceMode(String reference, Reporter reporter) {
+        try {
+            int bits = (Integer) Files.getAttribute(Paths.get(reference), "unix:mode")
+                    & ModeFormat.ALL;
+            // Five digits: all twelve bits, a directory's set-id bits too.
+            return ModeExpression.parse(String.format("%05o", bits));
+        } catch (IOException | IllegalArgumentException | UnsupportedOperationException e) {
+            reporter.fail(name(), "failed to get attributes of " + Quote.of(reference) + ": "
+                    + (e.getMessage() != null ? e.getMessage() : e.toString()));
+            return null;
+        }
+    }
+
+    /** How a run tells what it did, and the umask that clauses without a class letter keep. */
+    private static final class Options {
+        final boolean changes;
+        final boolean verbose;
+        final boolean silent;
+        final boolean diagnoseUmask;
+        final int umask;
+
+        Options(boolean changes, boolean verbose, boolean silent, boolean diagnoseUmask,
+                int umask) {
+            this.changes = changes;
+            this.verbose = verbose;
+            this.silent = silent;
+            this.diagnoseUmask = diagnoseUmask;
+            this.umask = umask;
+        }
+    }
+
+    private static void change(String path, boolean top, ModeExpression mode, Options options,
+            Reporter reporter) {
+        int current;
+        try {
+            if (UnixOrvane.isSymLink(path) != 0) {
+                if (!top) {
+                    // Below a PATH a link is passed over, as chmod -R passes over it.
+                    if (options.verbose) {
+                        reporter.println("neither symbolic link " + Quote.of(path)
+                                + " nor referent has been changed");
+                    }
+                    return;
+                }
+                // The library would return quietly without a change; say so rather than seem
+                // to have done it.
+                if (options.verbose) {
+                    reporter.println("neither symbolic link " + Quote.of(path)
+                            + " nor referent has been changed");
+                }
+                failUnlessSilent(reporter, options, path,
+                        "is a symbolic link; its mode is left unchanged");
+                return;
+            }
+            current = ModeAccess.read(path);
+        } catch (OrvaneIOException e) {
+            failUnlessSilent(reporter, options, path, ErrorMessage.of(e));
             return;
         }
-        int current = ModeAccess.read(path);
-        ModeAccess.write(path, current, mode.apply(current, FileType.isDirectory(path)));
+        boolean directory = FileType.isDirectory(path);
+        int target = mode.apply(current, directory, options.umask);
+        try {
+            ModeAccess.write(path, current, target);
+        } catch (OrvaneIOException e) {
+            if (options.verbose) {
+                reporter.println("failed to change mode of " + Quote.of(path) + " from "
+                        + described(current) + " to " + described(target));
+            }
+            failUnlessSilent(reporter, options, path, ErrorMessage.of(e));
+            return;
+        }
+        if (target != current && (options.changes || options.verbose)) {
+            reporter.println("mode of " + Quote.of(path) + " changed from " + described(current)
+                    + " to " + described(target));
+        } else if (target == current && options.verbose) {
+            reporter.println("mode of " + Quote.of(path) + " retained as " + described(target));
+        }
+        if (options.diagnoseUmask) {
+            int naive = mode.apply(current, directory, 0);
+            if ((target & ~naive) != 0) {
+                // Not silenced by -f, as with chmod.
+                reporter.fail(path, "new permissions are " + ModeFormat.symbolic(target)
+                        + ", not " + ModeFormat.symbolic(naive));
+            }
+        }
+    }
+
+    private static String described(int mode) {
+        return ModeFormat.octal(mode) + " (" + ModeFormat.symbolic(mode) + ")";
+    }
+
+    private static void failUnlessSilent(Reporter reporter, Options options, String path,
+            String message) {
+        if (options.silent) {
+            reporter.failQuietly();
+        } else {
+            reporter.fail(path, message);
+        }
     }
 }

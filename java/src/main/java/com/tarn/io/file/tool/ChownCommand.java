@@ -1,10 +1,8 @@
 package com.tarn.io.file.tool;
 
-import com.tarn.io.file.UnixOrvane;
-import com.tarn.io.file.exception.OrvaneIOException;
 import java.util.List;
 
-/** {@code chown USER[:[GROUP]] PATH...}: gives each path to a user, and to a group if named. */
+/** {@code chown [OPTION]... USER[:[GROUP]] PATH...}: gives each path to a user and group. */
 final class ChownCommand implements Command {
     @Override
     public String name() {
@@ -13,7 +11,7 @@ final class ChownCommand implements Command {
 
     @Override
     public String synopsis() {
-        return "chown USER[:[GROUP]] PATH...";
+        return "chown [OPTION]... USER[:[GROUP]] PATH...";
     }
 
     @Override
@@ -26,52 +24,77 @@ final class ChownCommand implements Command {
         return "Gives each PATH to USER and, when :GROUP follows, to GROUP; USER: gives it to\n"
                 + "USER's login group too, and :GROUP alone changes only the group. Each is a name\n"
                 + "or a decimal id; digits alone are always an id, which need not exist in the\n"
-                + "user database. Both names are checked first: an unknown one changes nothing.\n"
-                + "A symbolic link itself changes hands, never its target.\n";
+                + "user database (USER: needs a name). An empty USER[:GROUP] changes nothing.\n"
+                + "Both names are checked first: an unknown one changes nothing. A symbolic link\n"
+                + "itself changes hands, never its target.\n"
+                + "\n"
+                + OwnerChange.OPTIONS_HELP;
+    }
+
+    @Override
+    public List<OptionSpec> optionSpecs() {
+        return OwnerChange.optionSpecs();
     }
 
     @Override
     public int run(CommandArguments args, Reporter reporter) throws UsageException {
-        List<String> operands = args.operands(name(), 2, -1, "USER[:[GROUP]] PATH...");
-        String spec = operands.get(0);
-        int colon = spec.indexOf(':');
-        String user = colon < 0 ? spec : spec.substring(0, colon);
-        String group = colon < 0 ? null : spec.substring(colon + 1);
-        if (user.isEmpty() && group == null) {
-            throw new UsageException(name(), "missing user");
-        }
-        // An empty name names nobody (the library would read it as id 0): USER: means the
-        // user's login group, and ':' alone is a usage error.
-        if (user.isEmpty() && group.isEmpty()) {
-            throw new UsageException(name(), "missing user and group in '" + spec + "'");
-        }
-        // Both names are checked before any file is touched: nothing or everything changes.
-        if (!user.isEmpty() && !AccountNames.isUser(user)) {
-            reporter.fail(name(), "invalid user: '" + user + "'");
-            return reporter.status();
-        }
-        if (group != null && group.isEmpty()) {
-            group = AccountNames.loginGroup(user);
-            if (group == null) {
-                reporter.fail(name(), "no login group for user '" + user + "'");
+        OwnerChange.refuseFollowing(name(), args);
+        String reference = args.value(OwnerChange.REFERENCE);
+        List<Operand> operands = args.operands(name(), reference != null ? 1 : 2, -1,
+                reference != null ? "PATH..." : "USER[:[GROUP]] PATH...");
+        String user;
+        String group;
+        List<String> paths;
+        if (reference != null) {
+            String[] ids = OwnerChange.reference(name(), reference, reporter);
+            if (ids == null) {
                 return reporter.status();
             }
-        } else if (group != null && !AccountNames.isGroup(group)) {
-            reporter.fail(name(), "invalid group: '" + group + "'");
-            return reporter.status();
-        }
-        for (String path : operands.subList(1, operands.size())) {
-            try {
-                if (!user.isEmpty()) {
-                    UnixOrvane.setFileOwner(path, user);
+            user = ids[0];
+            group = ids[1];
+            paths = PathOperands.of(operands, reporter);
+        } else {
+            if (reporter.refuses(operands.get(0))) {
+                return reporter.status();
+            }
+            String spec = operands.get(0).text();
+            paths = PathOperands.of(operands.subList(1, operands.size()), reporter);
+            int colon = spec.indexOf(':');
+            if (colon < 0 && spec.indexOf('.') >= 0 && !AccountNames.isUser(spec)) {
+                // The old separator, still taken when no user has the whole name.
+                reporter.warn(name(), "warning: '.' should be ':': " + Quote.of(spec));
+                colon = spec.indexOf('.');
+            }
+            user = colon < 0 ? spec : spec.substring(0, colon);
+            group = colon < 0 ? null : spec.substring(colon + 1);
+            // Both names are checked before any file is touched: nothing or everything
+            // changes.
+            if (!user.isEmpty() && (!AccountNames.isUser(user) || user.equals(
+                    OwnerChange.UNCHANGED_ID))) {
+                reporter.fail(name(), "invalid user: " + Quote.of(spec));
+                return reporter.status();
+            }
+            if (group != null && group.isEmpty() && !user.isEmpty()) {
+                // USER: is USER's login group, which a bare id has none of.
+                group = AccountNames.isDecimal(user) ? null : AccountNames.loginGroup(user);
+                if (group == null) {
+                    reporter.fail(name(), "invalid spec: " + Quote.of(spec));
+                    return reporter.status();
                 }
-                if (group != null) {
-                    UnixOrvane.setFileGroup(path, group);
-                }
-            } catch (OrvaneIOException e) {
-                reporter.fail(path, e);
+            } else if (group != null && !group.isEmpty() && (!AccountNames.isGroup(group)
+                    || group.equals(OwnerChange.UNCHANGED_ID))) {
+                reporter.fail(name(), "invalid group: " + Quote.of(spec));
+                return reporter.status();
+            }
+            // An empty name changes nothing, as with chown; the library would read it as 0.
+            user = user.isEmpty() ? null : user;
+            group = group == null || group.isEmpty() ? null : group;
+            if (user == null && group == null) {
+                OwnerChange.check(paths, args.has(OwnerChange.SILENT), reporter);
+                return reporter.status();
             }
         }
+        new OwnerChange(name(), user, group, args).apply(paths, args, reporter);
         return reporter.status();
     }
 }

@@ -1,7 +1,9 @@
 package com.tarn.io.file.tool;
 
+import java.util.ArrayList;
 import java.util.Collection;
 import java.util.Collections;
+import java.util.List;
 
 /** One subcommand of the tool. */
 interface Command {
@@ -20,6 +22,15 @@ interface Command {
     /** The options it takes besides {@code --help}. */
     default Collection<String> options() {
         return Collections.emptySet();
+    }
+
+    /** The options it takes besides {@code --help} and {@code --version}, with their values. */
+    default List<OptionSpec> optionSpecs() {
+        List<OptionSpec> specs = new ArrayList<>();
+        for (String name : options()) {
+            specs.add(OptionSpec.flag(name));
+        }
+        return specs;
     }
 
     /** Whether an argument that looks like an option is one of the command's operands. */

@@ -3,62 +3,186 @@ package com.tarn.io.file.tool;
 import java.util.ArrayList;
 import java.util.Collection;
 import java.util.Collections;
-import java.util.HashSet;
+import java.util.HashMap;
 import java.util.List;
-import java.util.Set;
+import java.util.Map;
 import java.util.function.Predicate;
 
 /**
- * A command's arguments split into options and operands. An argument that starts with
- * {@code -} and is longer than that is an option until a {@code --} argument, unless the
- * command takes it as an operand (chmod's {@code -w}); after {@code --} every argument is an
- * operand. {@code --help} is every command's option.
+ * A command's arguments split into options and operands, by the rules of GNU's option parser:
+ * options and operands may come in any order until a {@code --} argument, after which every
+ * argument is an operand; {@code -} alone is an operand; short switches may be grouped
+ * ({@code -sf}); a short option's value is the rest of its argument or the next argument
+ * ({@code -cFMT}, {@code -c FMT}); a long option may be shortened to any unambiguous prefix and
+ * takes its value after {@code =} or as the next argument. {@code --help} and
+ * {@code --version} are every command's options. An argument that the command takes as an
+ * operand although it starts with {@code -} (chmod's {@code -w}) is kept apart, in order.
  */
 final class CommandArguments {
-    private final Set<String> options;
-    private final List<String> operands;
+    static final String VERSION = "--version";
 
-    private CommandArguments(Set<String> options, List<String> operands) {
-        this.options = Collections.unmodifiableSet(options);
+    private final Map<String, String> options;
+    private final List<Operand> operands;
+    private final List<String> dashOperands;
+
+    private CommandArguments(Map<String, String> options, List<Operand> operands,
+            List<String> dashOperands) {
+        this.options = Collections.unmodifiableMap(options);
         this.operands = Collections.unmodifiableList(operands);
+        this.dashOperands = Collections.unmodifiableList(dashOperands);
     }
 
     /**
      * @param command the command's name, for the message of a usage error
      * @param args the arguments after the command's name
-     * @param allowed the options the command takes besides {@code --help}
+     * @param allowed the switches the command takes besides {@code --help}
      * @param dashOperand which arguments that look like options are operands
      * @throws UsageException for an option the command does not take
      */
-    static CommandArguments parse(String command, List<String> args, Collection<String> allowed,
+    static CommandArguments parse(String command, List<Operand> args, Collection<String> allowed,
             Predicate<String> dashOperand) throws UsageException {
-        Set<String> options = new HashSet<>();
-        List<String> operands = new ArrayList<>();
-        boolean optionsEnded = false;
-        for (String arg : args) {
-            if (optionsEnded || arg.length() < 2 || !arg.startsWith("-")) {
-                operands.add(arg);
-            } else if (arg.equals(CommandLine.END_OF_OPTIONS)) {
-                optionsEnded = true;
-            } else if (arg.equals(CommandLine.HELP) || allowed.contains(arg)) {
-                options.add(arg);
-            } else if (dashOperand.test(arg)) {
-                operands.add(arg);
-            } else {
-                throw new UsageException(command, "unknown option '" + arg + "'");
-            }
+        List<OptionSpec> specs = new ArrayList<>();
+        for (String name : allowed) {
+            specs.add(OptionSpec.flag(name));
         }
-        return new CommandArguments(options, operands);
+        return parse(command, args, specs, dashOperand);
     }
 
-    /** Whether the option was given. */
+    /**
+     * @param specs the options the command takes besides {@code --help} and {@code --version}
+     * @throws UsageException for an option the command does not take, or one without its value
+     */
+    static CommandArguments parse(String command, List<Operand> args, List<OptionSpec> specs,
+            Predicate<String> dashOperand) throws UsageException {
+        List<OptionSpec> all = new ArrayList<>(specs);
+        all.add(OptionSpec.flag(CommandLine.HELP));
+        all.add(OptionSpec.flag(VERSION));
+        Map<String, String> options = new HashMap<>();
+        List<Operand> operands = new ArrayList<>();
+        List<String> dashOperands = new ArrayList<>();
+        boolean optionsEnded = false;
+        for (int i = 0; i < args.size(); i++) {
+            String arg = args.get(i).text();
+            if (optionsEnded || arg.length() < 2 || !arg.startsWith("-")) {
+                operands.add(args.get(i));
+            } else if (arg.equals(CommandLine.END_OF_OPTIONS)) {
+                optionsEnded = true;
+            } else if (dashOperand.test(arg)) {
+                dashOperands.add(arg);
+            } else if (arg.startsWith("--")) {
+                int equals = arg.indexOf('=');
+                String name = equals < 0 ? arg : arg.substring(0, equals);
+                OptionSpec spec = longOption(command, all, name, arg);
+                String value = equals < 0 ? null : arg.substring(equals + 1);
+                switch (spec.value()) {
+                    case NONE:
+                        if (value != null) {
+                            throw new UsageException(command, "option '" + spec.names().stream()
+                                    .filter(n -> n.startsWith(name)).findFirst().orElse(name)
+                                    + "' doesn't allow an argument");
+                        }
+                        value = "";
+                        break;
+                    case REQUIRED:
+                        if (value == null) {
+                            if (i + 1 >= args.size()) {
+                                throw new UsageException(command, "option '" + name
+                                        + "' requires an argument");
+                            }
+                            value = args.get(++i).text();
+                        }
+                        break;
+                    default:
+                        break;
+                }
+                put(options, spec, value);
+            } else {
+                for (int j = 1; j < arg.length(); j++) {
+                    OptionSpec spec = shortOption(all, arg.charAt(j));
+                    if (spec == null) {
+                        throw UsageException.unknownOption(command, "-" + arg.charAt(j));
+                    }
+                    if (spec.value() == OptionSpec.Value.NONE) {
+                        put(options, spec, "");
+                        continue;
+                    }
+                    String value;
+                    if (j + 1 < arg.length()) {
+                        value = arg.substring(j + 1);
+                    } else if (i + 1 < args.size()) {
+                        value = args.get(++i).text();
+                    } else {
+                        throw new UsageException(command, "option requires an argument -- '"
+                                + arg.charAt(j) + "'");
+                    }
+                    put(options, spec, value);
+                    break;
+                }
+            }
+        }
+        return new CommandArguments(options, operands, dashOperands);
+    }
+
+    private static void put(Map<String, String> options, OptionSpec spec, String value) {
+        // As with GNU's commands, a later value of the same option wins.
+        options.put(spec.key(), value == null ? "" : value);
+    }
+
+    private static OptionSpec longOption(String command, List<OptionSpec> specs, String name,
+            String arg) throws UsageException {
+        OptionSpec found = null;
+        boolean ambiguous = false;
+        for (OptionSpec spec : specs) {
+            for (String candidate : spec.names()) {
+                if (!candidate.startsWith("--")) {
+                    continue;
+                }
+                if (candidate.equals(name)) {
+                    return spec;
+                }
+                if (candidate.startsWith(name)) {
+                    ambiguous |= found != null && found != spec;
+                    found = spec;
+                }
+            }
+        }
+        if (ambiguous) {
+            throw new UsageException(command, "option '" + name + "' is ambiguous");
+        }
+        if (found == null) {
+            throw UsageException.unknownOption(command, arg);
+        }
+        return found;
+    }
+
+    private static OptionSpec shortOption(List<OptionSpec> specs, char letter) {
+        String name = "-" + letter;
+        for (OptionSpec spec : specs) {
+            if (spec.names().contains(name)) {
+                return spec;
+            }
+        }
+        return null;
+    }
+
+    /** Whether the option was given, asked for by its first name. */
     boolean has(String option) {
-        return options.contains(option);
+        return options.containsKey(option);
+    }
+
+    /** The option's value (its last), "" for a switch, or null when it was not given. */
+    String value(String option) {
+        return options.get(option);
     }
 
     /** The operands, in their order. */
-    List<String> operands() {
+    List<Operand> operands() {
         return operands;
+    }
+
+    /** The arguments that looked like options but the command takes as operands, in order. */
+    List<String> dashOperands() {
+        return dashOperands;
     }
 
     /**
@@ -70,7 +194,7 @@ final class CommandArguments {
      * @param what the operands' names for the message, such as {@code "MODE PATH..."}
      * @throws UsageException when there are too few or too many
      */
-    List<String> operands(String command, int min, int max, String what) throws UsageException {
+    List<Operand> operands(String command, int min, int max, String what) throws UsageException {
         if (operands.size() < min) {
             throw new UsageException(command,
                     (operands.isEmpty() ? "missing operand" : "missing operand after '"

@@ -7,10 +7,12 @@ import java.util.List;
 /**
  * The tool's command line: run-wide options, then a command and the command's own arguments.
  *
- * <p>{@code --debug} and {@code --trace} count anywhere before a {@code --} argument, also after
- * the command's name, and are taken out of the command's arguments; the launcher scripts look
- * for them by the same rule. {@code --version} and {@code --help} go before the command; with a
- * command, {@code --help} before or after its name asks for that command's help.
+ * <p>The run-wide options {@code --debug}, {@code --trace}, {@code --help} and {@code --version}
+ * count only before the command's name: everything after it is the command's, so a file named
+ * {@code --debug} that a shell pattern puts there is refused as the command's unknown option
+ * rather than taken as a switch. The launcher scripts look for the log switches by the same
+ * rule. With a command, {@code --help} before its name or as its option asks for that
+ * command's help.
  */
 final class CommandLine {
     static final String DEBUG = "--debug";
@@ -24,10 +26,10 @@ final class CommandLine {
     private final boolean help;
     private final boolean version;
     private final String command;
-    private final List<String> commandArguments;
+    private final List<Operand> commandArguments;
 
     private CommandLine(boolean debug, boolean trace, boolean help, boolean version,
-            String command, List<String> commandArguments) {
+            String command, List<Operand> commandArguments) {
         this.debug = debug;
         this.trace = trace;
         this.help = help;
@@ -36,34 +38,32 @@ final class CommandLine {
         this.commandArguments = Collections.unmodifiableList(commandArguments);
     }
 
-    static CommandLine parse(String[] args) throws UsageException {
+    static CommandLine parse(List<Operand> args) throws UsageException {
         boolean debug = false;
         boolean trace = false;
         boolean help = false;
         boolean version = false;
         boolean optionsEnded = false;
         String command = null;
-        List<String> rest = new ArrayList<>();
-        for (String arg : args) {
-            if (!optionsEnded && arg.equals(DEBUG)) {
-                debug = true;
-            } else if (!optionsEnded && arg.equals(TRACE)) {
-                trace = true;
-            } else if (command != null) {
-                if (arg.equals(END_OF_OPTIONS)) {
-                    optionsEnded = true;
-                }
-                rest.add(arg);
+        List<Operand> rest = new ArrayList<>();
+        for (Operand operand : args) {
+            String arg = operand.text();
+            if (command != null) {
+                rest.add(operand);
             } else if (optionsEnded || !arg.startsWith("-")) {
                 command = arg;
             } else if (arg.equals(END_OF_OPTIONS)) {
                 optionsEnded = true;
+            } else if (arg.equals(DEBUG)) {
+                debug = true;
+            } else if (arg.equals(TRACE)) {
+                trace = true;
             } else if (arg.equals(HELP)) {
                 help = true;
             } else if (arg.equals(VERSION)) {
                 version = true;
             } else {
-                throw new UsageException(null, "unknown option '" + arg + "'");
+                throw UsageException.unknownOption(null, arg);
             }
         }
         return new CommandLine(debug, trace, help, version, command, rest);
@@ -94,8 +94,8 @@ final class CommandLine {
         return command;
     }
 
-    /** The arguments after the command's name, without {@code --debug} and {@code --trace}. */
-    List<String> commandArguments() {
+    /** The arguments after the command's name. */
+    List<Operand> commandArguments() {
         return commandArguments;
     }
 }

@@ -11,6 +11,16 @@ import com.tarn.io.file.SystemErrors;
 final class Errnos {
     private Errnos() {}
 
+    /** The errno whose description is {@code text}, or 0 for none. */
+    static int byDescription(String text) {
+        for (int errno = 1; errno <= last(); errno++) {
+            if (text.equals(description(errno))) {
+                return errno;
+            }
+        }
+        return 0;
+    }
+
     /** The name of {@code errno}, such as {@code ENOENT}, or null when the C library has none. */
     static String name(int errno) {
         return SystemErrors.name(errno);

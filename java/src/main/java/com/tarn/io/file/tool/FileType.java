@@ -3,7 +3,6 @@ package com.tarn.io.file.tool;
 import java.io.IOException;
 import java.nio.file.Files;
 import java.nio.file.LinkOption;
-import java.nio.file.Paths;
 import java.util.Map;
 
 /**
@@ -30,11 +29,12 @@ final class FileType {
 
     /**
      * The type of {@code path}, or null when java.nio cannot tell it (a name that the Java VM's
-     * code set cannot hold, or a file that went away meanwhile).
+     * code set cannot hold, or a file that went away meanwhile). A path that ends in / is
+     * what the kernel finds there: a link's directory.
      */
     static FileType of(String path) {
         try {
-            Map<String, Object> attributes = Files.readAttributes(Paths.get(path),
+            Map<String, Object> attributes = Files.readAttributes(FileFacts.nioPath(path),
                     "unix:mode,size", LinkOption.NOFOLLOW_LINKS);
             return new FileType((Integer) attributes.get("mode") & TYPE_MASK,
                     (Long) attributes.get("size"));

@@ -6,7 +6,7 @@ final class HelpText {
 
     static String tool() {
         StringBuilder text = new StringBuilder();
-        text.append("Usage: orvane [--debug] [--trace] COMMAND [ARG]...\n")
+        text.append("Usage: orvane [--debug] [--trace] COMMAND [ARG]...   (options before COMMAND)\n")
                 .append("       orvane COMMAND --help\n")
                 .append("       orvane --help | --version\n")
                 .append("\n")
@@ -37,7 +37,8 @@ final class HelpText {
                 .append("Errors are reported as 'orvane: PATH: MESSAGE (ERRNO: DESCRIPTION)' on\n")
                 .append("standard error, DESCRIPTION being the system's words for the error number.\n")
                 .append("Exit status: 0 on success, 1 when any path failed (the others are still\n")
-                .append("done), 2 for a usage error.\n");
+                .append("done) or for a command's usage error, as GNU's commands exit, 2 for a\n")
+                .append("usage error of the tool's own options.\n");
         return text.toString();
     }
 

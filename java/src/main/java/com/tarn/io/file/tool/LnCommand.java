@@ -2,15 +2,27 @@ package com.tarn.io.file.tool;
 
 import com.tarn.io.file.UnixOrvane;
 import com.tarn.io.file.exception.OrvaneIOException;
-import java.util.Collection;
-import java.util.Collections;
+import java.nio.file.Path;
+import java.nio.file.Paths;
+import java.util.ArrayList;
+import java.util.Arrays;
 import java.util.List;
 
-/** {@code ln TARGET LINK}: makes a symbolic link. */
+/**
+ * {@code ln [OPTION]... TARGET [LINK]}, {@code ln TARGET... DIRECTORY}, {@code ln -t DIRECTORY
+ * TARGET...}: makes symbolic links.
+ */
 final class LnCommand implements Command {
     private static final int EEXIST = 17;
+    private static final int EISDIR = 21;
 
     private static final String SYMBOLIC = "-s";
+    private static final String FORCE = "-f";
+    private static final String NO_TARGET_DIRECTORY = "-T";
+    private static final String TARGET_DIRECTORY = "-t";
+    private static final String RELATIVE = "-r";
+    private static final String NO_DEREFERENCE = "-n";
+    private static final String VERBOSE = "-v";
 
     @Override
     public String name() {
@@ -19,42 +31,165 @@ final class LnCommand implements Command {
 
     @Override
     public String synopsis() {
-        return "ln [-s] TARGET LINK";
+        return "ln [OPTION]... TARGET [LINK]";
     }
 
     @Override
     public String summary() {
-        return "make the symbolic link LINK with the text TARGET";
+        return "make symbolic links with the text TARGET";
     }
 
     @Override
     public String help() {
-        return "Makes the symbolic link LINK whose text is TARGET, exactly as given; TARGET need\n"
+        return "  or:  orvane ln [OPTION]... TARGET... DIR\n"
+                + "  or:  orvane ln [OPTION]... -t DIR TARGET...\n"
+                + "\n"
+                + "Makes the symbolic link LINK whose text is TARGET, exactly as given; TARGET need\n"
                 + "not exist. Links are always symbolic (-s is taken and changes nothing). When\n"
-                + "something already stands at LINK it is left as it is and reported (EEXIST).\n";
+                + "LINK is a directory, or a link to one, or LINK is left out (the current\n"
+                + "directory), the link is made in it under TARGET's last name; with several\n"
+                + "TARGETs the last operand must be that directory. Something that already\n"
+                + "stands at a link's name is left as it is and reported (EEXIST), unless -f.\n"
+                + "\n"
+                + "  -f, --force                 remove what stands at a link's name first (not a\n"
+                + "                              directory)\n"
+                + "  -n, --no-dereference        take a LINK that is a link to a directory as a\n"
+                + "                              name, not as the directory\n"
+                + "  -r, --relative              store TARGET relative to the link's directory\n"
+                + "  -t, --target-directory=DIR  make the links in DIR\n"
+                + "  -T, --no-target-directory   LINK is always the link's name\n"
+                + "  -v, --verbose               tell each link made: 'LINK' -> 'TARGET'\n";
     }
 
     @Override
-    public Collection<String> options() {
-        return Collections.singleton(SYMBOLIC);
+    public List<OptionSpec> optionSpecs() {
+        return Arrays.asList(
+                OptionSpec.flag(SYMBOLIC, "--symbolic"),
+                OptionSpec.flag(FORCE, "--force"),
+                OptionSpec.flag(NO_TARGET_DIRECTORY, "--no-target-directory"),
+                OptionSpec.withValue(TARGET_DIRECTORY, "--target-directory"),
+                OptionSpec.flag(RELATIVE, "--relative"),
+                OptionSpec.flag(NO_DEREFERENCE, "--no-dereference"),
+                OptionSpec.flag(VERBOSE, "--verbose"));
     }
 
     @Override
     public int run(CommandArguments args, Reporter reporter) throws UsageException {
-        List<String> operands = args.operands(name(), 2, 2, "TARGET LINK");
-        String target = operands.get(0);
-        String link = operands.get(1);
-        // The library returns quietly when LINK exists; tell the user as ln does.
-        if (exists(link)) {
-            reporter.fail(link, ErrorMessage.of("File exists.", EEXIST));
+        String directory = args.value(TARGET_DIRECTORY);
+        boolean noDirectory = args.has(NO_TARGET_DIRECTORY);
+        boolean noDereference = args.has(NO_DEREFERENCE) || noDirectory;
+        // A TARGET text the library would store other bytes of is refused, as a LINK would be.
+        boolean refused = false;
+        for (Operand operand : args.operands()) {
+            refused |= reporter.refuses(operand);
+        }
+        if (refused) {
             return reporter.status();
         }
-        try {
-            UnixOrvane.createSymLink(link, target);
-        } catch (OrvaneIOException e) {
-            reporter.fail(link, e);
+        List<String> operands = Operand.texts(args.operands());
+        if (directory != null && noDirectory) {
+            throw new UsageException(name(), "cannot combine --target-directory and"
+                    + " --no-target-directory");
+        }
+        List<String> targets;
+        if (directory != null) {
+            targets = Operand.texts(args.operands(name(), 1, -1, "TARGET..."));
+            if (!isDirectory(directory, false)) {
+                reporter.fail(directory, ErrorMessage.of("target is not a directory", 20));
+                return reporter.status();
+            }
+        } else if (noDirectory) {
+            args.operands(name(), 2, 2, "TARGET LINK");
+            return link(operands.get(0), args.operands().get(1).path(), args, reporter);
+        } else if (operands.size() == 1) {
+            targets = Operand.texts(args.operands(name(), 1, -1, "TARGET [LINK]"));
+            directory = ".";
+        } else {
+            args.operands(name(), 1, -1, "TARGET [LINK]");
+            String last = operands.get(operands.size() - 1);
+            if (operands.size() == 2 && !isDirectory(last, noDereference)) {
+                return link(operands.get(0), args.operands().get(1).path(), args, reporter);
+            }
+            if (!isDirectory(last, noDereference)) {
+                throw new UsageException(name(), "target '" + last + "' is not a directory");
+            }
+            directory = last;
+            targets = new ArrayList<>(operands.subList(0, operands.size() - 1));
+        }
+        for (String target : targets) {
+            String name = lastName(target);
+            link(target, directory.endsWith("/") ? directory + name
+                    : directory.equals(".") && operands.size() == 1 ? name
+                    : directory + "/" + name, args, reporter);
         }
         return reporter.status();
+    }
+
+    private int link(String target, String link, CommandArguments args, Reporter reporter) {
+        String text = args.has(RELATIVE) ? relative(target, link) : target;
+        if (exists(link)) {
+            if (!args.has(FORCE)) {
+                reporter.fail(link, ErrorMessage.of("File exists.", EEXIST));
+                return reporter.status();
+            }
+            if (isDirectory(link, true)) {
+                reporter.fail(link, ErrorMessage.of("cannot overwrite directory", EISDIR));
+                return reporter.status();
+            }
+            try {
+                UnixOrvane.symlinkDelete(link);
+            } catch (OrvaneIOException e) {
+                reporter.fail(link, e);
+                return reporter.status();
+            }
+        }
+        try {
+            UnixOrvane.createSymLink(link, text);
+        } catch (OrvaneIOException e) {
+            reporter.fail(link, e);
+            return reporter.status();
+        }
+        if (args.has(VERBOSE)) {
+            reporter.println(Quote.of(link) + " -> " + Quote.of(text));
+        }
+        return reporter.status();
+    }
+
+    /** The last name of a path, trailing slashes left out ({@code a/b/} gives {@code b}). */
+    private static String lastName(String path) {
+        String trimmed = path.replaceAll("/+$", "");
+        if (trimmed.isEmpty()) {
+            return "/";
+        }
+        return trimmed.substring(trimmed.lastIndexOf('/') + 1);
+    }
+
+    /** TARGET as seen from the link's directory, both resolved as readlink -m resolves. */
+    private static String relative(String target, String link) {
+        try {
+            Path to = Paths.get(Canonical.of(target, Canonical.Mode.MISSING));
+            // The link's directory is resolved, never the link's own name (it may be a link
+            // that -f replaces).
+            String trimmed = link.replaceAll("/+$", "");
+            int slash = trimmed.lastIndexOf('/');
+            String directory = slash < 0 ? "." : slash == 0 ? "/" : trimmed.substring(0, slash);
+            Path from = Paths.get(Canonical.of(directory, Canonical.Mode.MISSING));
+            String text = from.relativize(to).toString();
+            return text.isEmpty() ? "." : text;
+        } catch (Canonical.Failure | IllegalArgumentException e) {
+            return target;
+        }
+    }
+
+    /** Whether the path is a directory, or (unless {@code itself}) a link to one. */
+    private static boolean isDirectory(String path, boolean itself) {
+        FileFacts facts;
+        try {
+            facts = FileFacts.of(itself ? path : path.endsWith("/") ? path : path + "/");
+        } catch (java.io.IOException | IllegalArgumentException e) {
+            return false;
+        }
+        return facts.isDirectory();
     }
 
     /** Whether anything stands at the path; when that cannot be told, creating will say why. */

@@ -15,7 +15,7 @@ import java.util.List;
  * <p>A clause is {@code [ugoa]*} followed by one or more actions, each an operator {@code +},
  * {@code -} or {@code =} with letters of {@code rwxXst}, or one of {@code ugo} to copy that
  * class's permissions, or (with no class letter) an octal number. No class letter means all
- * classes; unlike chmod, the umask is not consulted then. {@code X} is execute for directories
+ * classes but the bits of the umask, as with chmod. {@code X} is execute for directories
  * and for files that have an execute bit already. {@code s} affects the owner's and the group's
  * set-id bit, {@code t} the sticky bit, each only where the clause's classes include the bit's
  * class (the owner for set-uid, the group for set-gid, others for sticky). {@code =} clears the
@@ -53,10 +53,13 @@ final class ModeExpression {
         return new ModeExpression(actions);
     }
 
-    /** The mode that this expression makes of {@code mode}, of a directory or not. */
-    int apply(int mode, boolean directory) {
+    /**
+     * The mode that this expression makes of {@code mode}, of a directory or not, where a
+     * clause without a class letter leaves the bits of {@code umask} alone.
+     */
+    int apply(int mode, boolean directory, int umask) {
         for (Action action : actions) {
-            mode = action.apply(mode, directory);
+            mode = action.apply(mode, directory, umask);
         }
         return mode;
     }
@@ -178,7 +181,7 @@ final class ModeExpression {
             return who != 0 ? who & value : value;
         }
 
-        int apply(int mode, boolean directory) {
+        int apply(int mode, boolean directory, int umask) {
             int omitted = (directory ? SET_IDS : 0) & ~mentioned;
             int value = bits;
             switch (kind) {
@@ -195,7 +198,7 @@ final class ModeExpression {
                 default:
                     break;
             }
-            value &= (who != 0 ? who : ALL) & ~omitted;
+            value &= (who != 0 ? who : ALL & ~umask) & ~omitted;
             switch (op) {
                 case '+':
                     return mode | value;

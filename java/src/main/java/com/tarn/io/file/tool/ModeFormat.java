@@ -24,7 +24,14 @@ final class ModeFormat {
 
     /** The twelve mode bits as four octal digits, such as {@code 4755} or {@code 0644}. */
     static String octal(int mode) {
-        return String.format("%04o", mode & ALL);
+        // By hand: the first String.format of a VM sets up its formatter and pattern classes,
+        // which costs the tool's start more than all the rest of a stat.
+        int bits = mode & ALL;
+        char[] digits = new char[4];
+        for (int i = 3; i >= 0; i--, bits >>= 3) {
+            digits[i] = (char) ('0' + (bits & 7));
+        }
+        return new String(digits);
     }
 
     private static void appendClass(StringBuilder text, int triplet, boolean special, char mark) {

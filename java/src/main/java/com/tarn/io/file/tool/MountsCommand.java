@@ -26,7 +26,8 @@ final class MountsCommand implements Command {
     @Override
     public String help() {
         return "Prints the directory of every entry of the mount table " + MOUNT_TABLE + ", one a\n"
-                + "line, in the table's order; a directory mounted twice is printed twice.\n";
+                + "line, in the table's order; a directory mounted twice is printed twice. A control\n"
+                + "character in a name (a newline) shows as ?, as df shows it.\n";
     }
 
     @Override
@@ -35,7 +36,7 @@ final class MountsCommand implements Command {
         String[] mounts = mountedDirectories(reporter);
         if (mounts != null) {
             for (String mount : mounts) {
-                reporter.println(mount);
+                reporter.println(DfTable.shown(mount));
             }
         }
         return reporter.status();

@@ -2,9 +2,19 @@ package com.tarn.io.file.tool;
 
 import com.tarn.io.file.UnixOrvane;
 import com.tarn.io.file.exception.OrvaneIOException;
+import java.util.Arrays;
+import java.util.List;
 
-/** {@code readlink PATH...}: prints the text of each symbolic link. */
+/** {@code readlink [OPTION]... PATH...}: prints the text of each symbolic link. */
 final class ReadlinkCommand implements Command {
+    private static final String CANONICALIZE = "-f";
+    private static final String EXISTING = "-e";
+    private static final String MISSING = "-m";
+    private static final String NO_NEWLINE = "-n";
+    private static final String ZERO = "-z";
+    private static final String QUIET = "-q";
+    private static final String VERBOSE = "-v";
+
     @Override
     public String name() {
         return "readlink";
@@ -12,30 +22,104 @@ final class ReadlinkCommand implements Command {
 
     @Override
     public String synopsis() {
-        return "readlink PATH...";
+        return "readlink [OPTION]... PATH...";
     }
 
     @Override
     public String summary() {
-        return "print the text of each symbolic link";
+        return "print the text of each symbolic link, or its resolved name";
     }
 
     @Override
     public String help() {
         return "Prints the text stored in each symbolic link PATH, one a line, exactly as stored:\n"
                 + "relative texts stay relative and a missing target does not matter. A PATH that\n"
-                + "is no symbolic link is an error (EINVAL).\n";
+                + "is no symbolic link is an error (EINVAL).\n"
+                + "\n"
+                + "  -f, --canonicalize           the absolute name with every link, . and ..\n"
+                + "                               resolved; all but the last component must exist\n"
+                + "  -e, --canonicalize-existing  the same; every component must exist\n"
+                + "  -m, --canonicalize-missing   the same; no component need exist\n"
+                + "  -n, --no-newline             no line break after a single PATH\n"
+                + "  -z, --zero                   end each name with a zero byte, not a line break\n"
+                + "  -q, -s, --quiet, --silent    no error lines (the exit status tells)\n"
+                + "  -v, --verbose                error lines (the default)\n";
+    }
+
+    @Override
+    public List<OptionSpec> optionSpecs() {
+        return Arrays.asList(
+                OptionSpec.flag(CANONICALIZE, "--canonicalize"),
+                OptionSpec.flag(EXISTING, "--canonicalize-existing"),
+                OptionSpec.flag(MISSING, "--canonicalize-missing"),
+                OptionSpec.flag(NO_NEWLINE, "--no-newline"),
+                OptionSpec.flag(ZERO, "--zero"),
+                OptionSpec.flag(QUIET, "-s", "--quiet", "--silent"),
+                OptionSpec.flag(VERBOSE, "--verbose"));
     }
 
     @Override
     public int run(CommandArguments args, Reporter reporter) throws UsageException {
-        for (String path : args.operands(name(), 1, -1, "PATH...")) {
+        List<Operand> paths = args.operands(name(), 1, -1, "PATH...");
+        Canonical.Mode mode = args.has(MISSING) ? Canonical.Mode.MISSING
+                : args.has(EXISTING) ? Canonical.Mode.EXISTING
+                : args.has(CANONICALIZE) ? Canonical.Mode.ALL_BUT_LAST : null;
+        // Error lines unless -q: GNU's readlink is silent unless -v, but the tool tells why.
+        boolean quiet = args.has(QUIET) && !args.has(VERBOSE);
+        boolean noNewline = args.has(NO_NEWLINE);
+        if (noNewline && paths.size() > 1) {
+            reporter.warn(name(), "ignoring --no-newline with multiple arguments");
+            noNewline = false;
+        }
+        String end = noNewline ? "" : args.has(ZERO) ? "\0" : "\n";
+        for (Operand path : paths) {
+            if (reporter.refuses(path)) {
+                continue;
+            }
+            if (mode != null) {
+                try {
+                    reporter.print(Canonical.of(path.path(), mode) + end);
+                } catch (Canonical.Failure e) {
+                    fail(reporter, quiet, path, ErrorMessage.of("cannot resolve", e.errno));
+                }
+                continue;
+            }
             try {
-                reporter.println(UnixOrvane.getSymLinkValue(path));
+                Operand text = linkText(path, quiet ? null : reporter);
+                if (text != null) {
+                    reporter.print(text, end);
+                } else {
+                    reporter.failQuietly();
+                }
             } catch (OrvaneIOException e) {
-                reporter.fail(path, e);
+                fail(reporter, quiet, path, ErrorMessage.of(e));
             }
         }
         return reporter.status();
+    }
+
+    /**
+     * The text of the link, or null after reporting (when {@code reporter} is not null) that
+     * the library could not give its bytes (a text that is not valid in the locale's code
+     * set), which would print another text.
+     */
+    static Operand linkText(Operand link, Reporter reporter) throws OrvaneIOException {
+        Operand text = Operand.ofLinkText(UnixOrvane.getSymLinkValue(link.path()), link.path());
+        if (!text.exact()) {
+            if (reporter != null) {
+                reporter.fail(link, "cannot print the link's text: it is not valid in the"
+                        + " locale's character set");
+            }
+            return null;
+        }
+        return text;
+    }
+
+    private static void fail(Reporter reporter, boolean quiet, Operand path, String message) {
+        if (quiet) {
+            reporter.failQuietly();
+        } else {
+            reporter.fail(path, message);
+        }
     }
 }

@@ -54,7 +54,7 @@ final class Relauncher {
             command.add("--enable-native-access=ALL-UNNAMED");
         }
         command.addAll(options);
-        List<byte[]> bytes = commandLineArguments(args);
+        List<byte[]> bytes = argumentBytes(args);
         if (bytes != null) {
             command.add(ARGUMENTS_OPTION + hex(bytes));
         }
@@ -71,12 +71,34 @@ final class Relauncher {
 
     /** {@code args}, or the arguments that a relaunching VM handed over in the property. */
     static String[] arguments(String[] args) {
-        String hex = System.getProperty(ARGUMENTS_PROPERTY);
-        if (hex == null) {
+        List<byte[]> handedOver = handedOver();
+        if (handedOver == null) {
             return args;
         }
         Charset codeSet = CodeSet.ofVm();
         List<String> decoded = new ArrayList<>();
+        for (byte[] bytes : handedOver) {
+            decoded.add(new String(bytes, codeSet));
+        }
+        return decoded.toArray(new String[0]);
+    }
+
+    /**
+     * The bytes of the arguments of {@link #arguments}, as the system or the relaunching VM
+     * handed them over; null where they cannot be known.
+     */
+    static List<byte[]> argumentBytes(String[] args) {
+        List<byte[]> handedOver = handedOver();
+        return handedOver != null ? handedOver : commandLineArguments(args);
+    }
+
+    /** The arguments' bytes in the property of a relaunching VM, or null without it. */
+    private static List<byte[]> handedOver() {
+        String hex = System.getProperty(ARGUMENTS_PROPERTY);
+        if (hex == null) {
+            return null;
+        }
+        List<byte[]> arguments = new ArrayList<>();
         int start = 0;
         for (int end; (end = hex.indexOf(END_OF_ARGUMENT, start)) >= 0; start = end + 1) {
             byte[] bytes = new byte[(end - start) / 2];
@@ -84,9 +106,9 @@ final class Relauncher {
                 bytes[i] = (byte) Integer.parseInt(hex.substring(start + 2 * i, start + 2 * i + 2),
                         16);
             }
-            decoded.add(new String(bytes, codeSet));
+            arguments.add(bytes);
         }
-        return decoded.toArray(new String[0]);
+        return arguments;
     }
 
     /** Whether {@code option} sets a property that one of {@code options} sets again. */

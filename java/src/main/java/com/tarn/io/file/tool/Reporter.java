@@ -5,7 +5,8 @@ import java.io.PrintStream;
 
 /**
  * Where a command's results and error lines go. Every line is flushed at once, so that the
- * library's log lines, which it writes to standard output itself, stay in their place.
+ * library's log lines, which it writes to standard output itself, stay in their place. Names
+ * (operands, link texts) are written as their bytes, not as their strings encoded again.
  */
 final class Reporter {
     static final String TOOL = "orvane";
@@ -25,6 +26,41 @@ final class Reporter {
         out.flush();
     }
 
+    /**
+     * Writes one line of results made of parts: an {@link Operand} as its bytes, anything else
+     * as its string.
+     */
+    void println(Object... parts) {
+        write(out, parts);
+    }
+
+    /**
+     * Refuses an operand that the library would not get as its bytes (see
+     * {@link Operand#exact}): {@code orvane: cannot act on 'NAME': REASON} on standard error.
+     *
+     * @return whether it was refused; the command then leaves it alone and goes on
+     */
+    boolean refuses(Operand operand) {
+        if (operand.exact()) {
+            return false;
+        }
+        err.println(TOOL + ": cannot act on " + operand.quoted() + ": " + operand.reason());
+        err.flush();
+        failed = true;
+        return true;
+    }
+
+    /** Reports a path that failed with the library's exception. */
+    void fail(Operand path, OrvaneIOException e) {
+        fail(path, ErrorMessage.of(e));
+    }
+
+    /** Reports a path that failed: {@code orvane: PATH: MESSAGE} on standard error. */
+    void fail(Operand path, String message) {
+        write(err, TOOL + ": ", path, ": " + message);
+        failed = true;
+    }
+
     /** Reports a path that failed with the library's exception. */
     void fail(String path, OrvaneIOException e) {
         fail(path, ErrorMessage.of(e));
@@ -32,13 +68,61 @@ final class Reporter {
 
     /** Reports a path that failed: {@code orvane: PATH: MESSAGE} on standard error. */
     void fail(String path, String message) {
-        err.println(TOOL + ": " + path + ": " + message);
+        err.println(TOOL + ": " + shown(path) + ": " + message);
         err.flush();
         failed = true;
+    }
+
+    /** Writes a name as its bytes, then {@code end}, with no line break of its own. */
+    void print(Operand name, String end) {
+        byte[] bytes = name.bytes();
+        out.write(bytes, 0, bytes.length);
+        out.print(end);
+        out.flush();
+    }
+
+    /** Writes text on standard output as it is, with no line break of its own. */
+    void print(String text) {
+        out.print(text);
+        out.flush();
+    }
+
+    /** A line on standard error that does not fail the run: {@code orvane: WHAT: MESSAGE}. */
+    void warn(String what, String message) {
+        err.println(TOOL + ": " + what + ": " + message);
+        err.flush();
+    }
+
+    /** Marks the run failed without a line, for a command told to be silent. */
+    void failQuietly() {
+        failed = true;
+    }
+
+    /**
+     * A path as the user gave it: without the hold on a removed working directory that
+     * {@link Operand#path} puts before a relative one.
+     */
+    static String shown(String path) {
+        String gone = System.getProperty(Operand.GONE_DIRECTORY_PROPERTY);
+        return gone != null && path.startsWith(gone + "/")
+                ? path.substring(gone.length() + 1) : path;
     }
 
     /** The exit status so far: 1 once any path failed, else 0. */
     int status() {
         return failed ? 1 : 0;
+    }
+
+    private static void write(PrintStream stream, Object... parts) {
+        for (Object part : parts) {
+            if (part instanceof Operand) {
+                byte[] bytes = ((Operand) part).bytes();
+                stream.write(bytes, 0, bytes.length);
+            } else {
+                stream.print(part);
+            }
+        }
+        stream.println();
+        stream.flush();
     }
 }

@@ -2,9 +2,16 @@ package com.tarn.io.file.tool;
 
 import com.tarn.io.file.UnixOrvane;
 import com.tarn.io.file.exception.OrvaneIOException;
+import java.io.IOException;
+import java.util.Arrays;
+import java.util.List;
 
 /** {@code stat PATH...}: type, mode, owner and group of each path, a link's own. */
 final class StatCommand implements Command {
+    private static final String FORMAT = "-c";
+    private static final String PRINTF = "--printf";
+    private static final String DEREFERENCE = "-L";
+
     @Override
     public String name() {
         return "stat";
@@ -12,7 +19,7 @@ final class StatCommand implements Command {
 
     @Override
     public String synopsis() {
-        return "stat PATH...";
+        return "stat [OPTION]... PATH...";
     }
 
     @Override
@@ -34,12 +41,48 @@ final class StatCommand implements Command {
                 + "    Type: regular file\n"
                 + "    Mode: rwsr-xr-x (4755)\n"
                 + "   Owner: root\n"
-                + "   Group: root\n";
+                + "   Group: root\n"
+                + "\n"
+                + "A PATH that ends in / is what the kernel finds there: a link's directory.\n"
+                + "\n"
+                + "  -c, --format=FORMAT  FORMAT for each PATH, and a line break\n"
+                + "  -L, --dereference    with a FORMAT, what a link leads to (read only)\n"
+                + "  --printf=FORMAT      FORMAT with backslash escapes (\\n \\t \\NNN \\xHH), and no\n"
+                + "                       line break of its own\n"
+                + "\n"
+                + "FORMAT's directives, each with printf's flags and width (%-10n, %04a):\n"
+                + "  %a %A  mode in octal, as ls -l     %F  type      %n %N  name, quoted (-> text)\n"
+                + "  %s  size   %h  links   %i  inode   %d  device   %m  mount point\n"
+                + "  %u %U  owner id, name              %g %G  group id, name (UNKNOWN: no name)\n"
+                + "  %x %y %z  access, change of data, change of status, as dates\n"
+                + "  %X %Y %Z  the same in seconds since 1970 (%.9Y: with nanoseconds)   %%  %\n";
+    }
+
+    @Override
+    public List<OptionSpec> optionSpecs() {
+        return Arrays.asList(OptionSpec.withValue(FORMAT, "--format"),
+                OptionSpec.withValue(PRINTF), OptionSpec.flag(DEREFERENCE, "--dereference"));
     }
 
     @Override
     public int run(CommandArguments args, Reporter reporter) throws UsageException {
-        for (String path : args.operands(name(), 1, -1, "PATH...")) {
+        String format = args.value(FORMAT);
+        if (args.has(DEREFERENCE) && format == null && !args.has(PRINTF)) {
+            throw new UsageException(name(), "-L is taken with -c or --printf only: the tool's"
+                    + " own description is always of a link itself");
+        }
+        boolean printf = args.has(PRINTF);
+        if (printf) {
+            format = args.value(PRINTF);
+        }
+        for (Operand path : args.operands(name(), 1, -1, "PATH...")) {
+            if (reporter.refuses(path)) {
+                continue;
+            }
+            if (format != null) {
+                formatted(path, format, printf, args.has(DEREFERENCE), reporter);
+                continue;
+            }
             try {
                 describe(path, reporter);
             } catch (OrvaneIOException e) {
@@ -49,16 +92,53 @@ final class StatCommand implements Command {
         return reporter.status();
     }
 
-    private static void describe(String path, Reporter reporter) throws OrvaneIOException {
+    private void formatted(Operand operand, String format, boolean printf, boolean follow,
+            Reporter reporter) throws UsageException {
+        String path = operand.path();
+        FileFacts facts;
+        try {
+            facts = FileFacts.of(path, follow);
+        } catch (IOException | IllegalArgumentException e) {
+            // The library tells why with its errno.
+            try {
+                UnixOrvane.isSymLink(path);
+                reporter.fail(operand, "cannot stat: " + e.getMessage());
+            } catch (OrvaneIOException reason) {
+                reporter.fail(operand, reason);
+            }
+            return;
+        }
+        String text;
+        try {
+            text = StatFormat.format(format, printf, facts, reporter);
+        } catch (IllegalArgumentException e) {
+            throw new UsageException(name(), Quote.of(e.getMessage()) + ": invalid directive");
+        }
+        if (printf) {
+            reporter.print(text);
+        } else {
+            reporter.println(text);
+        }
+    }
+
+    private static void describe(Operand operand, Reporter reporter) throws OrvaneIOException {
         // Everything is read before anything is written, so a path that fails leaves no half
         // description behind.
+        String path = operand.path();
         boolean link = UnixOrvane.isSymLink(path) != 0;
         int mode = ModeAccess.read(path);
         String owner = UnixOrvane.getFileOwner(path);
         String group = UnixOrvane.getFileGroup(path);
-        String name = link ? path + " -> " + UnixOrvane.getSymLinkValue(path) : path;
+        Operand text = link ? ReadlinkCommand.linkText(operand, reporter) : null;
+        if (link && text == null) {
+            return;
+        }
         FileType type = FileType.of(path);
-        reporter.println("  File: " + name);
+        if (link) {
+            reporter.println("  File: ", operand, " -> ", text);
+        } else {
+            reporter.println("  File: ", operand);
+        }
         reporter.println("  Type: " + (type != null ? type.name()
                 : link ? "symbolic link" : "unknown (not a symbolic link)"));
         reporter.println("  Mode: " + ModeFormat.symbolic(mode) + " (" + ModeFormat.octal(mode) + ")");

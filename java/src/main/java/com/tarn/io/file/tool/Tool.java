@@ -7,6 +7,7 @@ import java.util.Collections;
 import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Map;
+import java.util.function.Predicate;
 
 /** The tool: reads the command line, runs the command and tells the exit status. */
 final class Tool {
@@ -26,12 +27,13 @@ final class Tool {
 
     /** Runs the command line and returns the exit status. */
     int run(String[] args) {
+        List<Operand> operands = Operand.ofArguments(args, Relauncher.argumentBytes(args));
         Map<String, String> utf8 = CodeSet.utf8Variables(environment);
         if (!utf8.isEmpty()) {
             // Every name would lose its bytes here: run in C.UTF-8, with the log switches too.
             Map<String, String> variables = new LinkedHashMap<>(utf8);
             try {
-                variables.putAll(LogSwitches.missing(CommandLine.parse(args), environment));
+                variables.putAll(LogSwitches.missing(CommandLine.parse(operands), environment));
             } catch (UsageException e) {
                 // The new VM reports it.
             }
@@ -42,13 +44,13 @@ final class Tool {
             err.println(CodeSet.missingNote(environment));
         }
         try {
-            return dispatch(args);
+            return dispatch(args, operands);
         } catch (UsageException e) {
             err.println(Reporter.TOOL + ": " + (e.command() != null ? e.command() + ": " : "")
                     + e.getMessage());
             err.println("Try 'orvane " + (e.command() != null ? e.command() + " " : "")
                     + "--help' for more information.");
-            return USAGE;
+            return e.status();
         } catch (UnsatisfiedLinkError e) {
             // The library could not be loaded, or lacks a native method.
             err.println(Reporter.TOOL + ": " + e.getMessage());
@@ -56,8 +58,8 @@ final class Tool {
         }
     }
 
-    private int dispatch(String[] args) throws UsageException {
-        CommandLine line = CommandLine.parse(args);
+    private int dispatch(String[] args, List<Operand> operands) throws UsageException {
+        CommandLine line = CommandLine.parse(operands);
         if (line.command() == null) {
             if (line.version()) {
                 return version();
@@ -72,10 +74,22 @@ final class Tool {
         if (command == null) {
             throw new UsageException(null, "unknown command '" + line.command() + "'");
         }
+        // A class rather than a method reference: the first lambda of a VM costs its start
+        // several milliseconds.
+        Predicate<String> dashOperand = new Predicate<String>() {
+            @Override
+            public boolean test(String arg) {
+                return command.isDashOperand(arg);
+            }
+        };
         CommandArguments commandArgs = CommandArguments.parse(command.name(),
-                line.commandArguments(), command.options(), command::isDashOperand);
+                line.commandArguments(), command.optionSpecs(), dashOperand);
         if (line.help() || commandArgs.has(CommandLine.HELP)) {
             out.print(HelpText.command(command));
+            return OK;
+        }
+        if (commandArgs.has(CommandArguments.VERSION)) {
+            out.println(command.name() + " (orvane) " + implementationVersion());
             return OK;
         }
         Map<String, String> missing = LogSwitches.missing(line, environment);
@@ -99,9 +113,13 @@ final class Tool {
         }
     }
 
-    private int version() {
+    private static String implementationVersion() {
         String version = Tool.class.getPackage().getImplementationVersion();
-        out.println("orvane " + (version != null ? version : "(version unknown)"));
+        return version != null ? version : "(version unknown)";
+    }
+
+    private int version() {
+        out.println("orvane " + implementationVersion());
         NativeLoader.load();
         out.println("library: " + NativeLoader.loadedFrom());
         return OK;

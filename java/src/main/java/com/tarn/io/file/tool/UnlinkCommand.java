@@ -28,9 +28,12 @@ final class UnlinkCommand implements Command {
 
     @Override
     public int run(CommandArguments args, Reporter reporter) throws UsageException {
-        String path = args.operands(name(), 1, 1, "PATH").get(0);
+        Operand path = args.operands(name(), 1, 1, "PATH").get(0);
+        if (reporter.refuses(path)) {
+            return reporter.status();
+        }
         try {
-            UnixOrvane.symlinkDelete(path);
+            UnixOrvane.symlinkDelete(path.path());
         } catch (OrvaneIOException e) {
             reporter.fail(path, e);
         }

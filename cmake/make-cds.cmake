@@ -1,0 +1,25 @@
+# cmake -DJAVA=... -DJAR=... -DLIBRARY=... -DARCHIVE=... -P make-cds.cmake: the class-data
+# archive that lets ./orvane start its Java VM faster (the tool's classes mapped from the
+# archive instead of read from the jar and verified). One training run of the tool writes it at
+# its exit; ARCHIVE.java then names the java that made it, which alone can use it (the launcher
+# compares). The run, like the launcher's with the archive, puts the jar on the class path
+# rather than running it with -jar, which costs the start the reading of its manifest; the
+# manifest's native access comes as an option instead (the build's JDK, 17 or later, knows it).
+# A JDK that cannot make an archive (no base archive) leaves ARCHIVE.java empty, and the tool
+# starts as it did without.
+file(REMOVE "${ARCHIVE}")
+# The training run in a UTF-8 locale, so that the tool does not start a second VM for it.
+set(ENV{LC_ALL} C.UTF-8)
+execute_process(
+  COMMAND "${JAVA}" -XX:ArchiveClassesAtExit=${ARCHIVE} -Xlog:cds=off -Xlog:cds+dynamic=off
+          --enable-native-access=ALL-UNNAMED -Dorvane.tool.locale=checked
+          -Dorvane.library.path=${LIBRARY} -cp "${JAR}" com.tarn.io.file.tool.Main stat /
+  RESULT_VARIABLE rc
+  OUTPUT_QUIET ERROR_QUIET)
+if(rc EQUAL 0 AND EXISTS "${ARCHIVE}")
+  file(WRITE "${ARCHIVE}.java" "${JAVA}\n")
+else()
+  file(REMOVE "${ARCHIVE}")
+  file(WRITE "${ARCHIVE}.java" "")
+  message(STATUS "No class-data archive for the tool (${rc}); it starts without one")
+endif()

@@ -1,0 +1,172 @@
+package com.tarn.io.file.tool;
+
+import java.io.IOException;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Paths;
+import java.util.ArrayList;
+import java.util.Arrays;
+import java.util.Collections;
+import java.util.List;
+
+/**
+ * One argument of the tool, or one name the library gave it, as bytes and as the Java string
+ * the VM made of them. The library takes names as Java strings and converts them into the
+ * locale's code set; where that conversion does not give back the very bytes (a byte that is
+ * not valid in the code set turned into U+FFFD when the VM decoded the argument, say), the
+ * library would act on another name, so such an operand is refused ({@link #exact}). This is the
+ * one place that knows how a name reaches the system: a way to hand the library bytes would
+ * change only this class.
+ */
+final class Operand {
+    /**
+     * The property with which the launcher tells that the working directory is gone: a path
+     * that still leads to it (a descriptor of the launcher's under /proc/self/fd), since the VM
+     * itself has to start in another one.
+     */
+    static final String GONE_DIRECTORY_PROPERTY = "orvane.tool.cwd";
+
+    private static final char REPLACEMENT = '\uFFFD';
+
+    private final String text;
+    private final byte[] bytes;
+    private final boolean exact;
+
+    private Operand(String text, byte[] bytes, boolean exact) {
+        this.text = text;
+        this.bytes = bytes;
+        this.exact = exact;
+    }
+
+    /**
+     * The tool's arguments, each with the bytes the system gave it where they can be known
+     * (see {@link Relauncher#argumentBytes}); where they cannot, a string that may stand for
+     * bytes the VM could not decode is not exact.
+     */
+    static List<Operand> ofArguments(String[] args, List<byte[]> given) {
+        List<Operand> operands = new ArrayList<>(args.length);
+        for (int i = 0; i < args.length; i++) {
+            operands.add(given != null && given.size() == args.length
+                    ? ofBytes(args[i], given.get(i)) : ofLibrary(args[i]));
+        }
+        return Collections.unmodifiableList(operands);
+    }
+
+    /** An argument whose bytes are known. */
+    static Operand ofBytes(String text, byte[] bytes) {
+        return new Operand(text, bytes.clone(), Arrays.equals(bytes, CodeSet.libraryBytes(text)));
+    }
+
+    /**
+     * A name the library gave back (a link text, a mount point), or an argument whose bytes are
+     * unknown. The library puts U+FFFD where the stored bytes are not valid in the code set, and
+     * a U+0000 or a character beyond U+FFFF may stand for bytes other than those that encode
+     * it; a string with none of these is the stored name, and its bytes are the library's.
+     */
+    static Operand ofLibrary(String text) {
+        boolean plain = true;
+        for (int i = 0; i < text.length() && plain; i++) {
+            char c = text.charAt(i);
+            plain = c != REPLACEMENT && c != 0 && !Character.isSurrogate(c);
+        }
+        return new Operand(text, CodeSet.libraryBytes(text), plain);
+    }
+
+    /**
+     * The text of the symbolic link {@code link} as the library gave it. A character beyond
+     * U+FFFF stands for the four bytes of its UTF-8 form or for the six of its two halves; the
+     * first only is what java.nio reads from the same link in a UTF-8 code set, so where the
+     * two readings agree the text is the stored one. (java.nio drops repeated and trailing
+     * slashes from what it reads; the comparison drops them from both.)
+     */
+    static Operand ofLinkText(String text, String link) {
+        Operand operand = ofLibrary(text);
+        if (operand.exact || text.indexOf(REPLACEMENT) >= 0 || text.indexOf(0) >= 0
+                || !StandardCharsets.UTF_8.equals(CodeSet.ofVm())) {
+            return operand;
+        }
+        try {
+            String read = Files.readSymbolicLink(Paths.get(link)).toString();
+            boolean same = withoutExtraSlashes(read).equals(withoutExtraSlashes(text));
+            return new Operand(text, operand.bytes, same);
+        } catch (IOException | RuntimeException e) {
+            return operand;
+        }
+    }
+
+    private static String withoutExtraSlashes(String path) {
+        String single = path.replaceAll("/{2,}", "/");
+        return single.length() > 1 && single.endsWith("/")
+                ? single.substring(0, single.length() - 1) : single;
+    }
+
+    /** The string, for texts that are no path: a mode, an owner, a link's text. */
+    String text() {
+        return text;
+    }
+
+    /**
+     * The string to hand the library as a path: the text, or where the working directory is
+     * gone and the path is relative, the same path under the launcher's hold on that directory,
+     * so that the system answers for it as for any name in a removed directory (ENOENT).
+     */
+    String path() {
+        String gone = System.getProperty(GONE_DIRECTORY_PROPERTY);
+        if (gone == null || text.isEmpty() || text.startsWith("/")) {
+            return text;
+        }
+        return gone + "/" + text;
+    }
+
+    /** The bytes: as given, or for a name of the library's, as it stored them. */
+    byte[] bytes() {
+        return bytes.clone();
+    }
+
+    /** Whether the library, handed {@link #text}, acts on exactly {@link #bytes}. */
+    boolean exact() {
+        return exact;
+    }
+
+    /** Why an operand that is not exact is refused. */
+    String reason() {
+        return CodeSet.isValid(bytes, CodeSet.ofVm())
+                ? "the library cannot be given this name's bytes unchanged"
+                : "the name is not valid in the locale's character set";
+    }
+
+    /**
+     * The bytes quoted for a message: printable ASCII as it is, a quote or backslash after a
+     * backslash, every other byte as a backslash and three octal digits ({@code 'caf\351'}).
+     */
+    String quoted() {
+        StringBuilder quoted = new StringBuilder("'");
+        for (byte b : bytes) {
+            int u = b & 0xff;
+            if (u == '\'' || u == '\\') {
+                quoted.append('\\').append((char) u);
+            } else if (u >= 0x20 && u < 0x7f) {
+                quoted.append((char) u);
+            } else {
+                quoted.append('\\').append((char) ('0' + (u >> 6)))
+                        .append((char) ('0' + (u >> 3 & 7))).append((char) ('0' + (u & 7)));
+            }
+        }
+        return quoted.append('\'').toString();
+    }
+
+    /** The strings of the operands. */
+    static List<String> texts(List<Operand> operands) {
+        List<String> texts = new ArrayList<>(operands.size());
+        for (Operand operand : operands) {
+            texts.add(operand.text);
+        }
+        return texts;
+    }
+
+    /** The string, as usage messages quote an operand. */
+    @Override
+    public String toString() {
+        return text;
+    }
+}

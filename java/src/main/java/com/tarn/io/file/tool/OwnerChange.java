@@ -1,0 +1,207 @@
+package com.tarn.io.file.tool;
+
+import com.tarn.io.file.UnixOrvane;
+import com.tarn.io.file.exception.OrvaneIOException;
+import java.io.IOException;
+import java.nio.file.Files;
+import java.nio.file.Paths;
+import java.security.Principal;
+import java.util.Arrays;
+import java.util.List;
+
+/**
+ * What chown and chgrp share: their options, a new owner and group applied to each path (a
+ * symbolic link itself, never its target), and the lines of {@code -c} and {@code -v}.
+ */
+final class OwnerChange {
+    static final String CHANGES = "-c";
+    static final String SILENT = "-f";
+    static final String VERBOSE = "-v";
+    static final String NO_DEREFERENCE = "-h";
+    static final String DEREFERENCE = "--dereference";
+    static final String REFERENCE = "--reference";
+    static final String FOLLOW_OPERAND = "-H";
+    static final String FOLLOW_ALL = "-L";
+    static final String PHYSICAL = "-P";
+    /** The id that chown(2) takes as "leave it", which chgrp takes as a no-op too. */
+    static final String UNCHANGED_ID = "4294967295";
+
+    static final String OPTIONS_HELP =
+            "  -c, --changes         tell each change made\n"
+            + "  -f, --silent, --quiet leave out most error lines (the exit status tells)\n"
+            + "  -v, --verbose         tell each path, changed or not\n"
+            + "  -h, --no-dereference  change a symbolic link itself (what the tool always does)\n"
+            + "  --reference=RFILE     RFILE's owner and group (its target's, for a link)\n"
+            + "  -R, --recursive       each directory's tree too (a directory after its\n"
+            + "                        entries); links below a PATH change themselves\n"
+            + "  --no-preserve-root    allow -R on / (refused by default)\n"
+            + "  --dereference, -H, -L are refused: the tool never follows a symbolic link\n";
+
+    private final String command;
+    private final String user;
+    private final String group;
+    /** The user as the lines show it: "" for chown :GROUP, null for chgrp. */
+    private final String shownUser;
+    private final boolean changes;
+    private final boolean verbose;
+    private final boolean silent;
+
+    /**
+     * @param user the new owner (name or decimal id), or null to keep it
+     * @param group the new group, or null to keep it
+     */
+    OwnerChange(String command, String user, String group, CommandArguments args) {
+        this.command = command;
+        this.user = user;
+        this.group = group;
+        this.shownUser = user != null ? user : command.equals("chgrp") ? null : "";
+        this.changes = args.has(CHANGES);
+        this.verbose = args.has(VERBOSE);
+        this.silent = args.has(SILENT);
+    }
+
+    static List<OptionSpec> optionSpecs() {
+        return Arrays.asList(
+                OptionSpec.flag(CHANGES, "--changes"),
+                OptionSpec.flag(SILENT, "--silent", "--quiet"),
+                OptionSpec.flag(VERBOSE, "--verbose"),
+                OptionSpec.flag(NO_DEREFERENCE, "--no-dereference"),
+                OptionSpec.flag(DEREFERENCE),
+                OptionSpec.flag(FOLLOW_OPERAND),
+                OptionSpec.flag(FOLLOW_ALL),
+                OptionSpec.flag(PHYSICAL),
+                OptionSpec.withValue(REFERENCE),
+                OptionSpec.flag(ChmodCommand.RECURSIVE, "--recursive"),
+                OptionSpec.flag(ChmodCommand.PRESERVE_ROOT),
+                OptionSpec.flag(ChmodCommand.NO_PRESERVE_ROOT));
+    }
+
+    /** Refuses the options that would follow links. */
+    static void refuseFollowing(String command, CommandArguments args) throws UsageException {
+        for (String option : new String[] {DEREFERENCE, FOLLOW_OPERAND, FOLLOW_ALL}) {
+            if (args.has(option)) {
+                throw new UsageException(command, "option '" + option + "' is not supported:"
+                        + " the tool never follows a symbolic link (it works as with -h)");
+            }
+        }
+    }
+
+    /**
+     * RFILE's owner and group, {@code [user, group]}, by name (by id where the system has no
+     * name), or null after reporting why they cannot be read.
+     */
+    static String[] reference(String command, String reference, Reporter reporter) {
+        try {
+            Object user = Files.getAttribute(Paths.get(reference), "posix:owner");
+            Object group = Files.getAttribute(Paths.get(reference), "posix:group");
+            return new String[] {((Principal) user).getName(), ((Principal) group).getName()};
+        } catch (IOException | IllegalArgumentException | UnsupportedOperationException e) {
+            reporter.fail(command, "failed to get attributes of " + Quote.of(reference) + ": "
+                    + (e.getMessage() != null ? e.getMessage() : e.toString()));
+            return null;
+        }
+    }
+
+    /**
+     * Applies the change to each path, with -R to its tree; failures are reported and the
+     * others still done.
+     */
+    void apply(List<String> paths, CommandArguments args, Reporter reporter) {
+        for (String path : paths) {
+            if (!args.has(ChmodCommand.RECURSIVE)) {
+                apply(path, reporter);
+            } else if (ChmodCommand.preservesRoot(args) && Tree.isRoot(path)) {
+                Tree.refuseRoot(command, path, reporter);
+            } else {
+                Tree.walk(path, true, (entry, facts, top) -> apply(entry, reporter), reporter,
+                        silent);
+            }
+        }
+    }
+
+    private void apply(String path, Reporter reporter) {
+        String before;
+        try {
+            before = describe(path);
+        } catch (OrvaneIOException e) {
+            fail(reporter, path, ErrorMessage.of(e));
+            return;
+        }
+        try {
+            if (user != null) {
+                UnixOrvane.setFileOwner(path, user);
+            }
+            if (group != null) {
+                UnixOrvane.setFileGroup(path, group);
+            }
+        } catch (OrvaneIOException e) {
+            if (verbose) {
+                reporter.println("failed to change " + what() + " of " + Quote.of(path)
+                        + " from " + before + " to " + wanted());
+            }
+            fail(reporter, path, ErrorMessage.of(e));
+            return;
+        }
+        if (!changes && !verbose) {
+            return;
+        }
+        String after;
+        try {
+            after = describe(path);
+        } catch (OrvaneIOException e) {
+            after = before;
+        }
+        if (!after.equals(before)) {
+            reporter.println("changed " + what() + " of " + Quote.of(path) + " from " + before
+                    + " to " + wanted());
+        } else if (verbose) {
+            reporter.println(what() + " of " + Quote.of(path) + " retained as " + wanted());
+        }
+    }
+
+    private String what() {
+        return shownUser == null ? "group" : "ownership";
+    }
+
+    /** The new owner and group as given, in the form chown and chgrp tell them. */
+    private String wanted() {
+        return spec(shownUser, group);
+    }
+
+    private static String spec(String shownUser, String group) {
+        if (shownUser == null) {
+            return group != null ? group : "";
+        }
+        return group != null ? shownUser + ":" + group : shownUser;
+    }
+
+    /** The path's owner and group as {@link #wanted()} shows them; also a status query. */
+    private String describe(String path) throws OrvaneIOException {
+        String owner = UnixOrvane.getFileOwner(path);
+        String fileGroup = UnixOrvane.getFileGroup(path);
+        return spec(shownUser != null ? owner : null, group != null ? fileGroup : null);
+    }
+
+    private void fail(Reporter reporter, String path, String message) {
+        if (silent) {
+            reporter.failQuietly();
+        } else {
+            reporter.fail(path, message);
+        }
+    }
+
+    /** Whether the path can be queried; reports it when not (chown '' still looks). */
+    static void check(List<String> paths, boolean silent, Reporter reporter) {
+        for (String path : paths) {
+            try {
+                UnixOrvane.isSymLink(path);
+            } catch (OrvaneIOException e) {
+                if (silent) {
+                    reporter.failQuietly();
+                } else {
+                    reporter.fail(path, e);
+                }
+            }
+        }
+    }
+}

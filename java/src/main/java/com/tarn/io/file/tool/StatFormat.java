@@ -1,0 +1,285 @@
+package com.tarn.io.file.tool;
+
+import java.io.IOException;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.nio.file.attribute.FileTime;
+import java.time.ZoneId;
+import java.time.ZonedDateTime;
+import java.time.format.DateTimeFormatter;
+
+/**
+ * The formats of {@code stat -c} and {@code --printf}: text with directives {@code %X},
+ * each with printf's flags, width and precision, and for {@code --printf} backslash escapes.
+ */
+final class StatFormat {
+    private static final DateTimeFormatter TIME =
+            DateTimeFormatter.ofPattern("yyyy-MM-dd HH:mm:ss.SSSSSSSSS Z");
+
+    private StatFormat() {}
+
+    /**
+     * The format filled in for one file.
+     *
+     * @throws IllegalArgumentException for a directive that does not exist, with its text
+     */
+    static String format(String format, boolean escapes, FileFacts facts, Reporter reporter) {
+        StringBuilder out = new StringBuilder();
+        for (int i = 0; i < format.length(); i++) {
+            char c = format.charAt(i);
+            if (c == '\\' && escapes) {
+                i = escape(format, i, out, reporter);
+            } else if (c != '%') {
+                out.append(c);
+            } else {
+                int start = i++;
+                while (i < format.length() && "-#0 +'I".indexOf(format.charAt(i)) >= 0) {
+                    i++;
+                }
+                while (i < format.length() && Character.isDigit(format.charAt(i))) {
+                    i++;
+                }
+                // Flags and width; I (the locale's digits) changes nothing in the C locale.
+                String flagsAndWidth = format.substring(start, i).replace("I", "");
+                int precision = -1;
+                if (i < format.length() && format.charAt(i) == '.') {
+                    int p = ++i;
+                    while (i < format.length() && Character.isDigit(format.charAt(i))) {
+                        i++;
+                    }
+                    // %.X alone: every digit of the nanoseconds.
+                    precision = p == i ? 9 : Integer.parseInt(format.substring(p, i));
+                }
+                String spec = format.substring(start, i);
+                if (i >= format.length() || format.charAt(i) == '%') {
+                    if (spec.length() > 1) {
+                        throw new IllegalArgumentException(spec
+                                + (i < format.length() ? "%" : ""));
+                    }
+                    out.append('%');
+                    if (i >= format.length()) {
+                        break;
+                    }
+                    continue;
+                }
+                directive(out, flagsAndWidth, precision, format.charAt(i), facts);
+            }
+        }
+        return out.toString();
+    }
+
+    private static void directive(StringBuilder out, String spec, int precision, char code,
+            FileFacts f) {
+        String flags = spec.substring(1);
+        if (precision >= 0 && "XYZ".indexOf(code) < 0 && "nNFUGAxyzm".indexOf(code) >= 0) {
+            // A precision cuts a text, as printf's %.Ns.
+            text(out, flags, cut(formatText(flags, code, f), precision));
+            return;
+        }
+        switch (code) {
+            case 'a':
+                number(out, flags, Integer.toOctalString(f.mode & ModeFormat.ALL), true);
+                return;
+            case 'A':
+                text(out, flags, f.typeLetter() + ModeFormat.symbolic(f.mode));
+                return;
+            case 'F':
+                text(out, flags, f.typeName());
+                return;
+            case 'n':
+                text(out, flags, f.path);
+                return;
+            case 'N':
+                text(out, flags, quotedName(f));
+                return;
+            case 's':
+                number(out, flags, Long.toString(f.size), false);
+                return;
+            case 'u':
+                number(out, flags, Integer.toUnsignedString(f.uid), false);
+                return;
+            case 'U':
+                text(out, flags, f.owner.equals(Integer.toUnsignedString(f.uid))
+                        ? "UNKNOWN" : f.owner);
+                return;
+            case 'g':
+                number(out, flags, Integer.toUnsignedString(f.gid), false);
+                return;
+            case 'G':
+                text(out, flags, f.group.equals(Integer.toUnsignedString(f.gid))
+                        ? "UNKNOWN" : f.group);
+                return;
+            case 'h':
+                number(out, flags, Integer.toUnsignedString(f.nlink), false);
+                return;
+            case 'i':
+                number(out, flags, Long.toUnsignedString(f.ino), false);
+                return;
+            case 'd':
+                number(out, flags, Long.toUnsignedString(f.dev), false);
+                return;
+            case 'x':
+                text(out, flags, human(f.accessed));
+                return;
+            case 'y':
+                text(out, flags, human(f.modified));
+                return;
+            case 'z':
+                text(out, flags, human(f.changed));
+                return;
+            case 'X':
+                seconds(out, flags, precision, f.accessed);
+                return;
+            case 'Y':
+                seconds(out, flags, precision, f.modified);
+                return;
+            case 'Z':
+                seconds(out, flags, precision, f.changed);
+                return;
+            case 'm':
+                text(out, flags, mountPoint(f));
+                return;
+            default:
+                // As stat does with a directive it does not know: shown as given, with a '?'.
+                out.append('?');
+        }
+    }
+
+    private static String formatText(String flags, char code, FileFacts f) {
+        StringBuilder text = new StringBuilder();
+        directive(text, "%", -1, code, f);
+        return text.toString();
+    }
+
+    private static String cut(String text, int precision) {
+        return text.length() > precision ? text.substring(0, precision) : text;
+    }
+
+    /** A text with the flags and width of its directive (- pads on the right). */
+    private static void text(StringBuilder out, String flags, String value) {
+        out.append(pad(value, flags.replaceAll("[^-0-9]", "").replaceFirst("^0+", "")));
+    }
+
+    /** A number: 0 pads with zeros, # gives octal a leading 0. */
+    private static void number(StringBuilder out, String flags, String digits, boolean octal) {
+        if (octal && flags.contains("#") && !digits.equals("0")) {
+            digits = "0" + digits;
+        }
+        String width = flags.replaceAll("[^0-9]", "");
+        boolean left = flags.contains("-");
+        if (!left && width.startsWith("0") && width.length() > 1) {
+            int w = Integer.parseInt(width);
+            StringBuilder padded = new StringBuilder(digits);
+            while (padded.length() < w) {
+                padded.insert(0, '0');
+            }
+            out.append(padded);
+            return;
+        }
+        out.append(pad(digits, (left ? "-" : "") + width.replaceFirst("^0+", "")));
+    }
+
+    private static String pad(String value, String width) {
+        boolean left = width.startsWith("-");
+        String digits = width.replace("-", "");
+        if (digits.isEmpty()) {
+            return value;
+        }
+        int w = Integer.parseInt(digits);
+        StringBuilder padded = new StringBuilder(value);
+        while (padded.length() < w) {
+            if (left) {
+                padded.append(' ');
+            } else {
+                padded.insert(0, ' ');
+            }
+        }
+        return padded.toString();
+    }
+
+    /** Seconds since the epoch; with a precision, that many digits of the fraction. */
+    private static void seconds(StringBuilder out, String flags, int precision, FileTime time) {
+        java.time.Instant instant = time.toInstant();
+        String text = Long.toString(instant.getEpochSecond());
+        if (precision > 0) {
+            String nanos = String.format("%09d", instant.getNano());
+            while (nanos.length() < precision) {
+                nanos += "0";
+            }
+            text += "." + nanos.substring(0, precision);
+        }
+        number(out, flags, text, false);
+    }
+
+    private static String human(FileTime time) {
+        return ZonedDateTime.ofInstant(time.toInstant(), ZoneId.systemDefault()).format(TIME);
+    }
+
+    private static String quotedName(FileFacts f) {
+        if (!f.isLink()) {
+            return Quote.of(f.path);
+        }
+        try {
+            return Quote.of(f.path) + " -> " + Quote.of(
+                    Files.readSymbolicLink(FileFacts.nioPath(f.path)).toString());
+        } catch (IOException | UnsupportedOperationException e) {
+            return Quote.of(f.path);
+        }
+    }
+
+    /** The directory the file's file system is mounted on: up while the device stays. */
+    private static String mountPoint(FileFacts f) {
+        try {
+            Path dir = FileFacts.nioPath(f.path).toAbsolutePath().normalize();
+            if (!f.isDirectory()) {
+                dir = dir.getParent() != null ? dir.getParent() : dir;
+            }
+            dir = dir.toRealPath();
+            long dev = f.isDirectory() ? f.dev : (Long) Files.getAttribute(dir, "unix:dev");
+            while (dir.getParent() != null
+                    && (Long) Files.getAttribute(dir.getParent(), "unix:dev") == dev) {
+                dir = dir.getParent();
+            }
+            return dir.toString();
+        } catch (IOException | UnsupportedOperationException e) {
+            return "?";
+        }
+    }
+
+    /** One backslash escape of {@code --printf}; returns the index of its last character. */
+    private static int escape(String format, int i, StringBuilder out, Reporter reporter) {
+        if (i + 1 >= format.length()) {
+            reporter.warn("stat", "warning: backslash at end of format");
+            out.append('\\');
+            return i;
+        }
+        char c = format.charAt(++i);
+        if (c >= '0' && c <= '7') {
+            int value = 0;
+            int n = 0;
+            while (n < 3 && i < format.length() && format.charAt(i) >= '0'
+                    && format.charAt(i) <= '7') {
+                value = value * 8 + (format.charAt(i++) - '0');
+                n++;
+            }
+            out.append((char) (value & 0xff));
+            return i - 1;
+        }
+        if (c == 'x' && i + 1 < format.length() && Character.digit(format.charAt(i + 1), 16) >= 0) {
+            int value = Character.digit(format.charAt(++i), 16);
+            if (i + 1 < format.length() && Character.digit(format.charAt(i + 1), 16) >= 0) {
+                value = value * 16 + Character.digit(format.charAt(++i), 16);
+            }
+            out.append((char) value);
+            return i;
+        }
+        int found = "abefnrtv\"\\".indexOf(c);
+        if (found < 0) {
+            reporter.warn("stat", "warning: unrecognized escape '\\" + c + "'");
+            out.append(c);
+        } else {
+            out.append("\u0007\b\u001b\f\n\r\t\u000b\"\\".charAt(found));
+        }
+        return i;
+    }
+}

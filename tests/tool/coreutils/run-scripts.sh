@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# run-scripts.sh SRC OUT COMMAND...: runs the coreutils test scripts of scripts.txt from the
+# coreutils source tree SRC, with the programs under test (chmod chown chgrp ln readlink stat
+# unlink df) replaced by wrappers that run `COMMAND... PROGRAM ARG...` (for the tool:
+# `orvane`; `--gnu` runs GNU's own programs through the same wrappers). Each script runs in OUT/run with the environment
+# that coreutils' test makefile gives it; its log goes to OUT/logs. Prints one line per
+# script, "PASS", "FAIL", "SKIP" or "ERROR" and its name, to standard output.
+set -u
+src=${1:?usage: run-scripts.sh SRC OUT COMMAND...}
+out=${2:?usage: run-scripts.sh SRC OUT COMMAND...}
+shift 2
+[ $# -gt 0 ] || { echo "run-scripts.sh: no COMMAND" >&2; exit 2; }
+here=$(cd "$(dirname "$0")" && pwd)
+programs="chmod chown chgrp ln readlink stat unlink df"
+rm -rf "$out"
+mkdir -p "$out/run/src" "$out/logs"
+out=$(cd "$out" && pwd)
+for p in $programs; do
+    {
+        echo '#!/bin/bash'
+        if [ "$1" = --gnu ]; then
+            # Named as the test expects it in GNU's messages.
+            printf 'exec -a %s %q "$@"\n' "$p" "$(command -v "$p")"
+        else
+            # The tool's launcher finds its helpers on the PATH without the wrappers.
+            printf 'PATH=%q exec' "$PATH"
+            printf ' %q' "$@"
+            printf ' %s "$@"\n' "$p"
+        fi
+    } >"$out/run/src/$p"
+    chmod 0755 "$out/run/src/$p"
+done
+# The other coreutils programs that scripts use as helpers are the system's; Debian names
+# ginstall install.
+printf '#!/bin/sh\nexec %q "$@"\n' "$(command -v install)" >"$out/run/src/ginstall"
+chmod 0755 "$out/run/src/ginstall"
+helpers=$(dpkg-query -L coreutils 2>/dev/null | sed -En 's,^(/usr)?/s?bin/,,p' | tr '\n' ' ')
+# What the scripts read of coreutils' configuration: facts of this C library.
+mkdir -p "$out/run/lib"
+printf '#define %s 1\n' HAVE_MNTENT_H HAVE_GETMNTENT HAVE_OPENAT >"$out/run/lib/config.h"
+version=$(sed -n 's/^VERSION *= *//p' "$src/Makefile.in" 2>/dev/null | head -n 1)
+[ -n "$version" ] || version=$(cat "$src/.tarball-version" 2>/dev/null || echo unknown)
+tmpdir=${TMPDIR:-/tmp}
+# CU_SCRIPTS (a grep pattern) picks some of them.
+grep -v '^#' "$here/scripts.txt" | grep -E -- "${CU_SCRIPTS:-.}" | while read -r script; do
+    [ -n "$script" ] || continue
+    log=$out/logs/$(echo "$script" | sed 's,^tests/,,; s,/,-,g').log
+    name=$(basename "$(dirname "$script")"),${script//\//-}
+    (
+        cd "$out/run" || exit 99
+        # shellcheck disable=SC1091
+        . "$src/tests/lang-default"
+        export VERSION="$version" LOCALE_FR='' LOCALE_FR_UTF8='' abs_top_builddir="$out/run" \
+            abs_top_srcdir="$src" abs_srcdir="$src/tests" built_programs="$programs ginstall $helpers" fail=0 \
+            host_os=linux-gnu host_triplet=x86_64-pc-linux-gnu srcdir="$src" top_srcdir="$src" \
+            CONFIG_HEADER="$out/run/lib/config.h" CU_TEST_NAME="$name" CC=cc AWK=awk \
+            EGREP='grep -E' EXEEXT='' MAKE=make PACKAGE_VERSION="$version" PERL=perl SHELL=/bin/sh \
+            TMPDIR="$tmpdir" COREUTILS_GROUPS="${COREUTILS_GROUPS:-0 65534}" PATH="$out/run/src:$PATH"
+        case $script in
+            *.pl) exec timeout 600 perl -w -I"$src/tests" -MCuSkip -MCoreutils \
+                    -M"CuTmpdir qw($src/$script)" -- "$src/$script" ;;
+            *) exec timeout 600 /bin/sh "$src/$script" ;;
+        esac
+    ) >"$log" 2>&1 </dev/null 9>&2
+    case $? in
+        0) echo "PASS $script" ;;
+        77) echo "SKIP $script" ;;
+        99) echo "ERROR $script" ;;
+        *) echo "FAIL $script" ;;
+    esac
+done
