@@ -206,6 +206,7 @@ read_cases=(
     "df -Pi /dev"
     "df --output=itotal,iused,iavail,ipcent,target /dev /proc"
     "df --output /dev"
+    "df -i --output=target /dev"
     "df -BM --total /dev /proc"
     "df -B1000 -P /dev"
     "df --block-size=KB /dev"

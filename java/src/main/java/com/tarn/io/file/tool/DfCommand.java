@@ -167,8 +167,11 @@ final class DfCommand implements Command {
         List<DfTable.Field> fields = new ArrayList<>();
         boolean output = args.has(OUTPUT);
         if (output) {
-            if (posix) {
-                throw new UsageException(name(), "options OUTPUT and -P are mutually exclusive");
+            // --output names its fields: -i, -P and -T, which choose them, go with none.
+            if (posix || args.has(INODES) || args.has(TYPE)) {
+                String chosen = posix ? POSIX : args.has(TYPE) ? TYPE : INODES;
+                throw new UsageException(name(), "options " + chosen + " and --output are"
+                        + " mutually exclusive");
             }
             String list = args.value(OUTPUT).isEmpty() ? ALL_FIELDS : args.value(OUTPUT);
             for (String key : list.split(",", -1)) {
