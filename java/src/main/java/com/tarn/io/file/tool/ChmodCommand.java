@@ -1,5 +1,7 @@
 package com.tarn.io.file.tool;
 
+import com.tarn.io.file.PosixEntry;
+import com.tarn.io.file.PosixFacts;
 import com.tarn.io.file.UnixOrvane;
 import com.tarn.io.file.exception.OrvaneIOException;
 import java.io.IOException;
@@ -117,8 +119,13 @@ final class ChmodCommand implements Command {
                 Tree.refuseRoot(name(), path, reporter);
             } else {
                 // A directory first, so that a mode that lets it be read does so in time.
-                Tree.walk(path, false, (entry, facts, top) ->
-                        change(entry, top, mode, options, reporter), reporter, options.silent);
+                Tree.walk(path, false, (shown, entry, top) -> {
+                    if (entry == null) {
+                        change(shown, top, mode, options, reporter);
+                    } else {
+                        change(shown, entry, top, mode, options, reporter);
+                    }
+                }, reporter, options.silent);
             }
         }
         return reporter.status();
@@ -201,6 +208,12 @@ final class ChmodCommand implements Command {
             failUnlessSilent(reporter, options, path, ErrorMessage.of(e));
             return;
         }
+        told(path, current, target, mode, directory, options, reporter);
+    }
+
+    /** The lines of -c and -v, and the umask's note, after a change. */
+    private static void told(String path, int current, int target, ModeExpression mode,
+            boolean directory, Options options, Reporter reporter) {
         if (target != current && (options.changes || options.verbose)) {
             reporter.println("mode of " + Quote.of(path) + " changed from " + described(current)
                     + " to " + described(target));
@@ -215,6 +228,40 @@ final class ChmodCommand implements Command {
                         + ", not " + ModeFormat.symbolic(naive));
             }
         }
+    }
+
+    /**
+     * The change of one entry of a walk: its mode as the walk read it, the new one written
+     * relative to its directory in one call, never through a link.
+     */
+    private static void change(String path, PosixEntry entry, boolean top, ModeExpression mode,
+            Options options, Reporter reporter) {
+        PosixFacts facts = entry.facts();
+        if (facts.isSymbolicLink()) {
+            if (options.verbose) {
+                reporter.println("neither symbolic link " + Quote.of(path)
+                        + " nor referent has been changed");
+            }
+            if (top) {
+                failUnlessSilent(reporter, options, path,
+                        "is a symbolic link; its mode is left unchanged");
+            }
+            return;
+        }
+        int current = facts.mode() & ModeFormat.ALL;
+        boolean directory = facts.isDirectory();
+        int target = mode.apply(current, directory, options.umask);
+        try {
+            entry.setMode(target);
+        } catch (IOException e) {
+            if (options.verbose) {
+                reporter.println("failed to change mode of " + Quote.of(path) + " from "
+                        + described(current) + " to " + described(target));
+            }
+            failUnlessSilent(reporter, options, path, Tree.reason(e));
+            return;
+        }
+        told(path, current, target, mode, directory, options, reporter);
     }
 
     private static String described(int mode) {

@@ -147,7 +147,6 @@ final class Errnos {
 
     private Errnos() {}
 
-    /** The name of {@code errno}, such as {@code ENOENT}, or null when Linux defines none. */
     /** The errno whose description is {@code text}, or 0 for none. */
     static int byDescription(String text) {
         for (int errno = 1; errno < TABLE.length; errno++) {
@@ -158,6 +157,17 @@ final class Errnos {
         return 0;
     }
 
+    /** The errno named {@code name}, such as {@code ENOENT}, or 0 for none. */
+    static int byName(String name) {
+        for (int errno = 1; errno < TABLE.length; errno++) {
+            if (TABLE[errno][0].equals(name)) {
+                return errno;
+            }
+        }
+        return 0;
+    }
+
+    /** The name of {@code errno}, such as {@code ENOENT}, or null when Linux defines none. */
     static String name(int errno) {
         return column(errno, 0);
     }

@@ -1,10 +1,14 @@
 package com.tarn.io.file.tool;
 
+import com.tarn.io.file.PosixEntry;
+import com.tarn.io.file.PosixFacts;
+import com.tarn.io.file.PosixFiles;
 import com.tarn.io.file.UnixOrvane;
 import com.tarn.io.file.exception.OrvaneIOException;
 import java.io.IOException;
 import java.nio.file.Files;
 import java.nio.file.Paths;
+import java.nio.file.attribute.UserPrincipalNotFoundException;
 import java.security.Principal;
 import java.util.Arrays;
 import java.util.List;
@@ -45,6 +49,9 @@ final class OwnerChange {
     private final boolean changes;
     private final boolean verbose;
     private final boolean silent;
+    /** The ids a walk sets, -1 for one kept. */
+    private int uid = -1;
+    private int gid = -1;
 
     /**
      * @param user the new owner (name or decimal id), or null to keep it
@@ -112,10 +119,57 @@ final class OwnerChange {
                 apply(path, reporter);
             } else if (ChmodCommand.preservesRoot(args) && Tree.isRoot(path)) {
                 Tree.refuseRoot(command, path, reporter);
-            } else {
-                Tree.walk(path, true, (entry, facts, top) -> apply(entry, reporter), reporter,
-                        silent);
+            } else if (resolveIds(reporter)) {
+                Tree.walk(path, true, (shown, entry, top) -> {
+                    if (entry == null) {
+                        apply(shown, reporter);
+                    } else {
+                        apply(shown, entry, reporter);
+                    }
+                }, reporter, silent);
             }
+        }
+    }
+
+    /** The ids of a walk's changes, looked up once; false after reporting why they can't be. */
+    private boolean resolveIds(Reporter reporter) {
+        try {
+            uid = user == null ? -1 : PosixFiles.lookupUser(user).uid();
+            gid = group == null ? -1 : PosixFiles.lookupGroup(group).gid();
+            return true;
+        } catch (UserPrincipalNotFoundException e) {
+            reporter.fail(command, "invalid " + (user != null && uid == -1 ? "user" : "group")
+                    + ": " + Quote.of(e.getName()));
+            return false;
+        }
+    }
+
+    /**
+     * The change of one entry of a walk: one fchownat relative to its directory, never
+     * through a link; its ids as the walk read them tell whether anything changed.
+     */
+    private void apply(String path, PosixEntry entry, Reporter reporter) {
+        PosixFacts facts = entry.facts();
+        try {
+            entry.setOwnerIds(uid, gid);
+        } catch (IOException e) {
+            if (verbose) {
+                String before = spec(shownUser != null ? facts.owner().getName() : null,
+                        group != null ? facts.group().getName() : null);
+                reporter.println("failed to change " + what() + " of " + Quote.of(path)
+                        + " from " + before + " to " + wanted());
+            }
+            fail(reporter, path, Tree.reason(e));
+            return;
+        }
+        boolean changed = uid != -1 && facts.uid() != uid || gid != -1 && facts.gid() != gid;
+        if (changed && (changes || verbose)) {
+            reporter.println("changed " + what() + " of " + Quote.of(path) + " from "
+                    + spec(shownUser != null ? facts.owner().getName() : null,
+                            group != null ? facts.group().getName() : null)
+                    + " to " + wanted());
+        } else if (!changed && verbose) {
+            reporter.println(what() + " of " + Quote.of(path) + " retained as " + wanted());
         }
     }
 
