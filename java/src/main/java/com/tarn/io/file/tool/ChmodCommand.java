@@ -2,6 +2,7 @@ package com.tarn.io.file.tool;
 
 import com.tarn.io.file.PosixEntry;
 import com.tarn.io.file.PosixFacts;
+import com.tarn.io.file.PosixFiles;
 import com.tarn.io.file.UnixOrvane;
 import com.tarn.io.file.exception.OrvaneIOException;
 import java.io.IOException;
@@ -121,7 +122,7 @@ final class ChmodCommand implements Command {
                 // A directory first, so that a mode that lets it be read does so in time.
                 Tree.walk(path, false, (shown, entry, top) -> {
                     if (entry == null) {
-                        change(shown, top, mode, options, reporter);
+                        change(shown.of(null), top, mode, options, reporter);
                     } else {
                         change(shown, entry, top, mode, options, reporter);
                     }
@@ -170,33 +171,27 @@ final class ChmodCommand implements Command {
 
     private static void change(String path, boolean top, ModeExpression mode, Options options,
             Reporter reporter) {
-        int current;
+        // One status read gives the type and all twelve bits, as one snapshot.
+        PosixFacts facts;
         try {
-            if (UnixOrvane.isSymLink(path) != 0) {
-                if (!top) {
-                    // Below a PATH a link is passed over, as chmod -R passes over it.
-                    if (options.verbose) {
-                        reporter.println("neither symbolic link " + Quote.of(path)
-                                + " nor referent has been changed");
-                    }
-                    return;
-                }
-                // The library would return quietly without a change; say so rather than seem
-                // to have done it.
-                if (options.verbose) {
-                    reporter.println("neither symbolic link " + Quote.of(path)
-                            + " nor referent has been changed");
-                }
-                failUnlessSilent(reporter, options, path,
-                        "is a symbolic link; its mode is left unchanged");
-                return;
-            }
-            current = ModeAccess.read(path);
-        } catch (OrvaneIOException e) {
-            failUnlessSilent(reporter, options, path, ErrorMessage.of(e));
+            facts = PosixFiles.facts(CodeSet.libraryBytes(path));
+        } catch (IOException | IllegalArgumentException e) {
+            failUnlessSilent(reporter, options, path, libraryReason(path, e));
             return;
         }
-        boolean directory = FileType.isDirectory(path);
+        if (facts.isSymbolicLink()) {
+            // The library would return quietly without a change; say so rather than seem to
+            // have done it.
+            if (options.verbose) {
+                reporter.println("neither symbolic link " + Quote.of(path)
+                        + " nor referent has been changed");
+            }
+            failUnlessSilent(reporter, options, path,
+                    "is a symbolic link; its mode is left unchanged");
+            return;
+        }
+        int current = facts.mode() & ModeFormat.ALL;
+        boolean directory = facts.isDirectory();
         int target = mode.apply(current, directory, options.umask);
         try {
             ModeAccess.write(path, current, target);
@@ -234,10 +229,11 @@ final class ChmodCommand implements Command {
      * The change of one entry of a walk: its mode as the walk read it, the new one written
      * relative to its directory in one call, never through a link.
      */
-    private static void change(String path, PosixEntry entry, boolean top, ModeExpression mode,
-            Options options, Reporter reporter) {
+    private static void change(Tree.Shown shown, PosixEntry entry, boolean top,
+            ModeExpression mode, Options options, Reporter reporter) {
         PosixFacts facts = entry.facts();
         if (facts.isSymbolicLink()) {
+            String path = shown.of(entry);
             if (options.verbose) {
                 reporter.println("neither symbolic link " + Quote.of(path)
                         + " nor referent has been changed");
@@ -254,14 +250,27 @@ final class ChmodCommand implements Command {
         try {
             entry.setMode(target);
         } catch (IOException e) {
+            String path = shown.of(entry);
             if (options.verbose) {
                 reporter.println("failed to change mode of " + Quote.of(path) + " from "
                         + described(current) + " to " + described(target));
             }
-            failUnlessSilent(reporter, options, path, Tree.reason(e));
+            failUnlessSilent(reporter, options, path, WriteReasons.MODE.of(e));
             return;
         }
-        told(path, current, target, mode, directory, options, reporter);
+        if (options.changes || options.verbose || options.diagnoseUmask) {
+            told(shown.of(entry), current, target, mode, directory, options, reporter);
+        }
+    }
+
+    /** Why the status of path could not be read, in the library's words where it has them. */
+    static String libraryReason(String path, Exception e) {
+        try {
+            UnixOrvane.isSymLink(path);
+        } catch (OrvaneIOException reason) {
+            return ErrorMessage.of(reason);
+        }
+        return "cannot stat: " + e.getMessage();
     }
 
     private static String described(int mode) {

@@ -118,6 +118,21 @@ final class Operand {
         return gone + "/" + text;
     }
 
+    /**
+     * The bytes to hand the system as a path: {@link #bytes}, under the launcher's hold on a
+     * removed working directory as {@link #path} puts them.
+     */
+    byte[] pathBytes() {
+        String gone = System.getProperty(GONE_DIRECTORY_PROPERTY);
+        if (gone == null || bytes.length == 0 || bytes[0] == '/') {
+            return bytes.clone();
+        }
+        byte[] prefix = (gone + "/").getBytes(StandardCharsets.UTF_8);
+        byte[] path = Arrays.copyOf(prefix, prefix.length + bytes.length);
+        System.arraycopy(bytes, 0, path, prefix.length, bytes.length);
+        return path;
+    }
+
     /** The bytes: as given, or for a name of the library's, as it stored them. */
     byte[] bytes() {
         return bytes.clone();

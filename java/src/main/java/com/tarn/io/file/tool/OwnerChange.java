@@ -122,7 +122,7 @@ final class OwnerChange {
             } else if (resolveIds(reporter)) {
                 Tree.walk(path, true, (shown, entry, top) -> {
                     if (entry == null) {
-                        apply(shown, reporter);
+                        apply(shown.of(null), reporter);
                     } else {
                         apply(shown, entry, reporter);
                     }
@@ -148,22 +148,27 @@ final class OwnerChange {
      * The change of one entry of a walk: one fchownat relative to its directory, never
      * through a link; its ids as the walk read them tell whether anything changed.
      */
-    private void apply(String path, PosixEntry entry, Reporter reporter) {
+    private void apply(Tree.Shown shown, PosixEntry entry, Reporter reporter) {
         PosixFacts facts = entry.facts();
         try {
             entry.setOwnerIds(uid, gid);
         } catch (IOException e) {
+            String path = shown.of(entry);
             if (verbose) {
                 String before = spec(shownUser != null ? facts.owner().getName() : null,
                         group != null ? facts.group().getName() : null);
                 reporter.println("failed to change " + what() + " of " + Quote.of(path)
                         + " from " + before + " to " + wanted());
             }
-            fail(reporter, path, Tree.reason(e));
+            fail(reporter, path, WriteReasons.OWNER.of(e));
             return;
         }
+        if (!changes && !verbose) {
+            return;
+        }
+        String path = shown.of(entry);
         boolean changed = uid != -1 && facts.uid() != uid || gid != -1 && facts.gid() != gid;
-        if (changed && (changes || verbose)) {
+        if (changed) {
             reporter.println("changed " + what() + " of " + Quote.of(path) + " from "
                     + spec(shownUser != null ? facts.owner().getName() : null,
                             group != null ? facts.group().getName() : null)

@@ -29,12 +29,21 @@ final class Tree {
     /** What is done with each path. */
     interface Visitor {
         /**
-         * @param path the path from the start, as the lines show it
+         * @param shown gives the path from the start, as the lines show it, when asked
          * @param entry the entry, with the facts read with its directory and the operations
          *     relative to it; null for a start whose status could not be read
          * @param top whether it is the start itself
          */
-        void visit(String path, PosixEntry entry, boolean top);
+        void visit(Shown shown, PosixEntry entry, boolean top);
+    }
+
+    /** The path of an entry of the walk, made only for the lines that show it. */
+    interface Shown {
+        /**
+         * @param entry an entry being visited, or null for the start
+         * @return its path from the start
+         */
+        String of(PosixEntry entry);
     }
 
     /** The dangerous start: the root directory, which --preserve-root keeps out. */
@@ -77,22 +86,22 @@ final class Tree {
         } catch (IOException | InvalidPathException e) {
             if (!walker.started) {
                 // The visitor's own status query tells why.
-                visitor.visit(start, null, true);
+                visitor.visit(walker, null, true);
             }
         }
     }
 
     /** Hands each entry to the visitor under the path GNU's walk shows for it. */
-    private static final class Walker implements PosixWalker {
+    private static final class Walker implements PosixWalker, Shown {
         private final String start;
         private final boolean postorder;
         private final Visitor visitor;
         private final Reporter reporter;
         private final boolean silent;
-        /** The paths of the directories being walked, by depth. */
-        private final List<String> directories = new ArrayList<>();
-        /** Their entries, to tell a directory not entered from an entry not read. */
+        /** The directories being walked, by depth. */
         private final List<PosixEntry> visited = new ArrayList<>();
+        /** Their paths, where made already. */
+        private final List<String> directories = new ArrayList<>();
         private final Charset names = CodeSet.ofVm();
         boolean started;
 
@@ -108,22 +117,20 @@ final class Tree {
         @Override
         public FileVisitResult visit(PosixEntry entry) {
             started = true;
-            String path = pathOf(entry);
             if (entry.isDirectory()) {
-                remember(entry, path);
+                remember(entry);
                 if (postorder) {
                     return FileVisitResult.CONTINUE;
                 }
             }
-            visitor.visit(path, entry, entry.depth() == 0);
+            visitor.visit(this, entry, entry.depth() == 0);
             return FileVisitResult.CONTINUE;
         }
 
         @Override
         public FileVisitResult leave(PosixEntry directory) {
             if (postorder) {
-                visitor.visit(directories.get(directory.depth()), directory,
-                        directory.depth() == 0);
+                visitor.visit(this, directory, directory.depth() == 0);
             }
             return FileVisitResult.CONTINUE;
         }
@@ -133,7 +140,7 @@ final class Tree {
             started = true;
             boolean directory = entry.depth() < visited.size()
                     && visited.get(entry.depth()) == entry;
-            String path = directory ? directories.get(entry.depth()) : pathOf(entry);
+            String path = of(entry);
             if (silent) {
                 reporter.failQuietly();
             } else if (directory) {
@@ -143,29 +150,47 @@ final class Tree {
             }
             if (directory && postorder) {
                 // Its entries could not be reached, but the directory itself still is.
-                visitor.visit(path, entry, entry.depth() == 0);
+                visitor.visit(this, entry, entry.depth() == 0);
             }
             return FileVisitResult.CONTINUE;
         }
 
-        private String pathOf(PosixEntry entry) {
-            if (entry.depth() == 0) {
+        @Override
+        public String of(PosixEntry entry) {
+            if (entry == null || entry.depth() == 0) {
                 return start;
             }
-            String parent = directories.get(entry.depth() - 1);
-            // As GNU's walk joins them: one slash of the parent's own kept, none added.
+            int depth = entry.depth();
+            if (depth < visited.size() && visited.get(depth) == entry) {
+                return directory(depth);
+            }
+            return joined(directory(depth - 1), entry);
+        }
+
+        /** The path of the directory being walked at depth. */
+        private String directory(int depth) {
+            String path = directories.get(depth);
+            if (path == null) {
+                path = depth == 0 ? start : joined(directory(depth - 1), visited.get(depth));
+                directories.set(depth, path);
+            }
+            return path;
+        }
+
+        /** As GNU's walk joins them: one slash of the parent's own kept, none added. */
+        private String joined(String parent, PosixEntry entry) {
             return (parent.endsWith("/") ? parent : parent + "/")
                     + new String(entry.name(), names);
         }
 
-        private void remember(PosixEntry entry, String path) {
+        private void remember(PosixEntry entry) {
             int depth = entry.depth();
-            while (directories.size() <= depth) {
-                directories.add(null);
+            while (visited.size() <= depth) {
                 visited.add(null);
+                directories.add(null);
             }
-            directories.set(depth, path);
             visited.set(depth, entry);
+            directories.set(depth, null);
         }
     }
 
