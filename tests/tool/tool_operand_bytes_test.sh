@@ -4,7 +4,8 @@
 # another file's name. Each case runs GNU coreutils in one copy of a fixture and the tool in
 # another, in the C and the C.UTF-8 locale, with java -jar and through ./orvane: every entry
 # ends as GNU left it, or, where the tool refused the operand (status 1, one line saying so),
-# as it was. Names that are valid UTF-8 must be acted on as GNU does in both locales.
+# as it was. Names that are valid UTF-8 must be acted on as GNU does in both locales, and so
+# must every name where the tool hands the system the argument's bytes (readlink, stat).
 . "$(dirname "$0")/tool-lib.sh"
 need_root
 
@@ -38,17 +39,18 @@ snapshot() {
     done
 }
 
-# A case: MUST (whether the tool has to act, all names being valid UTF-8), then the command.
+# A case: MUST (whether the tool has to act: all names are valid UTF-8, or the command reads
+# by the exact bytes), then the command.
 cases=(
     "may|unlink|$bad"
     "may|chmod|600|$bad|plain"
     "may|chown|65534|$bad"
     "may|ln|-s|"$'\xff\xfe'"|L"
     "may|ln|-s|t|L$bad"
-    "may|readlink|l$bad"
-    "may|readlink|badtext"
-    "may|readlink|lhalves"
-    "may|stat|$bad"
+    "must|readlink|l$bad"
+    "must|readlink|badtext"
+    "must|readlink|lhalves"
+    "must|stat|$bad"
     "must|chmod|600|$good"
     "must|readlink|l$good"
     "must|readlink|lemoji"
@@ -60,6 +62,9 @@ for how in jar launcher; do
     for loc in C C.UTF-8; do
         for case in "${cases[@]}"; do
             IFS='|' read -r -a words <<<"$case"
+            # bash's read keeps the line's newline after a byte that is not valid in its
+            # locale (caf\xe9): drop it, or the case names a file that does not exist.
+            words[-1]=${words[-1]%$'\n'}
             must=${words[0]}
             args=("${words[@]:1}")
             n=$((n + 1))

@@ -255,7 +255,7 @@ final class ChmodCommand implements Command {
                 reporter.println("failed to change mode of " + Quote.of(path) + " from "
                         + described(current) + " to " + described(target));
             }
-            failUnlessSilent(reporter, options, path, WriteReasons.MODE.of(e));
+            failUnlessSilent(reporter, options, path, CallReasons.MODE.of(e));
             return;
         }
         if (options.changes || options.verbose || options.diagnoseUmask) {

@@ -100,6 +100,11 @@ final class Operand {
                 ? single.substring(0, single.length() - 1) : single;
     }
 
+    /** Bytes the system gave (a link's text, as stored): exact, whatever the locale. */
+    static Operand ofStored(byte[] bytes) {
+        return new Operand(new String(bytes, CodeSet.ofVm()), bytes.clone(), true);
+    }
+
     /** The string, for texts that are no path: a mode, an owner, a link's text. */
     String text() {
         return text;

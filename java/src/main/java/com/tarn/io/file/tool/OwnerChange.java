@@ -160,7 +160,7 @@ final class OwnerChange {
                 reporter.println("failed to change " + what() + " of " + Quote.of(path)
                         + " from " + before + " to " + wanted());
             }
-            fail(reporter, path, WriteReasons.OWNER.of(e));
+            fail(reporter, path, CallReasons.OWNER.of(e));
             return;
         }
         if (!changes && !verbose) {
@@ -236,9 +236,17 @@ final class OwnerChange {
 
     /** The path's owner and group as {@link #wanted()} shows them; also a status query. */
     private String describe(String path) throws OrvaneIOException {
-        String owner = UnixOrvane.getFileOwner(path);
-        String fileGroup = UnixOrvane.getFileGroup(path);
-        return spec(shownUser != null ? owner : null, group != null ? fileGroup : null);
+        // Owner and group from one status read, as one snapshot.
+        try {
+            PosixFacts facts = PosixFiles.facts(CodeSet.libraryBytes(path));
+            return spec(shownUser != null ? facts.owner().getName() : null,
+                    group != null ? facts.group().getName() : null);
+        } catch (IOException | IllegalArgumentException e) {
+            // The library's own calls tell why, in its words.
+            String owner = UnixOrvane.getFileOwner(path);
+            String fileGroup = UnixOrvane.getFileGroup(path);
+            return spec(shownUser != null ? owner : null, group != null ? fileGroup : null);
+        }
     }
 
     private void fail(Reporter reporter, String path, String message) {

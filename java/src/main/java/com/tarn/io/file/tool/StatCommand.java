@@ -78,7 +78,8 @@ final class StatCommand implements Command {
             format = args.value(PRINTF);
         }
         for (Operand path : args.operands(name(), 1, -1, "PATH...")) {
-            if (reporter.refuses(path)) {
+            // The description reads the name's exact bytes; a format reads by java.nio.
+            if (format != null && reporter.refuses(path)) {
                 continue;
             }
             if (format != null) {
@@ -130,9 +131,12 @@ final class StatCommand implements Command {
         try {
             facts = PosixFiles.facts(operand.pathBytes());
         } catch (IOException | IllegalArgumentException e) {
-            // The library's own call tells why, in its words.
-            UnixOrvane.isSymLink(operand.path());
-            reporter.fail(operand, "cannot stat: " + e.getMessage());
+            if (operand.exact()) {
+                // The library's own call tells why, in its words.
+                UnixOrvane.isSymLink(operand.path());
+            }
+            reporter.fail(operand, e instanceof IOException
+                    ? CallReasons.STATUS.of((IOException) e) : String.valueOf(e.getMessage()));
             return;
         }
         boolean link = facts.isSymbolicLink();
