@@ -113,7 +113,16 @@ final class ChmodCommand implements Command {
         Options options = new Options(args.has(CHANGES), args.has(VERBOSE), args.has(SILENT),
                 !dashModes.isEmpty() && reference == null, ProcessUmask.get());
         boolean recursive = args.has(RECURSIVE);
-        for (String path : PathOperands.of(pathOperands, reporter)) {
+        for (Operand operand : pathOperands) {
+            if (!recursive && !operand.exact()) {
+                // A name the library cannot be given: by its exact bytes.
+                changeExactly(operand, mode, options, reporter);
+                continue;
+            }
+            if (reporter.refuses(operand)) {
+                continue;
+            }
+            String path = operand.path();
             if (!recursive) {
                 change(path, true, mode, options, reporter);
             } else if (preservesRoot(args) && Tree.isRoot(path)) {
@@ -263,6 +272,46 @@ final class ChmodCommand implements Command {
         }
     }
 
+    /**
+     * The change of a path by the exact bytes of its operand: one status read, one
+     * {@code fchmodat2} that never follows a link; error lines name the bytes.
+     */
+    private static void changeExactly(Operand operand, ModeExpression mode, Options options,
+            Reporter reporter) {
+        byte[] bytes = operand.pathBytes();
+        String shown = operand.text();
+        PosixFacts facts;
+        try {
+            facts = PosixFiles.facts(bytes);
+        } catch (IOException e) {
+            failUnlessSilent(reporter, options, operand, CallReasons.STATUS.of(e));
+            return;
+        }
+        if (facts.isSymbolicLink()) {
+            if (options.verbose) {
+                reporter.println("neither symbolic link " + Quote.of(shown)
+                        + " nor referent has been changed");
+            }
+            failUnlessSilent(reporter, options, operand,
+                    "is a symbolic link; its mode is left unchanged");
+            return;
+        }
+        int current = facts.mode() & ModeFormat.ALL;
+        boolean directory = facts.isDirectory();
+        int target = mode.apply(current, directory, options.umask);
+        try {
+            PosixFiles.setMode(bytes, target);
+        } catch (IOException e) {
+            if (options.verbose) {
+                reporter.println("failed to change mode of " + Quote.of(shown) + " from "
+                        + described(current) + " to " + described(target));
+            }
+            failUnlessSilent(reporter, options, operand, CallReasons.MODE.of(e));
+            return;
+        }
+        told(shown, current, target, mode, directory, options, reporter);
+    }
+
     /** Why the status of path could not be read, in the library's words where it has them. */
     static String libraryReason(String path, Exception e) {
         try {
@@ -275,6 +324,15 @@ final class ChmodCommand implements Command {
 
     private static String described(int mode) {
         return ModeFormat.octal(mode) + " (" + ModeFormat.symbolic(mode) + ")";
+    }
+
+    private static void failUnlessSilent(Reporter reporter, Options options, Operand path,
+            String message) {
+        if (options.silent) {
+            reporter.failQuietly();
+        } else {
+            reporter.fail(path, message);
+        }
     }
 
     private static void failUnlessSilent(Reporter reporter, Options options, String path,

@@ -49,7 +49,7 @@ final class OwnerChange {
     private final boolean changes;
     private final boolean verbose;
     private final boolean silent;
-    /** The ids a walk sets, -1 for one kept. */
+    /** The ids a walk or a change by bytes sets, -1 for one kept. */
     private int uid = -1;
     private int gid = -1;
 
@@ -113,8 +113,19 @@ final class OwnerChange {
      * Applies the change to each path, with -R to its tree; failures are reported and the
      * others still done.
      */
-    void apply(List<String> paths, CommandArguments args, Reporter reporter) {
-        for (String path : paths) {
+    void apply(List<Operand> operands, CommandArguments args, Reporter reporter) {
+        for (Operand operand : operands) {
+            if (!args.has(ChmodCommand.RECURSIVE) && !operand.exact()) {
+                // A name the library cannot be given: by its exact bytes.
+                if (resolveIds(reporter)) {
+                    applyExactly(operand, reporter);
+                }
+                continue;
+            }
+            if (reporter.refuses(operand)) {
+                continue;
+            }
+            String path = operand.path();
             if (!args.has(ChmodCommand.RECURSIVE)) {
                 apply(path, reporter);
             } else if (ChmodCommand.preservesRoot(args) && Tree.isRoot(path)) {
@@ -141,6 +152,61 @@ final class OwnerChange {
             reporter.fail(command, "invalid " + (user != null && uid == -1 ? "user" : "group")
                     + ": " + Quote.of(e.getName()));
             return false;
+        }
+    }
+
+    /**
+     * The change of a path by the exact bytes of its operand: one status read before, one
+     * {@code lchown}; error lines name the bytes.
+     */
+    private void applyExactly(Operand operand, Reporter reporter) {
+        byte[] bytes = operand.pathBytes();
+        PosixFacts facts;
+        try {
+            facts = PosixFiles.facts(bytes);
+        } catch (IOException e) {
+            failExactly(reporter, operand, CallReasons.STATUS.of(e));
+            return;
+        }
+        try {
+            if (uid != -1 && gid != -1) {
+                PosixFiles.setOwnerAndGroup(bytes, PosixFiles.lookupUser(Integer.toString(uid)),
+                        PosixFiles.lookupGroup(Integer.toString(gid)));
+            } else if (uid != -1) {
+                PosixFiles.setOwner(bytes, PosixFiles.lookupUser(Integer.toString(uid)));
+            } else {
+                PosixFiles.setGroup(bytes, PosixFiles.lookupGroup(Integer.toString(gid)));
+            }
+        } catch (IOException e) {
+            if (verbose) {
+                reporter.println("failed to change " + what() + " of " + Quote.of(operand.text())
+                        + " from " + spec(shownUser != null ? facts.owner().getName() : null,
+                                group != null ? facts.group().getName() : null)
+                        + " to " + wanted());
+            }
+            failExactly(reporter, operand, CallReasons.OWNER.of(e));
+            return;
+        }
+        if (!changes && !verbose) {
+            return;
+        }
+        boolean changed = uid != -1 && facts.uid() != uid || gid != -1 && facts.gid() != gid;
+        String shown = Quote.of(operand.text());
+        if (changed) {
+            reporter.println("changed " + what() + " of " + shown + " from "
+                    + spec(shownUser != null ? facts.owner().getName() : null,
+                            group != null ? facts.group().getName() : null)
+                    + " to " + wanted());
+        } else if (verbose) {
+            reporter.println(what() + " of " + shown + " retained as " + wanted());
+        }
+    }
+
+    private void failExactly(Reporter reporter, Operand operand, String message) {
+        if (silent) {
+            reporter.failQuietly();
+        } else {
+            reporter.fail(operand, message);
         }
     }
 
