@@ -20,6 +20,7 @@
 #include "heap.hpp"
 #include "intake.hpp"
 #include "kernel_stat.hpp"
+#include "kernel_times.hpp"
 #include "mode_write.hpp"
 #include "mutf8.hpp"
 #include "owner_text.hpp"
@@ -176,15 +177,12 @@ jint set_times(JNIEnv *env, PathArg path, jlongArray times) noexcept {
     // nanosecond count leaves that time as it is.
     std::array<jlong, 4> given;
     env->GetLongArrayRegion(times, 0, 4, given.data());
-    std::array<timespec, 2> spec{};
-    for (std::size_t i = 0; i < spec.size(); ++i) {
-        spec[i].tv_sec = static_cast<time_t>(given[2 * i]);
-        spec[i].tv_nsec = given[2 * i + 1] < 0 ? UTIME_OMIT : static_cast<long>(given[2 * i + 1]);
+    KernelTimespec spec[2] = {};
+    for (std::size_t i = 0; i < 2; ++i) {
+        spec[i].tv_sec = given[2 * i];
+        spec[i].tv_nsec = given[2 * i + 1] < 0 ? UTIME_OMIT : given[2 * i + 1];
     }
-    if (retry_eintr([&] {
-            return ::utimensat(AT_FDCWD, buffer.data(), spec.data(), AT_SYMLINK_NOFOLLOW);
-        }) != 0)
-        return failure();
+    if (retry_eintr([&] { return set_link_times(buffer.data(), spec); }) != 0) return failure();
     return 0;
 }
 

@@ -63,10 +63,7 @@ static_assert(ENTRY_LONGS == com_tarn_io_file_PosixTreeNative_ENTRY_LONGS);
 constexpr std::size_t MAX_COMPONENTS = ORVANE_PATH_BUFFER_SIZE / 2;
 
 int status_at(int dirfd, const char *name, FileStatus &st, int flags) noexcept {
-    return retry_eintr([&] {
-        return static_cast<int>(
-            syscall(SYS_newfstatat, dirfd, name, &st, flags | AT_SYMLINK_NOFOLLOW));
-    });
+    return retry_eintr([&] { return entry_status(dirfd, name, st, flags | AT_SYMLINK_NOFOLLOW); });
 }
 
 // Takes a byte[] path in whole, ending it with a zero byte. 0, or the errno:

@@ -22,20 +22,31 @@ packages=(
     libsurefire-java libmaven-jar-plugin-java
     musl-tools "musl:$native"        # musl-gcc and musl's libc.so: the library under musl
 )
-# On x86_64 the jar carries an aarch64 library too: its cross compiler, qemu, and the arm64
-# packages (Debian multiarch) for its runs: the arm64 JDK, musl's aarch64 C library.
+# On x86_64 the jar carries a library for every machine of cmake/targets.list: their cross
+# compilers, qemu, and for aarch64 the arm64 packages (Debian multiarch) of the full suites'
+# runs there: the arm64 JDK and musl's aarch64 C library. The other machines' JVMs are
+# unpacked under the build tree (below), not installed.
 arm64=()
 if [ "$native" = amd64 ]; then
-    packages+=(crossbuild-essential-arm64 qemu-user-static)
+    while read -r folder _ _ compiler _; do
+        [ "$folder" = x86_64 ] || packages+=("$compiler")
+    done < <(grep -E '^[a-z0-9_]+ ' "$(dirname "$0")/../cmake/targets.list")
+    packages+=(qemu-user-static)
     arm64=(openjdk-17-jdk-headless:arm64 musl:arm64 musl-dev:arm64)
 fi
+# The JVMs of the machines whose JVM is a private root, for the build tree the README uses
+# (ORVANE_SYSROOTS names another); no root needed.
+sysroots() {
+    [ "$native" = amd64 ] || return 0
+    "$(dirname "$0")/jvm-sysroots.sh" "${ORVANE_SYSROOTS:-$(dirname "$0")/../build/sysroots}"
+}
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 missing=()
 for p in "${packages[@]}" "${arm64[@]}"; do
     installed "$p" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+[ ${#missing[@]} -eq 0 ] && { sysroots; exit 0; }
 
 echo "Installing: ${missing[*]}"
 if [ "$(id -u)" != 0 ]; then
@@ -50,5 +61,6 @@ fi
 if ! installed openjdk-17-jdk-headless:arm64 && [ ${#arm64[@]} -gt 0 ]; then
     missing+=("openjdk-17-jdk-headless:$native")
 fi
-apt-get update -q
-apt-get install -y -q --no-install-recommends "${missing[@]}"
+apt-get -o DPkg::Lock::Timeout=600 update -q
+apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends "${missing[@]}"
+sysroots

@@ -1,5 +1,7 @@
 // Load hook and diagnostic log.
 #include <jni.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <array>
 #include <atomic>
@@ -17,6 +19,22 @@ namespace {
 constexpr const char *BUILD_VERSION = "[UNKNOWN] devbld";
 constexpr std::size_t MESSAGE_BUFFER_SIZE = 4096;
 
+// Seconds since the epoch. Where time_t is 32-bit, time() fails after 2038:
+// the kernel's 64-bit clock call is asked first there (Linux 5.1 and later).
+std::uint64_t now_seconds() noexcept {
+#if defined(SYS_clock_gettime64)
+    if constexpr (sizeof(std::time_t) < 8) {
+        struct {
+            std::int64_t tv_sec;
+            std::int64_t tv_nsec;
+        } now{};
+        if (syscall(SYS_clock_gettime64, CLOCK_REALTIME, &now) == 0)
+            return static_cast<std::uint64_t>(now.tv_sec);
+    }
+#endif
+    return static_cast<std::uint64_t>(std::time(nullptr));
+}
+
 // Formats one line and prints it with a single printf, so that stdio's own
 // locking keeps it whole against other threads' lines.
 void write_line(const char *format, va_list args) noexcept {
@@ -25,7 +43,7 @@ void write_line(const char *format, va_list args) noexcept {
     std::vsnprintf(message.data(), message.size() - 1, format, args);
     char *thread_id = Orvane_get_thread_idstring();
     message.back() = '\0';
-    const auto now = static_cast<std::uint32_t>(std::time(nullptr));
+    const auto now = static_cast<std::uint32_t>(now_seconds());
     std::printf("Time: [0x%x], Thread ID: [0x%s]: %s", static_cast<unsigned>(now), thread_id,
                 message.data());
     std::fflush(stdout);

@@ -2,12 +2,21 @@
 // file's status record.
 //
 // The C library's status functions are versioned symbols, and a build against
-// a recent glibc binds to the newest of them (lstat64 is GLIBC_2.33), which
-// older systems lack. The system calls themselves have been there all along:
-// newfstatat and fstat, reached through syscall(2), which every C library
-// exports. On x86_64 and aarch64 the record those calls fill is the C
-// library's struct stat, byte for byte (checked below); elsewhere the C
-// library's own functions are used.
+// a recent glibc binds to the newest of them (lstat64 and fstatat are
+// GLIBC_2.33), which older systems lack; on 32-bit machines its plain
+// fstatat also fails with EOVERFLOW for a file over 2 GiB or dated after 2038.
+// The system calls themselves have been there all along and are reached
+// through syscall(2), which every C library exports. Each machine below names
+// its calls and the record they fill, checked field by field against the
+// kernel's layout; a machine not listed does not build.
+//
+// 64-bit machines whose C library struct stat is the kernel's record byte for
+// byte (x86_64, aarch64, ppc64le, s390x, riscv64) use it with newfstatat and
+// fstat. The kernel's record of mips64 n64 is not the C library's, and the
+// 32-bit machines (i386, arm EABI) need the kernel's large-file stat64 with
+// fstatat64 and fstat64: those use the kernel's record declared here, whose
+// times are unsigned 32-bit seconds (the kernel's own type there), so that a
+// date after 2038 reads right.
 #pragma once
 
 #include <fcntl.h>
@@ -16,45 +25,142 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <cstdint>
 
 namespace orvane {
 
+// A time of the kernel's records below: unsigned 32-bit seconds (good to 2106) and
+// nanoseconds, under the C library's member names, so that code reads st_mtim.tv_sec
+// of any machine's record alike.
+struct KernelTime32 {
+    std::uint32_t tv_sec;
+    std::uint32_t tv_nsec;
+};
+
+#if defined(__x86_64__) || defined(__aarch64__) || \
+    (defined(__powerpc64__) && defined(__LITTLE_ENDIAN__)) || defined(__s390x__) || \
+    (defined(__riscv) && __riscv_xlen == 64)
+
 using FileStatus = struct stat;
+inline constexpr long LINK_STATUS_CALL = SYS_newfstatat;
+inline constexpr long DESCRIPTOR_STATUS_CALL = SYS_fstat;
 
-#if defined(__x86_64__) || defined(__aarch64__)
-
-// The kernel's layout of its struct stat on these machines.
-#if defined(__x86_64__)
+// Common to all five: 8-byte st_dev and st_ino first, st_size at 48.
+static_assert(offsetof(FileStatus, st_ino) == 8 && offsetof(FileStatus, st_size) == 48);
+#if defined(__x86_64__) || defined(__powerpc64__) || defined(__s390x__)
+// 8-byte st_nlink before st_mode.
 static_assert(sizeof(FileStatus) == 144);
 static_assert(offsetof(FileStatus, st_nlink) == 16 && offsetof(FileStatus, st_mode) == 24);
 static_assert(offsetof(FileStatus, st_uid) == 28 && offsetof(FileStatus, st_gid) == 32);
+#if defined(__s390x__)
+// s390x puts the times before st_blksize and st_blocks.
+static_assert(offsetof(FileStatus, st_mtim) == 72 && offsetof(FileStatus, st_blksize) == 104);
+static_assert(offsetof(FileStatus, st_blocks) == 112);
 #else
+static_assert(offsetof(FileStatus, st_blocks) == 64 && offsetof(FileStatus, st_mtim) == 88);
+#endif
+#else
+// The generic record (aarch64, riscv64): 4-byte st_mode and st_nlink.
 static_assert(sizeof(FileStatus) == 128);
 static_assert(offsetof(FileStatus, st_mode) == 16 && offsetof(FileStatus, st_nlink) == 20);
 static_assert(offsetof(FileStatus, st_uid) == 24 && offsetof(FileStatus, st_gid) == 28);
-#endif
-static_assert(offsetof(FileStatus, st_ino) == 8 && offsetof(FileStatus, st_size) == 48);
 static_assert(offsetof(FileStatus, st_blocks) == 64 && offsetof(FileStatus, st_mtim) == 88);
+#endif
+
+#elif defined(__mips__) && defined(_ABI64) && _MIPS_SIM == _ABI64
+
+// The kernel's struct stat of mips64 n64 (the C library's own is a 216-byte
+// record that it fills from this one).
+struct FileStatus {
+    std::uint32_t st_dev;
+    std::uint32_t pad0[3];
+    std::uint64_t st_ino;
+    std::uint32_t st_mode;
+    std::uint32_t st_nlink;
+    std::uint32_t st_uid;
+    std::uint32_t st_gid;
+    std::uint32_t st_rdev;
+    std::uint32_t pad1[3];
+    std::int64_t st_size;
+    KernelTime32 st_atim;
+    KernelTime32 st_mtim;
+    KernelTime32 st_ctim;
+    std::uint32_t st_blksize;
+    std::uint32_t pad2;
+    std::uint64_t st_blocks;
+};
+inline constexpr long LINK_STATUS_CALL = SYS_newfstatat;
+inline constexpr long DESCRIPTOR_STATUS_CALL = SYS_fstat;
+
+static_assert(sizeof(FileStatus) == 104);
+static_assert(offsetof(FileStatus, st_ino) == 16 && offsetof(FileStatus, st_mode) == 24);
+static_assert(offsetof(FileStatus, st_nlink) == 28 && offsetof(FileStatus, st_uid) == 32);
+static_assert(offsetof(FileStatus, st_gid) == 36 && offsetof(FileStatus, st_size) == 56);
+static_assert(offsetof(FileStatus, st_mtim) == 72 && offsetof(FileStatus, st_blocks) == 96);
+
+#elif defined(__i386__) || (defined(__arm__) && defined(__ARM_EABI__))
+
+// The kernel's struct stat64 of i386 and arm EABI: the same members, with
+// 8-byte members aligned to 4 bytes on i386 and to 8 on arm.
+struct FileStatus {
+    std::uint64_t st_dev;
+    std::uint32_t pad0;
+    std::uint32_t short_ino;
+    std::uint32_t st_mode;
+    std::uint32_t st_nlink;
+    std::uint32_t st_uid;
+    std::uint32_t st_gid;
+    std::uint64_t st_rdev;
+    std::uint32_t pad3;
+    std::int64_t st_size;
+    std::uint32_t st_blksize;
+    std::uint64_t st_blocks;
+    KernelTime32 st_atim;
+    KernelTime32 st_mtim;
+    KernelTime32 st_ctim;
+    std::uint64_t st_ino;
+};
+inline constexpr long LINK_STATUS_CALL = SYS_fstatat64;
+inline constexpr long DESCRIPTOR_STATUS_CALL = SYS_fstat64;
+
+static_assert(offsetof(FileStatus, st_mode) == 16 && offsetof(FileStatus, st_nlink) == 20);
+static_assert(offsetof(FileStatus, st_uid) == 24 && offsetof(FileStatus, st_gid) == 28);
+#if defined(__i386__)
+static_assert(sizeof(FileStatus) == 96);
+static_assert(offsetof(FileStatus, st_size) == 44 && offsetof(FileStatus, st_blocks) == 56);
+static_assert(offsetof(FileStatus, st_mtim) == 72 && offsetof(FileStatus, st_ino) == 88);
+#else
+static_assert(sizeof(FileStatus) == 104);
+static_assert(offsetof(FileStatus, st_size) == 48 && offsetof(FileStatus, st_blocks) == 64);
+static_assert(offsetof(FileStatus, st_mtim) == 80 && offsetof(FileStatus, st_ino) == 96);
+#endif
+// The C library's struct stat64 describes the same record.
+static_assert(sizeof(FileStatus) == sizeof(struct stat64));
+static_assert(offsetof(FileStatus, st_mode) == offsetof(struct stat64, st_mode));
+static_assert(offsetof(FileStatus, st_size) == offsetof(struct stat64, st_size));
+static_assert(offsetof(FileStatus, st_mtim) == offsetof(struct stat64, st_mtim));
+static_assert(offsetof(FileStatus, st_ino) == offsetof(struct stat64, st_ino));
+
+#else
+#error "no kernel status record is declared for this machine: add its layout to kernel_stat.hpp"
+#endif
+
+// The status of path, relative to the directory descriptor dirfd (AT_FDCWD:
+// the working directory), with the fstatat flags given (AT_SYMLINK_NOFOLLOW,
+// AT_EMPTY_PATH). 0, or -1 with errno set.
+inline int entry_status(int dirfd, const char *path, FileStatus &status, int flags) noexcept {
+    return static_cast<int>(syscall(LINK_STATUS_CALL, dirfd, path, &status, flags));
+}
 
 // The status of path itself, not of what a final symbolic link names.
 // 0, or -1 with errno set.
 inline int link_status(const char *path, FileStatus &status) noexcept {
-    return static_cast<int>(syscall(SYS_newfstatat, AT_FDCWD, path, &status, AT_SYMLINK_NOFOLLOW));
+    return entry_status(AT_FDCWD, path, status, AT_SYMLINK_NOFOLLOW);
 }
 
 // The status of an open descriptor (an O_PATH one included). 0, or -1 with errno set.
 inline int descriptor_status(int fd, FileStatus &status) noexcept {
-    return static_cast<int>(syscall(SYS_fstat, fd, &status));
+    return static_cast<int>(syscall(DESCRIPTOR_STATUS_CALL, fd, &status));
 }
-
-#else
-
-inline int link_status(const char *path, FileStatus &status) noexcept {
-    return fstatat(AT_FDCWD, path, &status, AT_SYMLINK_NOFOLLOW);
-}
-
-inline int descriptor_status(int fd, FileStatus &status) noexcept { return fstat(fd, &status); }
-
-#endif
 
 }  // namespace orvane

@@ -86,9 +86,10 @@ jdk25)
         fail "orvane --debug stat failed or warned on JDK 25"
     expect_in "File: /etc/passwd"
     # The same classes on the class path without the option do warn: the checks can see the
-    # warning.
-    out=$("$RUN_JAVA" "$ORVANE_JDK25_JAVA" -cp "$ORVANE_JAR" com.tarn.io.file.tool.Main \
-        stat /etc/passwd 2>&1)
+    # warning. In a locale whose code set is ASCII the tool would start a new VM of its own,
+    # with the option, so this run names a UTF-8 locale whatever the caller's is.
+    out=$(LC_ALL=C.UTF-8 "$RUN_JAVA" "$ORVANE_JDK25_JAVA" -cp "$ORVANE_JAR" \
+        com.tarn.io.file.tool.Main stat /etc/passwd 2>&1)
     expect_in "WARNING: A restricted method in java.lang.System has been called"
     out=$("$RUN_JAVA" "$ORVANE_JDK25_JAVA" --enable-native-access=ALL-UNNAMED \
         -cp "$ORVANE_JAR" com.tarn.io.file.tool.Main stat /etc/passwd 2>&1) ||

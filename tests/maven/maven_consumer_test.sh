@@ -2,13 +2,18 @@
 # A real consumer of the Maven artifacts: cmake --install into a temporary prefix, then Debian's
 # Maven builds a project that depends on com.tarn:orvane:VERSION from the installed repository,
 # with every other repository mirrored to Debian's own (/usr/share/maven-repo), so nothing is
-# fetched from the network. Its JUnit 4 tests read a real file's
-# triplets and the errno of a missing one.
+# fetched from the network. The Orvane artifacts are resolved with their checksums checked
+# (policy fail). Its JUnit 4 tests read a real file's triplets and the errno of a missing one.
 #
 # Environment: CMAKE, MVN, ORVANE_BUILD (the build tree), ORVANE_VERSION, ORVANE_DATADIR (share/
 # under the prefix, as configured), DEBIAN_MAVEN_REPO.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+# (command -v names a file it found even when that file cannot be run.)
+if ! mvn_path=$(command -v "$MVN") || [ ! -x "$mvn_path" ]; then
+    echo "skipped: no Maven ($MVN; Debian: maven)"
+    exit 77
+fi
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
@@ -38,6 +43,16 @@ case $(readlink "$dir/$ORVANE_VERSION/$base.jar") in
 esac
 grep -q '<version>debian</version>' "$dir/debian/orvane-debian.pom" ||
     fail "the debian pom does not carry the version debian"
+# Beside every artifact its checksums, as Maven's install writes them: the bare digest.
+for f in "$ORVANE_VERSION/$base.pom" "$ORVANE_VERSION/$base.jar" "$ORVANE_VERSION/$base-sources.jar" \
+        "$ORVANE_VERSION/$base-javadoc.jar" debian/orvane-debian.pom debian/orvane-debian.jar; do
+    for sum in sha1 md5; do
+        [ -f "$dir/$f.$sum" ] || fail "no $f.$sum"
+        expected=$(${sum}sum <"$dir/$f" | cut -d' ' -f1)
+        [ "$(cat "$dir/$f.$sum")" = "$expected" ] ||
+            fail "$f.$sum holds '$(cat "$dir/$f.$sum")', not the file's digest $expected"
+    done
+done
 
 cat >"$tmp/settings.xml" <<SETTINGS
 <settings xmlns="http://maven.apache.org/SETTINGS/1.0.0">
@@ -57,7 +72,7 @@ cat >"$tmp/settings.xml" <<SETTINGS
         <repository>
           <id>orvane</id>
           <url>file://$repo</url>
-          <releases><checksumPolicy>ignore</checksumPolicy></releases>
+          <releases><checksumPolicy>fail</checksumPolicy></releases>
           <snapshots><enabled>false</enabled></snapshots>
         </repository>
         <!-- Debian's repository, through the mirror, keeps no checksums. -->
@@ -98,6 +113,10 @@ if [ "$status" != 0 ]; then
 fi
 grep -q 'Tests run: 2, Failures: 0, Errors: 0, Skipped: 0' "$tmp/mvn.log" ||
     { cat "$tmp/mvn.log" >&2; fail "the consumer's test did not run and pass"; }
+# The orvane repository is checked strictly; a checksum Maven could not verify would also warn.
+if grep -i 'checksum' "$tmp/mvn.log"; then
+    fail "Maven could not verify a checksum"
+fi
 # Every artifact came from one of the two file repositories.
 if grep -E '^\[INFO\] Download(ing|ed) from' "$tmp/mvn.log" | grep -v ': file://'; then
     fail "Maven fetched from somewhere else"

@@ -3,9 +3,10 @@
 # dynamic symbols ask for no glibc version newer than NEWEST_GLIBC (for example
 # 2.17), and each of them that must be found (every one not weak) is defined
 # by musl's C library MUSL_LIBC (its libc.so, which is also its dynamic loader).
+# MUSL_LIBC "-": a machine without musl, whose glibc baseline alone is checked.
 set -eu
 lib=$1 newest=$2 musl=$3
-[ -f "$musl" ] || { echo "no musl C library at $musl (Debian: musl)"; exit 77; }
+[ "$musl" = - ] || [ -f "$musl" ] || { echo "no musl C library at $musl (Debian: musl)"; exit 77; }
 
 undefined=$(nm -D --undefined-only "$lib")
 versions=$(grep -oE '@GLIBC_[0-9.]+' <<<"$undefined" | sed 's/@GLIBC_//' | sort -uV)
@@ -17,6 +18,11 @@ if [ "$(printf '%s\n%s\n' "$needed" "$newest" | sort -V | tail -n 1)" != "$newes
     exit 1
 fi
 
+if [ "$musl" = - ]; then
+    echo "$lib: newest glibc version needed GLIBC_$needed (versions: $(echo $versions));" \
+         "no musl on this machine"
+    exit 0
+fi
 required=$(awk '$1 == "U" {sub(/@.*/, "", $2); print $2}' <<<"$undefined" | sort -u)
 provided=$(nm -D --defined-only "$musl" | awk '{print $3}' | sort -u)
 absent=$(comm -23 <(echo "$required") <(echo "$provided"))

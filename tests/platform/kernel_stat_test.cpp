@@ -2,13 +2,17 @@
 // the system calls, hold what the file system holds: a regular file's type,
 // mode, size, link count and owner, a symbolic link's own status (its length,
 // never its target's), an O_PATH descriptor's, and the errno of a missing
-// path and of a closed descriptor. Built for each architecture the jar
-// serves and run there (through qemu for aarch64), since the record's layout
-// is the architecture's. Plain C++ with no test framework, so that the cross
+// path and of a closed descriptor, and a 5 GiB sparse file dated 2040 (by
+// set_link_times of unix/kernel_times.hpp), which a record with 32-bit sizes
+// or signed 32-bit times cannot hold. Built for each architecture the jar
+// serves and run there (through qemu), since the record's layout is the
+// architecture's. Plain C++ with no test framework, so that the cross
 // compiler alone builds it.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <dirent.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -17,6 +21,7 @@
 #include <string>
 
 #include "kernel_stat.hpp"
+#include "kernel_times.hpp"
 
 namespace {
 
@@ -70,6 +75,31 @@ int main() {
               (st.st_mode & 07777) == 04751,
           "descriptor_status of the file");
     close(file_fd);
+
+    // 5 GiB, not a byte of it written, modified 2040-01-01 00:00:00 UTC.
+    const std::string big = std::string(dir) + "/big";
+    constexpr long long BIG_SIZE = 5LL << 30;
+    constexpr long long Y2040 = 2208988800LL;
+    const int big_fd = open(big.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    // ftruncate64: off_t is 32-bit on 32-bit machines.
+    check(big_fd >= 0 && ftruncate64(big_fd, BIG_SIZE) == 0, "making the big file sparse at 5 GiB");
+    close(big_fd);
+    // Dated through the kernel's 64-bit call, which a 32-bit time_t could not say.
+    const orvane::KernelTimespec dated[2] = {{Y2040, 0}, {Y2040, 0}};
+    check(orvane::set_link_times(big.c_str(), dated) == 0, "dating the big file 2040");
+    check(orvane::link_status(big.c_str(), st) == 0, "link_status of the 5 GiB file dated 2040");
+    check(st.st_size == BIG_SIZE, "the big file's size is 5 GiB");
+    check(static_cast<long long>(st.st_mtim.tv_sec) == Y2040, "the big file is dated 2040");
+    check(st.st_blocks < 64, "the big file is sparse");
+    // The record's inode agrees with the directory's entry for it.
+    unsigned long long listed_ino = 0;
+    if (DIR *d = opendir(dir)) {
+        while (struct dirent64 *e = readdir64(d))
+            if (std::strcmp(e->d_name, "big") == 0) listed_ino = e->d_ino;
+        closedir(d);
+    }
+    check(listed_ino != 0 && st.st_ino == listed_ino, "the big file's inode is the directory's");
+    unlink(big.c_str());
 
     errno = 0;
     check(orvane::link_status((std::string(dir) + "/missing").c_str(), st) == -1 && errno == ENOENT,

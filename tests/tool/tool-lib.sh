@@ -118,6 +118,17 @@ need_root() {
     fi
 }
 
+# part_case: counts one case of the test (in the order met, from 0) and says whether this run
+# takes it. ORVANE_TEST_PART=I/N runs the cases I-1, I-1+N, I-1+2N, ...: a test whose cases
+# are slow under an emulated JVM runs in N parts. Unset, every case runs.
+part_index=-1
+part_case() {
+    part_index=$((part_index + 1))
+    [ -z "${ORVANE_TEST_PART:-}" ] && return 0
+    local i=${ORVANE_TEST_PART%/*} n=${ORVANE_TEST_PART#*/}
+    [ $((part_index % n)) -eq $((i - 1)) ]
+}
+
 finish() {
     if [ "$failures" -gt 0 ]; then
         echo "$failures check(s) failed" >&2

@@ -30,6 +30,7 @@ cases=(
     "2755|u+s,g-s,+t|5755"
 )
 for case in "${cases[@]}"; do
+    part_case || continue
     IFS='|' read -r before mode after <<<"$case"
     f=$d/file
     rm -f "$f"
@@ -53,6 +54,7 @@ gnu_modes=(
 )
 starts=(0000 0644 0755 2775 4755 6711 1777 0600 2644 7777)
 for mode in "${gnu_modes[@]}"; do
+    part_case || continue
     rm -rf "$d/gnu" "$d/orvane"
     mkdir "$d/gnu" "$d/orvane"
     for tree in gnu orvane; do
@@ -76,19 +78,21 @@ for mode in "${gnu_modes[@]}"; do
 done
 umask 022
 
-# One MODE for several paths; a missing one is reported and the others are still changed. A
-# symbolic link is reported and neither it nor its target changes.
-for p in a b c; do : >"$d/$p"; chmod 0600 "$d/$p"; done
-ln -s a "$d/link-to-a"
-tool chmod g+rw "$d/a" "$d/missing" "$d/link-to-a" "$d/b"
-expect 1 "" "orvane: $d/missing: $ENOENT_LINE
+if part_case; then
+    # One MODE for several paths; a missing one is reported and the others are still changed. A
+    # symbolic link is reported and neither it nor its target changes.
+    for p in a b c; do : >"$d/$p"; chmod 0600 "$d/$p"; done
+    ln -s a "$d/link-to-a"
+    tool chmod g+rw "$d/a" "$d/missing" "$d/link-to-a" "$d/b"
+    expect 1 "" "orvane: $d/missing: $ENOENT_LINE
 orvane: $d/link-to-a: is a symbolic link; its mode is left unchanged"
-[ "$(mode_of "$d/a")$(mode_of "$d/b")$(mode_of "$d/c")" = 066006600600 ] \
-    || fail "g+rw: a b c are $(mode_of "$d/a") $(mode_of "$d/b") $(mode_of "$d/c")"
+    [ "$(mode_of "$d/a")$(mode_of "$d/b")$(mode_of "$d/c")" = 066006600600 ] \
+        || fail "g+rw: a b c are $(mode_of "$d/a") $(mode_of "$d/b") $(mode_of "$d/c")"
 
-# The new mode shows in orvane stat.
-tool chmod u=rwx,g=rx,o=,u+s "$d/c"
-tool stat "$d/c"
-expect_in "  Mode: rwsr-x--- (4750)" out
+    # The new mode shows in orvane stat.
+    tool chmod u=rwx,g=rx,o=,u+s "$d/c"
+    tool stat "$d/c"
+    expect_in "  Mode: rwsr-x--- (4750)" out
+fi
 
 finish

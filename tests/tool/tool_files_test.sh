@@ -15,6 +15,8 @@ ln -s loop-a "$d/loop-b"
 user=$(stat -c %U "$d/f")
 group=$(stat -c %G "$d/f")
 
+# Three parts (part_case): files and links, usage errors, help; the bodies keep their margin.
+if part_case; then
 # ---- stat: modes as ls -l shows them, set-id and sticky bits in each form
 modes=(0000 0640 0755 4755 4644 2750 2740 1777 1776 6711)
 texts=(--------- rw-r----- rwxr-xr-x rwsr-xr-x rwSr--r-- rwxr-s--- rwxr-S--- rwxrwxrwt rwxrwxrwT rws--s--x)
@@ -104,7 +106,9 @@ tool unlink "$d/f" "$d/dangling"
 expect 1 "" "orvane: unlink: extra operand '$d/dangling'
 Try 'orvane unlink --help' for more information."
 [ -f "$d/f" ] && [ -L "$d/dangling" ] || fail "unlink with two operands removed something"
+fi
 
+if part_case; then
 # ---- usage errors: a line and a hint on standard error, nothing done; a command's exits 1 as
 # GNU's commands do, the tool's own 2
 usage_cases=(
@@ -132,7 +136,9 @@ for case in "${usage_cases[@]}"; do
 Try 'orvane ${hint}--help' for more information."
 done
 [ "$(mode_of "$d/f")" = 0640 ] || fail "a usage error changed a file"
+fi
 
+if part_case; then
 # ---- --help for the tool and for each command; --version
 tool --help
 [ "$status" = 0 ] || fail "--help: exit status $status"
@@ -152,5 +158,6 @@ tool --version
 expect_in "orvane $ORVANE_VERSION" out
 expect_in "library: bundled copy: " out
 [ "$status" = 0 ] || fail "--version: exit status $status"
+fi
 
 finish

@@ -22,6 +22,8 @@ while getent group "$free_gid" >/dev/null; do free_gid=$((free_gid + 1)); done
 
 owner_of() { stat -c %u:%g "$1"; }
 
+# Two parts (part_case): changes, then refusals; the bodies keep their margin.
+if part_case; then
 # USER[:GROUP] | ids after
 cases=(
     "$nobody|65534:0"
@@ -62,7 +64,9 @@ tool chown "$nobody:" "$d/f"
 expect 0 "" ""
 [ "$(owner_of "$d/f")" = "65534:$(getent passwd 65534 | cut -d: -f4)" ] \
     || fail "chown $nobody: gave $(owner_of "$d/f")"
+fi
 
+if part_case; then
 # Unknown names are found before anything changes: one line that names the unknown one, exit
 # status 1, and no path changes, not even the owner of chown USER:UNKNOWN-GROUP.
 : >"$d/g"
@@ -103,5 +107,6 @@ for case in "${noop_cases[@]}"; do
     expect 1 "" "orvane: $d/missing: $ENOENT_LINE"
 done
 [ "$(owner_of "$d/f")" = 65534:65534 ] || fail "an empty name changed the owner: $(owner_of "$d/f")"
+fi
 
 finish

@@ -1,5 +1,6 @@
 package com.tarn.io.file.reliabilitytest;
 
+import com.tarn.io.file.SystemErrors;
 import com.tarn.io.file.UnixOrvane;
 import com.tarn.io.file.exception.FileNotFoundException;
 import com.tarn.io.file.exception.InvalidGroupException;
@@ -223,7 +224,7 @@ public final class BadInputSweep {
                 owner(OWNER, 0), owner(OWNER, 0), false));
         n.add(new PathNative("isSymLink", UnixOrvane::isSymLink, result(0), result(1), false));
         n.add(new PathNative("getSymLinkValue", UnixOrvane::getSymLinkValue,
-                raises(OrvaneIOException.class, 22), result("f"), false));
+                raises(OrvaneIOException.class, SystemErrors.number("EINVAL")), result("f"), false));
         n.add(new PathNative("symlinkDelete", p -> { UnixOrvane.symlinkDelete(p); return null; },
                 removed(), removed(), false));
         n.add(new PathNative("createSymLink", p -> { UnixOrvane.createSymLink(p, "f"); return null; },
@@ -242,7 +243,7 @@ public final class BadInputSweep {
                         e = n.nullIsQuiet ? either(result(0L)) : raises(OrvaneIOException.class, 0);
                         break;
                     case EMPTY:
-                        e = raises(FileNotFoundException.class, 2);
+                        e = raises(FileNotFoundException.class, SystemErrors.number("ENOENT"));
                         break;
                     case REGULAR:
                         e = n.onRegular;
@@ -251,11 +252,11 @@ public final class BadInputSweep {
                         e = n.onLink;
                         break;
                     case TOO_LONG:
-                        e = raises(FileNotFoundException.class, 36);
+                        e = raises(FileNotFoundException.class, SystemErrors.number("ENAMETOOLONG"));
                         break;
                     case MISSING:
                         e = n.name.equals("createSymLink") ? link("f")
-                                : raises(FileNotFoundException.class, 2);
+                                : raises(FileNotFoundException.class, SystemErrors.number("ENOENT"));
                         break;
                     default:
                         e = either(n.onRegular);
@@ -268,13 +269,13 @@ public final class BadInputSweep {
         run("createSymLink", "text null", "new", () -> { UnixOrvane.createSymLink(link, null); return null; },
                 raises(OrvaneIOException.class, 0));
         run("createSymLink", "text empty", "new", () -> { UnixOrvane.createSymLink(link, ""); return null; },
-                raises(FileNotFoundException.class, 2));
+                raises(FileNotFoundException.class, SystemErrors.number("ENOENT")));
         run("createSymLink", "text of 4095 bytes", "new",
                 () -> { UnixOrvane.createSymLink(link, longPath); return null; }, link(longPath));
         for (String text : new String[] {longPath + "x", longPath + repeat('x', 100_000 - longPath.length())}) {
             run("createSymLink", "text of " + text.length() + " bytes", "new",
                     () -> { UnixOrvane.createSymLink(link, text); return null; },
-                    raises(FileNotFoundException.class, 36));
+                    raises(FileNotFoundException.class, SystemErrors.number("ENAMETOOLONG")));
         }
         String[][] odd = {
             {"unpaired high surrogate", "a\uD800b", LONE_HIGH}, {"unpaired low surrogate", "a\uDC00b", LONE_LOW},

@@ -15,14 +15,9 @@ import jnr.posix.POSIXFactory;
  *
  * <p>Its mode updates are lstat, then chmod by path: a link swapped in between has its target
  * changed. The native holds the file and writes through the descriptor, which costs more, so
- * those rows are marked as racing and the jnr-posix target does not apply to them.
+ * the report marks those rows as racing and sets no jnr-posix target for them.
  */
 final class JnrRows {
-    /** The rows whose jnr-posix side races (lstat + chmod by path). */
-    static final java.util.Set<String> RACING = java.util.Set.of("setUserPermissions",
-            "setGroupPermissions", "setWorldPermissions", "setPermissions", "setUIDBit",
-            "setGIDBit", "setStickyBit");
-
     private static final int S_IFMT = 0170000;
     private static final int S_IFLNK = 0120000;
 

@@ -26,6 +26,14 @@ import java.util.Map;
 public final class Report {
     private record Key(String condition, String name, String side) {}
 
+    /**
+     * The rows whose jnr-posix side races (lstat, then chmod by path; see JnrRows): no target
+     * against it. Kept here, since this class is built without jnr-posix too.
+     */
+    private static final java.util.Set<String> JNR_RACING = java.util.Set.of(
+            "setUserPermissions", "setGroupPermissions", "setWorldPermissions", "setPermissions",
+            "setUIDBit", "setGIDBit", "setStickyBit");
+
     private final Map<Key, List<Double>> figures = new HashMap<>();
     // The same figures by fork, for the spread of the ratios.
     private final Map<Key, Map<String, Double>> byFork = new HashMap<>();
@@ -105,7 +113,7 @@ public final class Report {
                 Double floorLimit = floorLimits.get(condition);
                 List<String> misses = new ArrayList<>();
                 String rNio = ratio(nat, nioKey, peerTargets ? 1.0 : null, "÷ java.nio", misses);
-                boolean racing = JnrRows.RACING.contains(row.name());
+                boolean racing = JNR_RACING.contains(row.name());
                 String rJnr = ratio(nat, jnrKey, peerTargets && !racing ? 1.0 : null,
                         "÷ jnr-posix", misses);
                 if (racing && figures.containsKey(jnrKey)) rJnr += " (jnr-posix races)";

@@ -12,23 +12,46 @@ import org.junit.jupiter.api.Test;
 class NativePlatformTest {
     @Test
     void platformFolders() {
+        List<String> none = Collections.emptyList();
         String[][] cases = {
             // os.name, os.arch, folder
             {"Linux", "amd64", "linux-x86_64"},
             {"Linux", "x86_64", "linux-x86_64"},
             {"Linux", "aarch64", "linux-aarch64"},
             {"Linux", "arm64", "linux-aarch64"},
+            {"Linux", "i386", "linux-i386"},
+            {"Linux", "x86", "linux-i386"},
+            {"Linux", "i686", "linux-i386"},
+            {"Linux", "ppc64le", "linux-ppc64le"},
+            {"Linux", "s390x", "linux-s390x"},
+            {"Linux", "mips64el", "linux-mips64el"},
             // Anything else keeps its own name, so it never finds another architecture's file.
             {"Linux", "riscv64", "linux-riscv64"},
-            {"Linux", "x86", "linux-x86"},
-            {"Linux", "arm", "linux-arm"},
+            {"Linux", "sparcv9", "linux-sparcv9"},
             {"Mac OS X", "aarch64", "macosx-aarch64"},
         };
         for (String[] c : cases) {
-            assertEquals(c[2], NativePlatform.folder(c[0], c[1]), c[0] + " " + c[1]);
+            assertEquals(c[2], NativePlatform.folder(c[0], c[1], none), c[0] + " " + c[1]);
         }
         assertEquals("/com/tarn/io/file/native/linux-aarch64/libOrvane.so",
                 NativePlatform.resource("linux-aarch64"));
+    }
+
+    @Test
+    void armAbiFromTheDynamicLoader() {
+        // Both of Debian's 32-bit ARM JVMs say os.arch=arm; only their loaders differ.
+        List<String> armhf = Arrays.asList(
+                "f7700000-f7720000 r-xp 00000000 08:01 1234 /usr/lib/arm-linux-gnueabihf/ld-linux-armhf.so.3",
+                "f7400000-f7500000 r-xp 00000000 08:01 1235 /usr/lib/arm-linux-gnueabihf/libc.so.6");
+        List<String> armel = Arrays.asList(
+                "f7700000-f7720000 r-xp 00000000 08:01 1234 /usr/lib/arm-linux-gnueabi/ld-linux.so.3",
+                // A folder named like the hard-float loader is not that loader.
+                "f7600000-f7601000 r--p 00000000 08:01 99 /opt/ld-linux-armhf.so.3/libx.so");
+        assertEquals("linux-armhf", NativePlatform.folder("Linux", "arm", armhf));
+        assertEquals("linux-armel", NativePlatform.folder("Linux", "arm", armel));
+        assertEquals("linux-armel", NativePlatform.folder("Linux", "arm", Collections.<String>emptyList()));
+        // Only an ARM JVM asks.
+        assertEquals("linux-x86_64", NativePlatform.folder("Linux", "amd64", armhf));
     }
 
     @Test

@@ -152,7 +152,10 @@ public final class NativeLoader {
             failures.add("the bundled copy: " + LIBC_PROPERTY + "=" + e.getMessage());
             return false;
         }
-        String folder = NativePlatform.folder(osName, osArch);
+        // Only a 32-bit ARM JVM needs the mappings: they tell its two ABIs apart.
+        List<String> maps = "arm".equalsIgnoreCase(osArch)
+                ? procLines("maps") : Collections.<String>emptyList();
+        String folder = NativePlatform.folder(osName, osArch, maps);
         String resource = NativePlatform.resource(folder);
         InputStream in = LibraryExtractor.openResource(NativeLoader.class, resource);
         if (in == null) {

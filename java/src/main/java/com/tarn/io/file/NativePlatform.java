@@ -22,10 +22,14 @@ final class NativePlatform {
      * The platform's folder name, such as {@code linux-x86_64}: the operating system in lower
      * case without spaces, and the architecture under the name the C toolchains use, so that a
      * JVM's {@code amd64} and {@code arm64} find the same library as {@code x86_64} and
-     * {@code aarch64}. Any other architecture keeps its own name, and so finds no library built
-     * for another one.
+     * {@code aarch64}, and {@code x86} the same as {@code i386}. A 32-bit ARM JVM says
+     * {@code arm} for both of Debian's ABIs, which cannot load each other's libraries: the
+     * dynamic loader among the process's mappings (lines of {@code /proc/self/maps}) tells
+     * them apart, {@code ld-linux-armhf.so.3} for hard-float ({@code armhf}), any other for
+     * soft-float ({@code armel}). Any other architecture keeps its own name, and so finds no
+     * library built for another one.
      */
-    static String folder(String osName, String osArch) {
+    static String folder(String osName, String osArch, Iterable<String> maps) {
         String os = osName.toLowerCase(Locale.ROOT).replace(" ", "");
         String arch = osArch.toLowerCase(Locale.ROOT);
         switch (arch) {
@@ -35,10 +39,28 @@ final class NativePlatform {
             case "arm64":
                 arch = "aarch64";
                 break;
+            case "x86":
+            case "i486":
+            case "i586":
+            case "i686":
+                arch = "i386";
+                break;
+            case "arm":
+                arch = hardFloat(maps) ? "armhf" : "armel";
+                break;
             default:
                 break;
         }
         return os + "-" + arch;
+    }
+
+    private static boolean hardFloat(Iterable<String> maps) {
+        for (String line : maps) {
+            if (line.substring(line.lastIndexOf('/') + 1).startsWith("ld-linux-armhf.so")) {
+                return true;
+            }
+        }
+        return false;
     }
 
     /** The resource path of the bundled library for a platform's folder. */

@@ -15,8 +15,9 @@ import com.tarn.io.file.exception.OrvaneIOException;
  * {@link com.tarn.io.file.exception.FileNotFoundException} and errno 36 (ENAMETOOLONG) before
  * any system call.
  *
- * <p>Most methods first read the file's status with {@code lstat}; its failures map the same way
- * everywhere, and the methods below say "raises as the status read" for it:
+ * <p>Most methods first read the file's status as {@code lstat} does (the updates from the file
+ * they have opened without following a final link); its failures map the same way everywhere,
+ * and the methods below say "raises as the status read" for it:
  * <ul>
  *   <li>{@link com.tarn.io.file.exception.FileNotFoundException}: ENOENT (2), ENOTDIR (20) when
  *       a part of the path is no directory, ENAMETOOLONG (36);</li>
@@ -43,13 +44,13 @@ public final class UnixOrvane {
      * The permission triplet (0 to 7) of the file's owner.
      *
      * @param path the file; a symbolic link is read itself
-     * @return the owner's triplet; 0 after a failure
+     * @return the owner's triplet
      * @throws com.tarn.io.file.exception.FileNotFoundException when the path names nothing
      *     (errno 2, or 20 when a part of it is no directory, or 36 when it is too long)
      * @throws com.tarn.io.file.exception.AccessDeniedException when a directory of the path may
      *     not be searched (errno 13)
-     * @throws OrvaneIOException for a null path (errno 0) and any other failure of {@code lstat}
-     *     with its errno
+     * @throws OrvaneIOException for a null path (errno 0) and any other failure of the status
+     *     read, with its errno
      */
     public static native int getUserPermissions(String path) throws OrvaneIOException;
 
@@ -57,7 +58,7 @@ public final class UnixOrvane {
      * The permission triplet (0 to 7) of the file's group.
      *
      * @param path the file; a symbolic link is read itself
-     * @return the group's triplet; 0 after a failure
+     * @return the group's triplet
      * @throws OrvaneIOException as the status read, like {@link #getUserPermissions(String)}
      */
     public static native int getGroupPermissions(String path) throws OrvaneIOException;
@@ -66,7 +67,7 @@ public final class UnixOrvane {
      * The permission triplet (0 to 7) of everybody else.
      *
      * @param path the file; a symbolic link is read itself
-     * @return the others' triplet; 0 after a failure
+     * @return the others' triplet
      * @throws OrvaneIOException as the status read, like {@link #getUserPermissions(String)}
      */
     public static native int getWorldPermissions(String path) throws OrvaneIOException;
@@ -74,18 +75,19 @@ public final class UnixOrvane {
     // ---- Permission updates ------------------------------------------------------------------
 
     /**
-     * Sets the owner's triplet, keeping every other mode bit: the file's mode is read with
-     * {@code lstat} and written back with {@code chmod}. A symbolic link is left alone without
-     * an exception.
+     * Sets the owner's triplet, keeping every other mode bit: the file is opened without
+     * following a final symbolic link, its mode is read from the open file and written back to
+     * that same file, so an entry swapped in at the path meanwhile is not changed. A symbolic
+     * link is left alone without an exception.
      *
      * @param path the file
      * @param triplet the new triplet; only its three lowest bits count (8 acts as 0, -1 as 7)
      * @throws com.tarn.io.file.exception.FileNotFoundException when the path names nothing
-     *     (errno 2, 20 or 36, from {@code lstat} or {@code chmod})
-     * @throws com.tarn.io.file.exception.AccessDeniedException when {@code lstat} or
-     *     {@code chmod} is denied (errno 13)
+     *     (errno 2, 20 or 36)
+     * @throws com.tarn.io.file.exception.AccessDeniedException when a directory of the path may
+     *     not be searched, or the mode write is denied (errno 13)
      * @throws OrvaneIOException for a null path (errno 0), the other failures of the status
-     *     read, and the other failures of {@code chmod}: EPERM (1) when the caller neither owns
+     *     read, and the other failures of the mode write: EPERM (1) when the caller neither owns
      *     the file nor is the superuser, EROFS (30) on a read-only file system
      */
     public static native void setUserPermissions(String path, int triplet)
@@ -112,7 +114,7 @@ public final class UnixOrvane {
             throws OrvaneIOException;
 
     /**
-     * Sets all three triplets with one {@code chmod}, keeping the set-id and sticky bits.
+     * Sets all three triplets with one mode write, keeping the set-id and sticky bits.
      *
      * @param path the file
      * @param user the owner's new triplet; only its three lowest bits count
@@ -129,7 +131,7 @@ public final class UnixOrvane {
      * Whether the set-user-id bit (04000) is set.
      *
      * @param path the file; a symbolic link is read itself
-     * @return 1 when set, else 0; 0 after a failure
+     * @return 1 when set, else 0
      * @throws OrvaneIOException as the status read, like {@link #getUserPermissions(String)}
      */
     public static native int isSetUIDBit(String path) throws OrvaneIOException;
@@ -138,7 +140,7 @@ public final class UnixOrvane {
      * Whether the set-group-id bit (02000) is set.
      *
      * @param path the file; a symbolic link is read itself
-     * @return 1 when set, else 0; 0 after a failure
+     * @return 1 when set, else 0
      * @throws OrvaneIOException as the status read, like {@link #getUserPermissions(String)}
      */
     public static native int isSetGIDBit(String path) throws OrvaneIOException;
@@ -147,7 +149,7 @@ public final class UnixOrvane {
      * Whether the sticky bit (01000) is set.
      *
      * @param path the file; a symbolic link is read itself
-     * @return 1 when set, else 0; 0 after a failure
+     * @return 1 when set, else 0
      * @throws OrvaneIOException as the status read, like {@link #getUserPermissions(String)}
      */
     public static native int isSetStickyBit(String path) throws OrvaneIOException;
@@ -190,7 +192,7 @@ public final class UnixOrvane {
      * Bytes of a name that begin no character in the locale's code set read as U+FFFD.
      *
      * @param path the file; a symbolic link is read itself
-     * @return the name or id text; null after a failure
+     * @return the name or id text
      * @throws OrvaneIOException as the status read, like {@link #getUserPermissions(String)}
      */
     public static native String getFileOwner(String path) throws OrvaneIOException;
@@ -200,7 +202,7 @@ public final class UnixOrvane {
      * for it; as {@link #getFileOwner(String)}.
      *
      * @param path the file; a symbolic link is read itself
-     * @return the name or id text; null after a failure
+     * @return the name or id text
      * @throws OrvaneIOException as the status read, like {@link #getUserPermissions(String)}
      */
     public static native String getFileGroup(String path) throws OrvaneIOException;
@@ -251,7 +253,7 @@ public final class UnixOrvane {
      * Whether the path names a symbolic link (also one whose target is missing).
      *
      * @param path the entry to test
-     * @return 1 for a link, else 0; 0 after a failure
+     * @return 1 for a link, else 0
      * @throws OrvaneIOException as the status read, like {@link #getUserPermissions(String)}
      */
     public static native int isSymLink(String path) throws OrvaneIOException;
@@ -261,7 +263,7 @@ public final class UnixOrvane {
      * that begin no character in the locale's code set read as U+FFFD.
      *
      * @param path the link
-     * @return the link's text; null after a failure
+     * @return the link's text
      * @throws com.tarn.io.file.exception.FileNotFoundException when the path names nothing
      *     (errno 2, 20 or 36)
      * @throws com.tarn.io.file.exception.AccessDeniedException when a directory of the path may
@@ -323,7 +325,7 @@ public final class UnixOrvane {
      * system's fragment size, as {@link java.nio.file.FileStore} counts them.
      *
      * @param path any file or directory on the file system
-     * @return the byte count; 0 for a null path (nothing is raised) and after a failure
+     * @return the byte count; 0 for a null path, which raises nothing
      * @throws com.tarn.io.file.exception.FileNotFoundException when the path names nothing
      *     (errno 2, or 20 when a part of it is no directory, or 36 when it is too long)
      * @throws com.tarn.io.file.exception.AccessDeniedException when a directory of the path may
@@ -339,7 +341,7 @@ public final class UnixOrvane {
      * The total bytes of the file system holding {@code path}, in its fragment size.
      *
      * @param path any file or directory on the file system
-     * @return the byte count; 0 for a null path (nothing is raised) and after a failure
+     * @return the byte count; 0 for a null path, which raises nothing
      * @throws OrvaneIOException as {@link #getFreeSpace(String)}
      */
     public static native long getFileSystemSize(String path) throws OrvaneIOException;

@@ -7,6 +7,7 @@ import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 import static org.junit.jupiter.api.Assumptions.assumeTrue;
 
+import com.tarn.io.file.SystemErrors;
 import com.tarn.io.file.UnixOrvane;
 import com.tarn.io.file.exception.FileNotFoundException;
 import com.tarn.io.file.exception.InvalidGroupException;
@@ -164,7 +165,7 @@ class AttributesTest {
         UnixOrvane.symlinkDelete(link.toString());
         assertFalse(Files.exists(link, LinkOption.NOFOLLOW_LINKS));
         assertTrue(Files.exists(target));
-        raises(OrvaneIOException.class, 22, () -> UnixOrvane.getSymLinkValue(target.toString()));
+        raises(OrvaneIOException.class, SystemErrors.number("EINVAL"), () -> UnixOrvane.getSymLinkValue(target.toString()));
     }
 
     @Test
@@ -199,11 +200,11 @@ class AttributesTest {
         }
         for (Map.Entry<String, PathCall> n : pathNatives().entrySet()) {
             PathCall call = n.getValue();
-            raises(FileNotFoundException.class, 2,
+            raises(FileNotFoundException.class, SystemErrors.number("ENOENT"),
                     () -> call.call(dir.resolve("missing/entry").toString()));
-            raises(FileNotFoundException.class, 20,
+            raises(FileNotFoundException.class, SystemErrors.number("ENOTDIR"),
                     () -> call.call(dir.resolve("file/below").toString()));
-            raises(FileNotFoundException.class, 36, () -> call.call(tooLong.toString()));
+            raises(FileNotFoundException.class, SystemErrors.number("ENAMETOOLONG"), () -> call.call(tooLong.toString()));
         }
     }
 }

@@ -4,6 +4,7 @@ import static com.tarn.io.file.attributestest.AttributesTest.raises;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assumptions.assumeTrue;
 
+import com.tarn.io.file.SystemErrors;
 import com.tarn.io.file.UnixOrvane;
 import com.tarn.io.file.exception.AccessDeniedException;
 import com.tarn.io.file.exception.InvalidGroupException;
@@ -32,13 +33,13 @@ class NamespaceTest {
     @Test
     void aReadOnlyFileSystemRefusesEveryChange() {
         String file = readOnly + "/file";
-        raises(OrvaneIOException.class, 30, () -> UnixOrvane.setPermissions(file, 7, 7, 7));
-        raises(OrvaneIOException.class, 30, () -> UnixOrvane.setGIDBit(file, 1));
-        raises(AccessDeniedException.class, 30, () -> UnixOrvane.setFileOwner(file, "0"));
-        raises(AccessDeniedException.class, 30, () -> UnixOrvane.setFileGroup(file, "0"));
-        raises(AccessDeniedException.class, 30,
+        raises(OrvaneIOException.class, SystemErrors.number("EROFS"), () -> UnixOrvane.setPermissions(file, 7, 7, 7));
+        raises(OrvaneIOException.class, SystemErrors.number("EROFS"), () -> UnixOrvane.setGIDBit(file, 1));
+        raises(AccessDeniedException.class, SystemErrors.number("EROFS"), () -> UnixOrvane.setFileOwner(file, "0"));
+        raises(AccessDeniedException.class, SystemErrors.number("EROFS"), () -> UnixOrvane.setFileGroup(file, "0"));
+        raises(AccessDeniedException.class, SystemErrors.number("EROFS"),
                 () -> UnixOrvane.createSymLink(readOnly + "/new", "file"));
-        raises(OrvaneIOException.class, 30, () -> UnixOrvane.symlinkDelete(readOnly + "/link"));
+        raises(OrvaneIOException.class, SystemErrors.number("EROFS"), () -> UnixOrvane.symlinkDelete(readOnly + "/link"));
     }
 
     @Test

@@ -4,6 +4,7 @@ import static com.tarn.io.file.attributestest.AttributesTest.raises;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 import static org.junit.jupiter.api.Assumptions.assumeFalse;
 
+import com.tarn.io.file.SystemErrors;
 import com.tarn.io.file.UnixOrvane;
 import com.tarn.io.file.exception.AccessDeniedException;
 import com.tarn.io.file.exception.OrvaneIOException;
@@ -33,7 +34,7 @@ class UnprivilegedTest {
         try {
             for (Map.Entry<String, AttributesTest.PathCall> n :
                     AttributesTest.pathNatives().entrySet()) {
-                raises(AccessDeniedException.class, 13, () -> n.getValue().call(file.toString()));
+                raises(AccessDeniedException.class, SystemErrors.number("EACCES"), () -> n.getValue().call(file.toString()));
             }
         } finally {
             Files.setPosixFilePermissions(closed, PosixFilePermissions.fromString("rwx------"));
@@ -45,9 +46,9 @@ class UnprivilegedTest {
     void changesToAFileOfAnotherUserAreEPERM() throws Exception {
         // The root directory is root's; each change writes what it already has.
         int user = UnixOrvane.getUserPermissions("/");
-        raises(OrvaneIOException.class, 1, () -> UnixOrvane.setUserPermissions("/", user));
-        raises(OrvaneIOException.class, 1, () -> UnixOrvane.setStickyBit("/", 0));
-        raises(AccessDeniedException.class, 1, () -> UnixOrvane.setFileOwner("/", "0"));
-        raises(AccessDeniedException.class, 1, () -> UnixOrvane.setFileGroup("/", "0"));
+        raises(OrvaneIOException.class, SystemErrors.number("EPERM"), () -> UnixOrvane.setUserPermissions("/", user));
+        raises(OrvaneIOException.class, SystemErrors.number("EPERM"), () -> UnixOrvane.setStickyBit("/", 0));
+        raises(AccessDeniedException.class, SystemErrors.number("EPERM"), () -> UnixOrvane.setFileOwner("/", "0"));
+        raises(AccessDeniedException.class, SystemErrors.number("EPERM"), () -> UnixOrvane.setFileGroup("/", "0"));
     }
 }

@@ -8,6 +8,7 @@ import static org.junit.jupiter.api.Assertions.assertTrue;
 import static org.junit.jupiter.api.Assumptions.assumeFalse;
 import static org.junit.jupiter.api.Assumptions.assumeTrue;
 
+import com.tarn.io.file.SystemErrors;
 import com.tarn.io.file.UnixOrvane;
 import com.tarn.io.file.exception.AccessDeniedException;
 import com.tarn.io.file.exception.FileNotFoundException;
@@ -109,14 +110,14 @@ class FileSystemQueriesTest {
         Path file = Files.createFile(dir.resolve("file"));
         String missing = dir.resolve("missing").toString();
         String belowFile = file.resolve("below").toString();
-        raises(FileNotFoundException.class, 2, () -> UnixOrvane.getFreeSpace(missing));
-        raises(FileNotFoundException.class, 2, () -> UnixOrvane.getFileSystemSize(missing));
-        raises(FileNotFoundException.class, 20, () -> UnixOrvane.getFreeSpace(belowFile));
-        raises(FileNotFoundException.class, 20, () -> UnixOrvane.getFileSystemSize(belowFile));
+        raises(FileNotFoundException.class, SystemErrors.number("ENOENT"), () -> UnixOrvane.getFreeSpace(missing));
+        raises(FileNotFoundException.class, SystemErrors.number("ENOENT"), () -> UnixOrvane.getFileSystemSize(missing));
+        raises(FileNotFoundException.class, SystemErrors.number("ENOTDIR"), () -> UnixOrvane.getFreeSpace(belowFile));
+        raises(FileNotFoundException.class, SystemErrors.number("ENOTDIR"), () -> UnixOrvane.getFileSystemSize(belowFile));
 
         StringBuilder tooLong = new StringBuilder("/");
         while (tooLong.length() < 5000) tooLong.append("./");
-        raises(FileNotFoundException.class, 36,
+        raises(FileNotFoundException.class, SystemErrors.number("ENAMETOOLONG"),
                 () -> UnixOrvane.getFileSystemSize(tooLong.toString()));
     }
 
@@ -127,8 +128,8 @@ class FileSystemQueriesTest {
         String inside = closed.resolve("inside").toString();
         Files.setPosixFilePermissions(closed, PosixFilePermissions.fromString("---------"));
         try {
-            raises(AccessDeniedException.class, 13, () -> UnixOrvane.getFreeSpace(inside));
-            raises(AccessDeniedException.class, 13, () -> UnixOrvane.getFileSystemSize(inside));
+            raises(AccessDeniedException.class, SystemErrors.number("EACCES"), () -> UnixOrvane.getFreeSpace(inside));
+            raises(AccessDeniedException.class, SystemErrors.number("EACCES"), () -> UnixOrvane.getFileSystemSize(inside));
         } finally {
             Files.setPosixFilePermissions(closed, PosixFilePermissions.fromString("rwx------"));
         }

@@ -156,10 +156,11 @@ class LoaderProcessTest {
 
     @Test
     void unsupportedArchitectureLoadsNoOtherArchitecturesLibrary() throws Exception {
-        String out = probeJar("-Dos.arch=riscv64", "-Djava.library.path=/nonexistent");
+        // A machine whose library no jar carries.
+        String out = probeJar("-Dos.arch=sparcv9", "-Djava.library.path=/nonexistent");
         assertTrue(out.startsWith("FAILED "), out);
-        assertTrue(out.contains("os.name=Linux, os.arch=riscv64, C library glibc (looked for "
-                + "/com/tarn/io/file/native/linux-riscv64/libOrvane.so)"), out);
+        assertTrue(out.contains("os.name=Linux, os.arch=sparcv9, C library glibc (looked for "
+                + "/com/tarn/io/file/native/linux-sparcv9/libOrvane.so)"), out);
         assertTrue(out.contains("set orvane.library.path to a libOrvane.so.1 built for this"
                 + " platform, or put libOrvane.so on java.library.path"), out);
     }

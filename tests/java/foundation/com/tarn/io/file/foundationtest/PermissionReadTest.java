@@ -4,6 +4,7 @@ import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertSame;
 import static org.junit.jupiter.api.Assertions.assertThrows;
 
+import com.tarn.io.file.SystemErrors;
 import com.tarn.io.file.UnixOrvane;
 import com.tarn.io.file.exception.FileNotFoundException;
 import com.tarn.io.file.exception.OrvaneIOException;
@@ -25,9 +26,9 @@ class PermissionReadTest {
             UnixOrvane::getUserPermissions, UnixOrvane::getGroupPermissions,
             UnixOrvane::getWorldPermissions);
 
-    private static final String NOT_FOUND = "[ERRNO: 002] MSG: File does not exist on system or "
-            + "the file name was too long. : The file referenced by this object does not appear "
-            + "to reside on disk.";
+    private static final String NOT_FOUND = String.format("[ERRNO: %03d] MSG: File does not exist"
+            + " on system or the file name was too long. : The file referenced by this object"
+            + " does not appear to reside on disk.", SystemErrors.number("ENOENT"));
 
     @TempDir
     Path dir;
@@ -65,7 +66,7 @@ class PermissionReadTest {
             FileNotFoundException e =
                     assertThrows(FileNotFoundException.class, () -> read.of(missing));
             assertEquals(NOT_FOUND, e.getMessage());
-            assertEquals(2, e.errno());
+            assertEquals(SystemErrors.number("ENOENT"), e.errno());
             assertEquals("File does not exist on system or the file name was too long.",
                     e.reason());
         }
@@ -79,8 +80,9 @@ class PermissionReadTest {
             longPath.append("/x");
         }
         for (Read read : READS) {
-            assertEquals(20, assertThrows(FileNotFoundException.class, () -> read.of(below)).errno());
-            assertEquals(36, assertThrows(FileNotFoundException.class,
+            assertEquals(SystemErrors.number("ENOTDIR"),
+                    assertThrows(FileNotFoundException.class, () -> read.of(below)).errno());
+            assertEquals(SystemErrors.number("ENAMETOOLONG"), assertThrows(FileNotFoundException.class,
                     () -> read.of(longPath.toString())).errno());
         }
     }

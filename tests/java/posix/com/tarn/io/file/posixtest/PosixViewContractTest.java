@@ -103,6 +103,9 @@ class PosixViewContractTest {
     @ParameterizedTest
     @EnumSource(View.class)
     void setPermissionsOfALinkFailsAndLeavesTheTarget(View view) throws Exception {
+        // JDK 25's java.nio no longer refuses: it follows the link and changes the target.
+        assumeTrue(view == View.POSIX_FILES || Runtime.version().feature() < 25,
+                "java.nio of JDK " + Runtime.version().feature() + " follows the link");
         Path file = Files.createFile(dir.resolve("file"));
         Files.setPosixFilePermissions(file, PosixFilePermissions.fromString("rw-------"));
         Path link = Files.createSymbolicLink(dir.resolve("link"), file);
