@@ -204,12 +204,15 @@ jint read_space(JNIEnv *env, PathArg path, jlongArray sizes) noexcept {
     // Linux counts blocks in fragments; f_bsize is only the preferred transfer size.
     const auto unit =
         static_cast<std::uint64_t>(record.f_frsize != 0 ? record.f_frsize : record.f_bsize);
-    const std::array<jlong, 3> bytes{
+    // Sizes in bytes, then the file (inode) slots and the free ones, from the one call.
+    const std::array<jlong, 5> figures{
         static_cast<jlong>(unit * record.f_blocks),
         static_cast<jlong>(unit * record.f_bfree),
         static_cast<jlong>(unit * record.f_bavail),
+        static_cast<jlong>(record.f_files),
+        static_cast<jlong>(record.f_ffree),
     };
-    env->SetLongArrayRegion(sizes, 0, 3, bytes.data());
+    env->SetLongArrayRegion(sizes, 0, static_cast<jsize>(figures.size()), figures.data());
     return 0;
 }
 

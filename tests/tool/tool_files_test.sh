@@ -126,7 +126,7 @@ usage_cases=(
     "1|chmod =64+x $d/f|chmod: invalid mode '=64+x': an octal number after '=' ends its clause, in '=64+x'|chmod "
     "1|chmod u+rw|chmod: missing operand after 'u+rw' (expected MODE PATH...)|chmod "
     "1|mounts extra|mounts: extra operand 'extra'|mounts "
-    "1|df -x|df: invalid option -- 'x'|df "
+    "1|df -z|df: invalid option -- 'z'|df "
 )
 for case in "${usage_cases[@]}"; do
     IFS='|' read -r code args message hint <<<"$case"

@@ -2,17 +2,22 @@ package com.tarn.io.file;
 
 /**
  * The size and free space of a file system ({@link PosixFiles#space}), in bytes, counted in
- * the file system's fragment size ({@code f_frsize}) as {@code df} counts them.
+ * the file system's fragment size ({@code f_frsize}) as {@code df} counts them, and its file
+ * slots (inodes), all from one {@code statfs}.
  */
 public final class FileSpace {
     private final long total;
     private final long free;
     private final long available;
+    private final long inodes;
+    private final long freeInodes;
 
-    FileSpace(long total, long free, long available) {
+    FileSpace(long total, long free, long available, long inodes, long freeInodes) {
         this.total = total;
         this.free = free;
         this.available = available;
+        this.inodes = inodes;
+        this.freeInodes = freeInodes;
     }
 
     /**
@@ -43,8 +48,28 @@ public final class FileSpace {
         return available;
     }
 
+    /**
+     * The number of file slots (inodes) of the file system; 0 where it keeps no such count
+     * (btrfs, vfat and most pseudo file systems).
+     *
+     * @return f_files
+     */
+    public long inodes() {
+        return inodes;
+    }
+
+    /**
+     * The free file slots (inodes), what {@code df -i} shows as IFree.
+     *
+     * @return f_ffree
+     */
+    public long freeInodes() {
+        return freeInodes;
+    }
+
     @Override
     public String toString() {
-        return "FileSpace[total=" + total + ", free=" + free + ", available=" + available + "]";
+        return "FileSpace[total=" + total + ", free=" + free + ", available=" + available
+                + ", inodes=" + inodes + ", freeInodes=" + freeInodes + "]";
     }
 }

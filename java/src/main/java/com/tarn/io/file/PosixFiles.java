@@ -366,9 +366,9 @@ public final class PosixFiles {
     }
 
     private static FileSpace space(String text, byte[] bytes) throws IOException {
-        long[] sizes = new long[3];
+        long[] sizes = new long[5];
         check(PosixNative.space(text, bytes, sizes), text, bytes);
-        return new FileSpace(sizes[0], sizes[1], sizes[2]);
+        return new FileSpace(sizes[0], sizes[1], sizes[2], sizes[3], sizes[4]);
     }
 
     /**

@@ -271,6 +271,14 @@ class PosixFilesTest {
                 df[1] + " vs " + space.available());
         assertTrue(space.free() >= space.available());
         assertEquals(Files.getFileStore(dir).getUsableSpace(), space.available(), 64L << 20);
+        // stat -f: total and free file slots; the free count moves while other tests run.
+        String[] slots = run("stat", "-f", "-c", "%c %d", dir.toString()).trim().split(" ");
+        assertEquals(Long.parseLong(slots[0]), space.inodes());
+        assertEquals(Long.parseLong(slots[1]), space.freeInodes(), 10_000);
+        assertTrue(space.freeInodes() <= space.inodes());
+        FileSpace proc = PosixFiles.space(Paths.get("/proc"));
+        assertEquals(run("stat", "-f", "-c", "%c %d", "/proc").trim(),
+                proc.inodes() + " " + proc.freeInodes(), "a file system without slot counts");
         assertFails(NoSuchFileException.class, "ENOENT", dir.resolve("missing").toString(),
                 () -> PosixFiles.space(dir.resolve("missing")));
     }

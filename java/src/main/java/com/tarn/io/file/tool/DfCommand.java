@@ -24,11 +24,15 @@ final class DfCommand implements Command {
     private static final String OUTPUT = "--output";
     private static final String TOTAL = "--total";
     private static final String LOCAL = "-l";
+    private static final String BLOCK_SIZE = "-B";
+    private static final String ONLY_TYPE = "-t";
+    private static final String EXCLUDE_TYPE = "-x";
+    private static final String ALL = "-a";
     /** File system types that df takes as remote, besides a source naming a host. */
     private static final Set<String> REMOTE_TYPES = new HashSet<>(Arrays.asList("nfs", "nfs4",
             "smbfs", "smb3", "cifs", "ncpfs", "afs", "coda", "9p", "ceph", "glusterfs",
             "lustre", "fuse.sshfs", "sshfs", "gfs", "gfs2", "ocfs2"));
-    private static final String ALL_FIELDS = "source,fstype,size,used,avail,pcent,file,target";
+    private static final String ALL_FIELDS = "source,fstype,itotal,iused,iavail,ipcent,size,used,avail,pcent,file,target";
 
     @Override
     public String name() {
@@ -64,7 +68,12 @@ final class DfCommand implements Command {
                 + "                   pcent, file, target (all of them when none are named)\n"
                 + "  --total          a last row with the sums\n"
                 + "  -l, --local      only local file systems (not NFS, CIFS, a host:path source)\n"
-                + "  -i is refused: no call of the library gives inode counts.\n";
+                + "  -i, --inodes     file slots (inodes) in place of sizes\n"
+                + "  -B, --block-size=SIZE  sizes in units of SIZE (1K, 1M, 4096, KB for 1000,\n"
+                + "                   M alone to put M after each figure); -k is -B1K\n"
+                + "  -t, --type=TYPE  only file systems of type TYPE (the last -t given)\n"
+                + "  -x, --exclude-type=TYPE  not file systems of type TYPE (the last -x)\n"
+                + "  -a, --all        every mounted file system, those of no size and repeats\n";
     }
 
     @Override
@@ -77,19 +86,21 @@ final class DfCommand implements Command {
                 OptionSpec.flag(KIBIBYTES),
                 OptionSpec.withOptionalValue(OUTPUT),
                 OptionSpec.flag(TOTAL),
-                OptionSpec.flag(LOCAL, "--local"));
+                OptionSpec.flag(LOCAL, "--local"),
+                OptionSpec.withValue(BLOCK_SIZE, "--block-size"),
+                OptionSpec.withValue(ONLY_TYPE, "--type"),
+                OptionSpec.withValue(EXCLUDE_TYPE, "--exclude-type"),
+                OptionSpec.flag(ALL, "--all"));
     }
 
     @Override
     public int run(CommandArguments args, Reporter reporter) throws UsageException {
-        if (args.has(INODES)) {
-            throw new UsageException(name(), "option '-i' is not supported: the library gives"
-                    + " no inode counts");
-        }
         boolean human = args.has(HUMAN);
-        if (args.has(POSIX) || args.has(TYPE) || args.has(OUTPUT) || args.has(TOTAL)
-                || args.has(KIBIBYTES) || args.has(LOCAL)) {
-            return gnuLayout(args, human, reporter);
+        for (String option : Arrays.asList(POSIX, TYPE, OUTPUT, TOTAL, KIBIBYTES, LOCAL, INODES,
+                BLOCK_SIZE, ONLY_TYPE, EXCLUDE_TYPE, ALL)) {
+            if (args.has(option)) {
+                return gnuLayout(args, reporter);
+            }
         }
         List<String> paths;
         if (args.operands().isEmpty()) {
@@ -138,22 +149,33 @@ final class DfCommand implements Command {
         return human ? SizeFormat.human(count) : SizeFormat.bytes(count);
     }
 
-    private int gnuLayout(CommandArguments args, boolean human, Reporter reporter)
-            throws UsageException {
+    /** The block size of -B (its last value), -h, or -k, df's 1024 by default. */
+    private BlockSize blockSize(CommandArguments args) throws UsageException {
+        // The tool keeps no order between switches: -h wins over -B, and -B over -k.
+        if (args.has(HUMAN)) {
+            return BlockSize.HUMAN;
+        }
+        if (args.has(BLOCK_SIZE)) {
+            return BlockSize.of(args.value(BLOCK_SIZE), "--block-size", name());
+        }
+        return BlockSize.KIBIBYTES;
+    }
+
+    private int gnuLayout(CommandArguments args, Reporter reporter) throws UsageException {
+        BlockSize unit = blockSize(args);
         boolean posix = args.has(POSIX);
         List<DfTable.Field> fields = new ArrayList<>();
         boolean output = args.has(OUTPUT);
         if (output) {
-            if (posix) {
-                throw new UsageException(name(), "options OUTPUT and -P are mutually exclusive");
+            // --output names its fields: -i, -P and -T, which choose them, go with none.
+            if (posix || args.has(INODES) || args.has(TYPE)) {
+                String chosen = posix ? POSIX : args.has(TYPE) ? TYPE : INODES;
+                throw new UsageException(name(), "options " + chosen + " and --output are"
+                        + " mutually exclusive");
             }
             String list = args.value(OUTPUT).isEmpty() ? ALL_FIELDS : args.value(OUTPUT);
             for (String key : list.split(",", -1)) {
                 DfTable.Field field = DfTable.Field.of(key);
-                if (DfTable.INODE_FIELDS.contains(key)) {
-                    throw new UsageException(name(), "field '" + key + "' is not supported:"
-                            + " the library gives no inode counts");
-                }
                 if (field == null) {
                     throw new UsageException(name(), "option --output: field "
                             + Quote.of(key) + " unknown");
@@ -169,12 +191,18 @@ final class DfCommand implements Command {
             if (args.has(TYPE)) {
                 fields.add(DfTable.Field.FSTYPE);
             }
-            fields.addAll(Arrays.asList(DfTable.Field.SIZE, DfTable.Field.USED,
-                    DfTable.Field.AVAIL, DfTable.Field.PCENT, DfTable.Field.TARGET));
+            if (args.has(INODES)) {
+                fields.addAll(Arrays.asList(DfTable.Field.ITOTAL, DfTable.Field.IUSED,
+                        DfTable.Field.IAVAIL, DfTable.Field.IPCENT));
+            } else {
+                fields.addAll(Arrays.asList(DfTable.Field.SIZE, DfTable.Field.USED,
+                        DfTable.Field.AVAIL, DfTable.Field.PCENT));
+            }
+            fields.add(DfTable.Field.TARGET);
         }
         List<String> captions = new ArrayList<>();
         for (DfTable.Field field : fields) {
-            captions.add(caption(field, human, posix, output));
+            captions.add(caption(field, unit, posix, output));
         }
         DfTable table = new DfTable(fields, captions);
         List<MountEntry> mounts;
@@ -184,19 +212,22 @@ final class DfCommand implements Command {
             reporter.fail("/proc/self/mounts", String.valueOf(e.getMessage()));
             return reporter.status();
         }
-        long[] totals = new long[3];
+        long[] totals = new long[5];
         boolean local = args.has(LOCAL);
+        boolean all = args.has(ALL);
+        String only = args.value(ONLY_TYPE);
+        String excluded = args.value(EXCLUDE_TYPE);
         List<String> paths = PathOperands.of(args.operands(), reporter);
         if (args.operands().isEmpty()) {
             Set<String> sources = new HashSet<>();
             for (MountEntry mount : mounts) {
                 FileSpace space = space(mount.directory());
                 // As df without -a: no file system without a size, one row for each source.
-                if (space == null || space.total() == 0 || local && isRemote(mount)
-                        || !sources.add(mount.device())) {
+                if (space == null || !all && (space.total() == 0 || !sources.add(mount.device()))
+                        || !wanted(mount, local, only, excluded)) {
                     continue;
                 }
-                table.add(row(fields, mount, mount.directory(), space, human));
+                table.add(row(fields, mount, mount.directory(), space, unit));
                 add(totals, space);
             }
         } else {
@@ -214,10 +245,10 @@ final class DfCommand implements Command {
                     continue;
                 }
                 MountEntry mount = mountOf(mounts, path);
-                if (local && mount != null && isRemote(mount)) {
+                if (mount != null ? !wanted(mount, local, only, excluded) : only != null) {
                     continue;
                 }
-                table.add(row(fields, mount, path, space, human));
+                table.add(row(fields, mount, path, space, unit));
                 add(totals, space);
             }
         }
@@ -226,7 +257,7 @@ final class DfCommand implements Command {
             for (int i = 0; i < row.length; i++) {
                 DfTable.Field field = fields.get(i);
                 row[i] = field == DfTable.Field.SOURCE ? "total"
-                        : field.text ? "-" : figure(field, totals[0], totals[1], totals[2], human);
+                        : field.text ? "-" : figure(field, totals, unit);
             }
             table.add(row);
         }
@@ -241,6 +272,13 @@ final class DfCommand implements Command {
         return reporter.status();
     }
 
+    /** Whether -l, -t and -x let the file system be shown. */
+    private static boolean wanted(MountEntry mount, boolean local, String only,
+            String excluded) {
+        return !(local && isRemote(mount)) && (only == null || only.equals(mount.type()))
+                && !mount.type().equals(excluded);
+    }
+
     /** Whether df takes the file system as remote: a host:path or //host source, or its type. */
     private static boolean isRemote(MountEntry mount) {
         String source = mount.device();
@@ -252,6 +290,8 @@ final class DfCommand implements Command {
         totals[0] += space.total();
         totals[1] += space.free();
         totals[2] += space.available();
+        totals[3] += space.inodes();
+        totals[4] += space.freeInodes();
     }
 
     private static FileSpace space(String directory) {
@@ -262,15 +302,17 @@ final class DfCommand implements Command {
         }
     }
 
-    private static String caption(DfTable.Field field, boolean human, boolean posix,
+    private static String caption(DfTable.Field field, BlockSize unit, boolean posix,
             boolean output) {
+        boolean human = unit.human();
         switch (field) {
             case SOURCE:
                 return "Filesystem";
             case FSTYPE:
                 return "Type";
             case SIZE:
-                return human ? "Size" : posix ? "1024-blocks" : "1K-blocks";
+                return human ? "Size" : (posix ? String.valueOf(unit.bytes) : unit.caption)
+                        + "-blocks";
             case USED:
                 return "Used";
             case AVAIL:
@@ -279,13 +321,21 @@ final class DfCommand implements Command {
                 return posix && !human ? "Capacity" : "Use%";
             case FILE:
                 return "File";
+            case ITOTAL:
+                return "Inodes";
+            case IUSED:
+                return "IUsed";
+            case IAVAIL:
+                return "IFree";
+            case IPCENT:
+                return "IUse%";
             default:
                 return "Mounted on";
         }
     }
 
     private static String[] row(List<DfTable.Field> fields, MountEntry mount, String file,
-            FileSpace space, boolean human) {
+            FileSpace space, BlockSize unit) {
         String[] row = new String[fields.size()];
         for (int i = 0; i < row.length; i++) {
             DfTable.Field field = fields.get(i);
@@ -303,35 +353,57 @@ final class DfCommand implements Command {
                     row[i] = mount != null ? DfTable.shown(mount.directory()) : "-";
                     break;
                 default:
-                    row[i] = figure(field, space.total(), space.free(), space.available(), human);
+                    row[i] = figure(field, new long[] {space.total(), space.free(),
+                        space.available(), space.inodes(), space.freeInodes()}, unit);
             }
         }
         return row;
     }
 
-    private static String figure(DfTable.Field field, long total, long free, long available,
-            boolean human) {
-        long used = total - free;
+    /**
+     * A figure of the row from its counts: total, free and available bytes, then file slots
+     * and free slots.
+     */
+    private static String figure(DfTable.Field field, long[] counts, BlockSize unit) {
+        long used = counts[0] - counts[1];
+        long usedSlots = counts[3] - counts[4];
         switch (field) {
             case SIZE:
-                return size(total, human);
+                return size(counts[0], unit);
             case USED:
-                return size(used, human);
+                return size(used, unit);
             case AVAIL:
-                return size(available, human);
+                return size(counts[2], unit);
+            case ITOTAL:
+                return slots(counts[3], unit);
+            case IUSED:
+                return slots(usedSlots, unit);
+            case IAVAIL:
+                return slots(counts[4], unit);
+            case IPCENT:
+                return percent(usedSlots, counts[4]);
             default:
-                // Of what users may fill (used and available), rounded up, as df rounds.
-                long base = used + available;
-                if (base == 0) {
-                    return "-";
-                }
-                long percent = (used * 100 + base - 1) / base;
-                return percent + "%";
+                return percent(used, counts[2]);
         }
     }
 
-    private static String size(long bytes, boolean human) {
-        return human ? SizeFormat.human(bytes) : SizeFormat.blocks(bytes, 1024);
+    /** Used of what users may fill (used and available), rounded up, as df rounds; "-" of 0. */
+    private static String percent(long used, long available) {
+        long base = used + available;
+        if (base == 0) {
+            return "-";
+        }
+        return (used * 100 + base - 1) / base + "%";
+    }
+
+    private static String size(long bytes, BlockSize unit) {
+        return unit.human() ? SizeFormat.human(bytes)
+                : SizeFormat.blocks(bytes, unit.bytes) + unit.suffix;
+    }
+
+    /** A count of file slots: as it is, or with -h in powers of 1024 as sizes are. */
+    private static String slots(long count, BlockSize unit) {
+        return unit.human() ? SizeFormat.human(count) : Long.toUnsignedString(count);
     }
 
     /** The mount entry of the file system that holds the path: its longest mounted prefix. */

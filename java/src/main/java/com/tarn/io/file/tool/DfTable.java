@@ -14,6 +14,10 @@ final class DfTable {
     enum Field {
         SOURCE("source", 14, true),
         FSTYPE("fstype", 4, true),
+        ITOTAL("itotal", 5, false),
+        IUSED("iused", 5, false),
+        IAVAIL("iavail", 5, false),
+        IPCENT("ipcent", 5, false),
         SIZE("size", 5, false),
         USED("used", 5, false),
         AVAIL("avail", 5, false),
@@ -40,9 +44,6 @@ final class DfTable {
             return null;
         }
     }
-
-    /** The inode fields, which the tool cannot fill: no call gives inode counts. */
-    static final List<String> INODE_FIELDS = Arrays.asList("itotal", "iused", "iavail", "ipcent");
 
     private final List<Field> fields;
     private final List<String[]> rows = new ArrayList<>();
