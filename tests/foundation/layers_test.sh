@@ -37,7 +37,9 @@ while IFS='|' read -r layer header expected; do
         [ "$status" = 0 ] && continue
         echo "FAIL: $layer/ cannot include $header:"; echo "$err"
     else
-        [ "$status" != 0 ] && grep -q "No such file or directory" <<<"$err" && continue
+        # g++ says "No such file or directory", clang "file not found".
+        [ "$status" != 0 ] && grep -qE "$header.*(No such file or directory|file not found)" <<<"$err" &&
+            continue
         echo "FAIL: $layer/ reaches up to $header (status $status):"; echo "$err"
     fi
     failures=$((failures + 1))
