@@ -76,7 +76,7 @@ for script in "$prefix/bin/orvane" "$tmp/elsewhere/orvane"; do
 done
 launcher "$prefix/bin/orvane" --version
 expect_in "library: property orvane.library.path: $lib/libOrvane.so.1" out
-launcher "$prefix/bin/orvane" --debug stat "$tmp/file"
+launcher "$prefix/bin/orvane" --debug chmod 640 "$tmp/file"
 expect_in "STATing file: [$tmp/file]" out
 
 # In the C locale both launchers start the tool's VM in C.UTF-8: a name that is not ASCII

@@ -18,18 +18,22 @@ results() { grep -vE "$log_line" <<<"$out"; }
 tool stat "$f"
 expect 0 "$block" ""
 
-# switches | a log line that must be there | one that must not
+# switches | command | a log line that must be there | one that must not. stat reads all
+# facts in one call of the library's status native, which logs entry and exit only; chmod
+# writes the mode through the library's calls, which log what they do.
 cases=(
-    "--debug|STATing file: [$f]|> entering: ["
-    "--trace|> entering: [Java_com_tarn_io_file_UnixOrvane_isSymLink]|STATing file: ["
-    "--debug --trace|< exiting: [Java_com_tarn_io_file_UnixOrvane_getFileGroup]|"
+    "--debug|chmod 640|STATing file: [$f]|> entering: ["
+    "--trace|chmod 640|> entering: [Java_com_tarn_io_file_UnixOrvane_setPermissions]|STATing file: ["
+    "--debug --trace|chmod 640|< exiting: [Java_com_tarn_io_file_UnixOrvane_setPermissions]|"
+    "--trace|stat|< exiting: [Java_com_tarn_io_file_PosixNative_facts]|STATing file: ["
 )
 for case in "${cases[@]}"; do
-    IFS='|' read -r switches present absent <<<"$case"
+    IFS='|' read -r switches command present absent <<<"$case"
     # shellcheck disable=SC2086
-    tool $switches stat "$f"
+    tool $switches $command "$f"
     [ "$status" = 0 ] && [ -z "$err" ] || fail "$switches: status $status"
-    [ "$(results)" = "$block" ] || fail "$switches: the results changed"
+    expected=$([ "$command" = stat ] && echo "$block")
+    [ "$(results)" = "$expected" ] || fail "$switches: the results changed"
     grep -E "$log_line" <<<"$out" | grep -qF -- "$present" || fail "$switches: no log line '$present'"
     if [ -n "$absent" ] && grep -qF -- "$absent" <<<"$out"; then
         fail "$switches: log line '$absent'"
@@ -46,10 +50,11 @@ orvane() {
 }
 orvane stat "$f"
 expect 0 "$block" ""
-orvane --debug stat "$f"
-[ "$(results)" = "$block" ] && grep -qF "STATing file: [$f]" <<<"$out" || fail "launcher --debug: no log"
-orvane --trace stat -- "$f"
-grep -qF "> entering: [Java_com_tarn_io_file_UnixOrvane_isSymLink]" <<<"$out" || fail "launcher --trace: no log"
+orvane --debug chmod 640 "$f"
+[ -z "$(results)" ] && grep -qF "STATing file: [$f]" <<<"$out" || fail "launcher --debug: no log"
+orvane --trace chmod 640 -- "$f"
+grep -qF "> entering: [Java_com_tarn_io_file_UnixOrvane_setPermissions]" <<<"$out" \
+    || fail "launcher --trace: no log"
 orvane --version
 expect_in "library: property orvane.library.path: $ORVANE_BUILD/libOrvane.so.1" out
 

@@ -4,7 +4,9 @@
 # another file's name. Each case runs GNU coreutils in one copy of a fixture and the tool in
 # another, in the C and the C.UTF-8 locale, with java -jar and through ./orvane: every entry
 # ends as GNU left it, or, where the tool refused the operand (status 1, one line saying so),
-# as it was. Names that are valid UTF-8 must be acted on as GNU does in both locales.
+# as it was. Names that are valid UTF-8 must be acted on as GNU does in both locales, and so
+# must every name where the tool hands the system the argument's bytes (readlink, stat,
+# chmod, chown).
 . "$(dirname "$0")/tool-lib.sh"
 need_root
 
@@ -38,17 +40,18 @@ snapshot() {
     done
 }
 
-# A case: MUST (whether the tool has to act, all names being valid UTF-8), then the command.
+# A case: MUST (whether the tool has to act: all names are valid UTF-8, or the command reads
+# by the exact bytes), then the command.
 cases=(
     "may|unlink|$bad"
-    "may|chmod|600|$bad|plain"
-    "may|chown|65534|$bad"
+    "must|chmod|600|$bad|plain"
+    "must|chown|65534|$bad"
     "may|ln|-s|"$'\xff\xfe'"|L"
     "may|ln|-s|t|L$bad"
-    "may|readlink|l$bad"
-    "may|readlink|badtext"
-    "may|readlink|lhalves"
-    "may|stat|$bad"
+    "must|readlink|l$bad"
+    "must|readlink|badtext"
+    "must|readlink|lhalves"
+    "must|stat|$bad"
     "must|chmod|600|$good"
     "must|readlink|l$good"
     "must|readlink|lemoji"
@@ -60,6 +63,9 @@ for how in jar launcher; do
     for loc in C C.UTF-8; do
         for case in "${cases[@]}"; do
             IFS='|' read -r -a words <<<"$case"
+            # bash's read keeps the line's newline after a byte that is not valid in its
+            # locale (caf\xe9): drop it, or the case names a file that does not exist.
+            words[-1]=${words[-1]%$'\n'}
             must=${words[0]}
             args=("${words[@]:1}")
             n=$((n + 1))
@@ -121,12 +127,17 @@ for how in jar launcher; do
     done
 done
 
-# The refusal line, and the other operands still done.
+# The refusal line where a command still cannot act exactly (-R walks by java.nio paths),
+# and the other operands still done.
 fixture "$tmp/msg"
 tool_prefix=(env LC_ALL=C.UTF-8)
-tool chmod 600 "$tmp/msg/$bad" "$tmp/msg/plain"
+tool chmod -R 600 "$tmp/msg/$bad" "$tmp/msg/plain"
 expect 1 "" "orvane: cannot act on '$tmp/msg/caf\\351': the name is not valid in the locale's character set"
 [ "$(mode_of "$tmp/msg/plain")" = 0600 ] && [ "$(mode_of "$tmp/msg/$twin")" = 0644 ] \
-    || fail "chmod with a refused operand: the others not done, or the look-alike changed"
+    && [ "$(mode_of "$tmp/msg/$bad")" = 0644 ] \
+    || fail "chmod -R with a refused operand: the others not done, or another file changed"
+# The error line of an exact action names the bytes given.
+tool chmod 600 "$tmp/msg/nothing$bad"
+expect 1 "" "orvane: $tmp/msg/nothing$bad: $ENOENT_LINE"
 
 finish

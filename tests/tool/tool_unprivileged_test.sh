@@ -20,6 +20,10 @@ cases=(
     "chmod u+s $d/f|$d/f: Unknown system error occured. (EPERM: Operation not permitted)"
     "chown nobody $d/f|$d/f: Could not change ownership of file.  Permission denied. (EPERM: Operation not permitted)"
     "chgrp nogroup $d/f|$d/f: Could not change ownership of file.  Permission denied. (EPERM: Operation not permitted)"
+    # -R changes by directory descriptor, with the same reasons
+    "chmod -R 600 $d/f|$d/f: Unknown system error occured. (EPERM: Operation not permitted)"
+    "chown -R nobody $d/f|$d/f: Could not change ownership of file.  Permission denied. (EPERM: Operation not permitted)"
+    "chgrp -R nogroup $d/f|$d/f: Could not change ownership of file.  Permission denied. (EPERM: Operation not permitted)"
     "stat $d/locked/inside|$d/locked/inside: Could not query file for information.  Permission denied. (EACCES: Permission denied)"
     "readlink -v $d/locked/inside|$d/locked/inside: Could not query file for information.  Permission denied. (EACCES: Permission denied)"
     "ln f $d/new-link|$d/new-link: Could not create the link.  Permission denied. (EACCES: Permission denied)"

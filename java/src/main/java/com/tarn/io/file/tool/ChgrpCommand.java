@@ -41,20 +41,20 @@ final class ChgrpCommand implements Command {
         List<Operand> operands = args.operands(name(), reference != null ? 1 : 2, -1,
                 reference != null ? "PATH..." : "GROUP PATH...");
         String group;
-        List<String> paths;
+        List<Operand> paths;
         if (reference != null) {
             String[] ids = OwnerChange.reference(name(), reference, reporter);
             if (ids == null) {
                 return reporter.status();
             }
             group = ids[1];
-            paths = PathOperands.of(operands, reporter);
+            paths = operands;
         } else {
             if (reporter.refuses(operands.get(0))) {
                 return reporter.status();
             }
             group = operands.get(0).text();
-            paths = PathOperands.of(operands.subList(1, operands.size()), reporter);
+            paths = operands.subList(1, operands.size());
             // Checked before any file is touched, as chown does.
             if (!group.isEmpty() && !AccountNames.isGroup(group)) {
                 reporter.fail(name(), "invalid group: " + Quote.of(group));
@@ -63,7 +63,8 @@ final class ChgrpCommand implements Command {
         }
         // An empty GROUP and the id chown(2) reads as "keep" change nothing, as with chgrp.
         if (group.isEmpty() || group.equals(OwnerChange.UNCHANGED_ID)) {
-            OwnerChange.check(paths, args.has(OwnerChange.SILENT), reporter);
+            OwnerChange.check(PathOperands.of(paths, reporter), args.has(OwnerChange.SILENT),
+                    reporter);
             return reporter.status();
         }
         new OwnerChange(name(), null, group, args).apply(paths, args, reporter);

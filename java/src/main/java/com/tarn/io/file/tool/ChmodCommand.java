@@ -1,5 +1,8 @@
 package com.tarn.io.file.tool;
 
+import com.tarn.io.file.PosixEntry;
+import com.tarn.io.file.PosixFacts;
+import com.tarn.io.file.PosixFiles;
 import com.tarn.io.file.UnixOrvane;
 import com.tarn.io.file.exception.OrvaneIOException;
 import java.io.IOException;
@@ -110,15 +113,29 @@ final class ChmodCommand implements Command {
         Options options = new Options(args.has(CHANGES), args.has(VERBOSE), args.has(SILENT),
                 !dashModes.isEmpty() && reference == null, ProcessUmask.get());
         boolean recursive = args.has(RECURSIVE);
-        for (String path : PathOperands.of(pathOperands, reporter)) {
+        for (Operand operand : pathOperands) {
+            if (!recursive && !operand.exact()) {
+                // A name the library cannot be given: by its exact bytes.
+                changeExactly(operand, mode, options, reporter);
+                continue;
+            }
+            if (reporter.refuses(operand)) {
+                continue;
+            }
+            String path = operand.path();
             if (!recursive) {
                 change(path, true, mode, options, reporter);
             } else if (preservesRoot(args) && Tree.isRoot(path)) {
                 Tree.refuseRoot(name(), path, reporter);
             } else {
                 // A directory first, so that a mode that lets it be read does so in time.
-                Tree.walk(path, false, (entry, facts, top) ->
-                        change(entry, top, mode, options, reporter), reporter, options.silent);
+                Tree.walk(path, false, (shown, entry, top) -> {
+                    if (entry == null) {
+                        change(shown.of(null), top, mode, options, reporter);
+                    } else {
+                        change(shown, entry, top, mode, options, reporter);
+                    }
+                }, reporter, options.silent);
             }
         }
         return reporter.status();
@@ -163,33 +180,27 @@ final class ChmodCommand implements Command {
 
     private static void change(String path, boolean top, ModeExpression mode, Options options,
             Reporter reporter) {
-        int current;
+        // One status read gives the type and all twelve bits, as one snapshot.
+        PosixFacts facts;
         try {
-            if (UnixOrvane.isSymLink(path) != 0) {
-                if (!top) {
-                    // Below a PATH a link is passed over, as chmod -R passes over it.
-                    if (options.verbose) {
-                        reporter.println("neither symbolic link " + Quote.of(path)
-                                + " nor referent has been changed");
-                    }
-                    return;
-                }
-                // The library would return quietly without a change; say so rather than seem
-                // to have done it.
-                if (options.verbose) {
-                    reporter.println("neither symbolic link " + Quote.of(path)
-                            + " nor referent has been changed");
-                }
-                failUnlessSilent(reporter, options, path,
-                        "is a symbolic link; its mode is left unchanged");
-                return;
-            }
-            current = ModeAccess.read(path);
-        } catch (OrvaneIOException e) {
-            failUnlessSilent(reporter, options, path, ErrorMessage.of(e));
+            facts = PosixFiles.facts(CodeSet.libraryBytes(path));
+        } catch (IOException | IllegalArgumentException e) {
+            failUnlessSilent(reporter, options, path, libraryReason(path, e));
             return;
         }
-        boolean directory = FileType.isDirectory(path);
+        if (facts.isSymbolicLink()) {
+            // The library would return quietly without a change; say so rather than seem to
+            // have done it.
+            if (options.verbose) {
+                reporter.println("neither symbolic link " + Quote.of(path)
+                        + " nor referent has been changed");
+            }
+            failUnlessSilent(reporter, options, path,
+                    "is a symbolic link; its mode is left unchanged");
+            return;
+        }
+        int current = facts.mode() & ModeFormat.ALL;
+        boolean directory = facts.isDirectory();
         int target = mode.apply(current, directory, options.umask);
         try {
             ModeAccess.write(path, current, target);
@@ -201,6 +212,12 @@ final class ChmodCommand implements Command {
             failUnlessSilent(reporter, options, path, ErrorMessage.of(e));
             return;
         }
+        told(path, current, target, mode, directory, options, reporter);
+    }
+
+    /** The lines of -c and -v, and the umask's note, after a change. */
+    private static void told(String path, int current, int target, ModeExpression mode,
+            boolean directory, Options options, Reporter reporter) {
         if (target != current && (options.changes || options.verbose)) {
             reporter.println("mode of " + Quote.of(path) + " changed from " + described(current)
                     + " to " + described(target));
@@ -217,8 +234,105 @@ final class ChmodCommand implements Command {
         }
     }
 
+    /**
+     * The change of one entry of a walk: its mode as the walk read it, the new one written
+     * relative to its directory in one call, never through a link.
+     */
+    private static void change(Tree.Shown shown, PosixEntry entry, boolean top,
+            ModeExpression mode, Options options, Reporter reporter) {
+        PosixFacts facts = entry.facts();
+        if (facts.isSymbolicLink()) {
+            String path = shown.of(entry);
+            if (options.verbose) {
+                reporter.println("neither symbolic link " + Quote.of(path)
+                        + " nor referent has been changed");
+            }
+            if (top) {
+                failUnlessSilent(reporter, options, path,
+                        "is a symbolic link; its mode is left unchanged");
+            }
+            return;
+        }
+        int current = facts.mode() & ModeFormat.ALL;
+        boolean directory = facts.isDirectory();
+        int target = mode.apply(current, directory, options.umask);
+        try {
+            entry.setMode(target);
+        } catch (IOException e) {
+            String path = shown.of(entry);
+            if (options.verbose) {
+                reporter.println("failed to change mode of " + Quote.of(path) + " from "
+                        + described(current) + " to " + described(target));
+            }
+            failUnlessSilent(reporter, options, path, CallReasons.MODE.of(e));
+            return;
+        }
+        if (options.changes || options.verbose || options.diagnoseUmask) {
+            told(shown.of(entry), current, target, mode, directory, options, reporter);
+        }
+    }
+
+    /**
+     * The change of a path by the exact bytes of its operand: one status read, one
+     * {@code fchmodat2} that never follows a link; error lines name the bytes.
+     */
+    private static void changeExactly(Operand operand, ModeExpression mode, Options options,
+            Reporter reporter) {
+        byte[] bytes = operand.pathBytes();
+        String shown = operand.text();
+        PosixFacts facts;
+        try {
+            facts = PosixFiles.facts(bytes);
+        } catch (IOException e) {
+            failUnlessSilent(reporter, options, operand, CallReasons.STATUS.of(e));
+            return;
+        }
+        if (facts.isSymbolicLink()) {
+            if (options.verbose) {
+                reporter.println("neither symbolic link " + Quote.of(shown)
+                        + " nor referent has been changed");
+            }
+            failUnlessSilent(reporter, options, operand,
+                    "is a symbolic link; its mode is left unchanged");
+            return;
+        }
+        int current = facts.mode() & ModeFormat.ALL;
+        boolean directory = facts.isDirectory();
+        int target = mode.apply(current, directory, options.umask);
+        try {
+            PosixFiles.setMode(bytes, target);
+        } catch (IOException e) {
+            if (options.verbose) {
+                reporter.println("failed to change mode of " + Quote.of(shown) + " from "
+                        + described(current) + " to " + described(target));
+            }
+            failUnlessSilent(reporter, options, operand, CallReasons.MODE.of(e));
+            return;
+        }
+        told(shown, current, target, mode, directory, options, reporter);
+    }
+
+    /** Why the status of path could not be read, in the library's words where it has them. */
+    static String libraryReason(String path, Exception e) {
+        try {
+            UnixOrvane.isSymLink(path);
+        } catch (OrvaneIOException reason) {
+            return ErrorMessage.of(reason);
+        }
+        return "cannot stat: " + e.getMessage();
+    }
+
     private static String described(int mode) {
         return ModeFormat.octal(mode) + " (" + ModeFormat.symbolic(mode) + ")";
+    }
+
+    private static void failUnlessSilent(Reporter reporter, Options options, Operand path,
+            String message) {
+        if (options.silent) {
+            reporter.failQuietly();
+        } else {
+            reporter.fail(path, message);
+        }
     }
 
     private static void failUnlessSilent(Reporter reporter, Options options, String path,

@@ -44,7 +44,7 @@ final class ChownCommand implements Command {
                 reference != null ? "PATH..." : "USER[:[GROUP]] PATH...");
         String user;
         String group;
-        List<String> paths;
+        List<Operand> paths;
         if (reference != null) {
             String[] ids = OwnerChange.reference(name(), reference, reporter);
             if (ids == null) {
@@ -52,13 +52,13 @@ final class ChownCommand implements Command {
             }
             user = ids[0];
             group = ids[1];
-            paths = PathOperands.of(operands, reporter);
+            paths = operands;
         } else {
             if (reporter.refuses(operands.get(0))) {
                 return reporter.status();
             }
             String spec = operands.get(0).text();
-            paths = PathOperands.of(operands.subList(1, operands.size()), reporter);
+            paths = operands.subList(1, operands.size());
             int colon = spec.indexOf(':');
             if (colon < 0 && spec.indexOf('.') >= 0 && !AccountNames.isUser(spec)) {
                 // The old separator, still taken when no user has the whole name.
@@ -90,7 +90,8 @@ final class ChownCommand implements Command {
             user = user.isEmpty() ? null : user;
             group = group == null || group.isEmpty() ? null : group;
             if (user == null && group == null) {
-                OwnerChange.check(paths, args.has(OwnerChange.SILENT), reporter);
+                OwnerChange.check(PathOperands.of(paths, reporter), args.has(OwnerChange.SILENT),
+                    reporter);
                 return reporter.status();
             }
         }

@@ -21,6 +21,16 @@ final class Errnos {
         return 0;
     }
 
+    /** The errno named {@code name}, such as {@code ENOENT}, or 0 for none. */
+    static int byName(String name) {
+        for (int errno = 1; errno <= last(); errno++) {
+            if (name.equals(name(errno))) {
+                return errno;
+            }
+        }
+        return 0;
+    }
+
     /** The name of {@code errno}, such as {@code ENOENT}, or null when the C library has none. */
     static String name(int errno) {
         return SystemErrors.name(errno);

@@ -100,6 +100,11 @@ final class Operand {
                 ? single.substring(0, single.length() - 1) : single;
     }
 
+    /** Bytes the system gave (a link's text, as stored): exact, whatever the locale. */
+    static Operand ofStored(byte[] bytes) {
+        return new Operand(new String(bytes, CodeSet.ofVm()), bytes.clone(), true);
+    }
+
     /** The string, for texts that are no path: a mode, an owner, a link's text. */
     String text() {
         return text;
@@ -116,6 +121,21 @@ final class Operand {
             return text;
         }
         return gone + "/" + text;
+    }
+
+    /**
+     * The bytes to hand the system as a path: {@link #bytes}, under the launcher's hold on a
+     * removed working directory as {@link #path} puts them.
+     */
+    byte[] pathBytes() {
+        String gone = System.getProperty(GONE_DIRECTORY_PROPERTY);
+        if (gone == null || bytes.length == 0 || bytes[0] == '/') {
+            return bytes.clone();
+        }
+        byte[] prefix = (gone + "/").getBytes(StandardCharsets.UTF_8);
+        byte[] path = Arrays.copyOf(prefix, prefix.length + bytes.length);
+        System.arraycopy(bytes, 0, path, prefix.length, bytes.length);
+        return path;
     }
 
     /** The bytes: as given, or for a name of the library's, as it stored them. */

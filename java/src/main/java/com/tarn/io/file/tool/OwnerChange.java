@@ -1,10 +1,14 @@
 package com.tarn.io.file.tool;
 
+import com.tarn.io.file.PosixEntry;
+import com.tarn.io.file.PosixFacts;
+import com.tarn.io.file.PosixFiles;
 import com.tarn.io.file.UnixOrvane;
 import com.tarn.io.file.exception.OrvaneIOException;
 import java.io.IOException;
 import java.nio.file.Files;
 import java.nio.file.Paths;
+import java.nio.file.attribute.UserPrincipalNotFoundException;
 import java.security.Principal;
 import java.util.Arrays;
 import java.util.List;
@@ -45,6 +49,9 @@ final class OwnerChange {
     private final boolean changes;
     private final boolean verbose;
     private final boolean silent;
+    /** The ids a walk or a change by bytes sets, -1 for one kept. */
+    private int uid = -1;
+    private int gid = -1;
 
     /**
      * @param user the new owner (name or decimal id), or null to keep it
@@ -106,16 +113,134 @@ final class OwnerChange {
      * Applies the change to each path, with -R to its tree; failures are reported and the
      * others still done.
      */
-    void apply(List<String> paths, CommandArguments args, Reporter reporter) {
-        for (String path : paths) {
+    void apply(List<Operand> operands, CommandArguments args, Reporter reporter) {
+        for (Operand operand : operands) {
+            if (!args.has(ChmodCommand.RECURSIVE) && !operand.exact()) {
+                // A name the library cannot be given: by its exact bytes.
+                if (resolveIds(reporter)) {
+                    applyExactly(operand, reporter);
+                }
+                continue;
+            }
+            if (reporter.refuses(operand)) {
+                continue;
+            }
+            String path = operand.path();
             if (!args.has(ChmodCommand.RECURSIVE)) {
                 apply(path, reporter);
             } else if (ChmodCommand.preservesRoot(args) && Tree.isRoot(path)) {
                 Tree.refuseRoot(command, path, reporter);
-            } else {
-                Tree.walk(path, true, (entry, facts, top) -> apply(entry, reporter), reporter,
-                        silent);
+            } else if (resolveIds(reporter)) {
+                Tree.walk(path, true, (shown, entry, top) -> {
+                    if (entry == null) {
+                        apply(shown.of(null), reporter);
+                    } else {
+                        apply(shown, entry, reporter);
+                    }
+                }, reporter, silent);
             }
+        }
+    }
+
+    /** The ids of a walk's changes, looked up once; false after reporting why they can't be. */
+    private boolean resolveIds(Reporter reporter) {
+        try {
+            uid = user == null ? -1 : PosixFiles.lookupUser(user).uid();
+            gid = group == null ? -1 : PosixFiles.lookupGroup(group).gid();
+            return true;
+        } catch (UserPrincipalNotFoundException e) {
+            reporter.fail(command, "invalid " + (user != null && uid == -1 ? "user" : "group")
+                    + ": " + Quote.of(e.getName()));
+            return false;
+        }
+    }
+
+    /**
+     * The change of a path by the exact bytes of its operand: one status read before, one
+     * {@code lchown}; error lines name the bytes.
+     */
+    private void applyExactly(Operand operand, Reporter reporter) {
+        byte[] bytes = operand.pathBytes();
+        PosixFacts facts;
+        try {
+            facts = PosixFiles.facts(bytes);
+        } catch (IOException e) {
+            failExactly(reporter, operand, CallReasons.STATUS.of(e));
+            return;
+        }
+        try {
+            if (uid != -1 && gid != -1) {
+                PosixFiles.setOwnerAndGroup(bytes, PosixFiles.lookupUser(Integer.toString(uid)),
+                        PosixFiles.lookupGroup(Integer.toString(gid)));
+            } else if (uid != -1) {
+                PosixFiles.setOwner(bytes, PosixFiles.lookupUser(Integer.toString(uid)));
+            } else {
+                PosixFiles.setGroup(bytes, PosixFiles.lookupGroup(Integer.toString(gid)));
+            }
+        } catch (IOException e) {
+            if (verbose) {
+                reporter.println("failed to change " + what() + " of " + Quote.of(operand.text())
+                        + " from " + spec(shownUser != null ? facts.owner().getName() : null,
+                                group != null ? facts.group().getName() : null)
+                        + " to " + wanted());
+            }
+            failExactly(reporter, operand, CallReasons.OWNER.of(e));
+            return;
+        }
+        if (!changes && !verbose) {
+            return;
+        }
+        boolean changed = uid != -1 && facts.uid() != uid || gid != -1 && facts.gid() != gid;
+        String shown = Quote.of(operand.text());
+        if (changed) {
+            reporter.println("changed " + what() + " of " + shown + " from "
+                    + spec(shownUser != null ? facts.owner().getName() : null,
+                            group != null ? facts.group().getName() : null)
+                    + " to " + wanted());
+        } else if (verbose) {
+            reporter.println(what() + " of " + shown + " retained as " + wanted());
+        }
+    }
+
+    private void failExactly(Reporter reporter, Operand operand, String message) {
+        if (silent) {
+            reporter.failQuietly();
+        } else {
+            reporter.fail(operand, message);
+        }
+    }
+
+    /**
+     * The change of one entry of a walk: one fchownat relative to its directory, never
+     * through a link; its ids as the walk read them tell whether anything changed.
+     */
+    private void apply(Tree.Shown shown, PosixEntry entry, Reporter reporter) {
+        PosixFacts facts = entry.facts();
+        try {
+            entry.setOwnerIds(uid, gid);
+        } catch (IOException e) {
+            String path = shown.of(entry);
+            if (verbose) {
+                String before = spec(shownUser != null ? facts.owner().getName() : null,
+                        group != null ? facts.group().getName() : null);
+                reporter.println("failed to change " + what() + " of " + Quote.of(path)
+                        + " from " + before + " to " + wanted());
+            }
+            fail(reporter, path, CallReasons.OWNER.of(e));
+            return;
+        }
+        if (!changes && !verbose) {
+            return;
+        }
+        String path = shown.of(entry);
+        boolean changed = uid != -1 && facts.uid() != uid || gid != -1 && facts.gid() != gid;
+        if (changed) {
+            reporter.println("changed " + what() + " of " + Quote.of(path) + " from "
+                    + spec(shownUser != null ? facts.owner().getName() : null,
+                            group != null ? facts.group().getName() : null)
+                    + " to " + wanted());
+        } else if (!changed && verbose) {
+            reporter.println(what() + " of " + Quote.of(path) + " retained as " + wanted());
         }
     }
 
@@ -177,9 +302,17 @@ final class OwnerChange {
 
     /** The path's owner and group as {@link #wanted()} shows them; also a status query. */
     private String describe(String path) throws OrvaneIOException {
-        String owner = UnixOrvane.getFileOwner(path);
-        String fileGroup = UnixOrvane.getFileGroup(path);
-        return spec(shownUser != null ? owner : null, group != null ? fileGroup : null);
+        // Owner and group from one status read, as one snapshot.
+        try {
+            PosixFacts facts = PosixFiles.facts(CodeSet.libraryBytes(path));
+            return spec(shownUser != null ? facts.owner().getName() : null,
+                    group != null ? facts.group().getName() : null);
+        } catch (IOException | IllegalArgumentException e) {
+            // The library's own calls tell why, in its words.
+            String owner = UnixOrvane.getFileOwner(path);
+            String fileGroup = UnixOrvane.getFileGroup(path);
+            return spec(shownUser != null ? owner : null, group != null ? fileGroup : null);
+        }
     }
 
     private void fail(Reporter reporter, String path, String message) {

@@ -1,7 +1,9 @@
 package com.tarn.io.file.tool;
 
+import com.tarn.io.file.PosixFiles;
 import com.tarn.io.file.UnixOrvane;
 import com.tarn.io.file.exception.OrvaneIOException;
+import java.io.IOException;
 import java.util.Arrays;
 import java.util.List;
 
@@ -73,7 +75,8 @@ final class ReadlinkCommand implements Command {
         }
         String end = noNewline ? "" : args.has(ZERO) ? "\0" : "\n";
         for (Operand path : paths) {
-            if (reporter.refuses(path)) {
+            // The link's text is read with the name's bytes; a canonical path is not yet.
+            if (mode != null && reporter.refuses(path)) {
                 continue;
             }
             if (mode != null) {
@@ -99,20 +102,29 @@ final class ReadlinkCommand implements Command {
     }
 
     /**
-     * The text of the link, or null after reporting (when {@code reporter} is not null) that
-     * the library could not give its bytes (a text that is not valid in the locale's code
-     * set), which would print another text.
+     * The text of the link as the bytes stored, read with the name's exact bytes; or null
+     * after reporting why not (when {@code reporter} is not null) where the library could not
+     * be given the name.
+     *
+     * @throws OrvaneIOException the library's exception, with its words, when it fails
      */
     static Operand linkText(Operand link, Reporter reporter) throws OrvaneIOException {
-        Operand text = Operand.ofLinkText(UnixOrvane.getSymLinkValue(link.path()), link.path());
-        if (!text.exact()) {
-            if (reporter != null) {
-                reporter.fail(link, "cannot print the link's text: it is not valid in the"
-                        + " locale's character set");
-            }
-            return null;
+        IOException failure;
+        try {
+            return Operand.ofStored(PosixFiles.readSymbolicLink(link.pathBytes()));
+        } catch (IOException e) {
+            failure = e;
+        } catch (IllegalArgumentException e) {
+            failure = new IOException(e.getMessage(), e);
         }
-        return text;
+        if (link.exact()) {
+            // The library's own call tells why, in its words.
+            UnixOrvane.getSymLinkValue(link.path());
+        }
+        if (reporter != null) {
+            reporter.fail(link, CallReasons.READLINK.of(failure));
+        }
+        return null;
     }
 
     private static void fail(Reporter reporter, boolean quiet, Operand path, String message) {

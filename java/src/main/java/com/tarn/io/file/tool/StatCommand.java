@@ -1,5 +1,7 @@
 package com.tarn.io.file.tool;
 
+import com.tarn.io.file.PosixFacts;
+import com.tarn.io.file.PosixFiles;
 import com.tarn.io.file.UnixOrvane;
 import com.tarn.io.file.exception.OrvaneIOException;
 import java.io.IOException;
@@ -76,7 +78,8 @@ final class StatCommand implements Command {
             format = args.value(PRINTF);
         }
         for (Operand path : args.operands(name(), 1, -1, "PATH...")) {
-            if (reporter.refuses(path)) {
+            // The description reads the name's exact bytes; a format reads by java.nio.
+            if (format != null && reporter.refuses(path)) {
                 continue;
             }
             if (format != null) {
@@ -123,26 +126,55 @@ final class StatCommand implements Command {
 
     private static void describe(Operand operand, Reporter reporter) throws OrvaneIOException {
         // Everything is read before anything is written, so a path that fails leaves no half
-        // description behind.
-        String path = operand.path();
-        boolean link = UnixOrvane.isSymLink(path) != 0;
-        int mode = ModeAccess.read(path);
-        String owner = UnixOrvane.getFileOwner(path);
-        String group = UnixOrvane.getFileGroup(path);
+        // description behind. One status read gives all the facts, as one snapshot.
+        PosixFacts facts;
+        try {
+            facts = PosixFiles.facts(operand.pathBytes());
+        } catch (IOException | IllegalArgumentException e) {
+            if (operand.exact()) {
+                // The library's own call tells why, in its words.
+                UnixOrvane.isSymLink(operand.path());
+            }
+            reporter.fail(operand, e instanceof IOException
+                    ? CallReasons.STATUS.of((IOException) e) : String.valueOf(e.getMessage()));
+            return;
+        }
+        boolean link = facts.isSymbolicLink();
+        int mode = facts.mode() & ModeFormat.ALL;
         Operand text = link ? ReadlinkCommand.linkText(operand, reporter) : null;
         if (link && text == null) {
             return;
         }
-        FileType type = FileType.of(path);
         if (link) {
             reporter.println("  File: ", operand, " -> ", text);
         } else {
             reporter.println("  File: ", operand);
         }
-        reporter.println("  Type: " + (type != null ? type.name()
-                : link ? "symbolic link" : "unknown (not a symbolic link)"));
+        reporter.println("  Type: " + typeName(facts));
         reporter.println("  Mode: " + ModeFormat.symbolic(mode) + " (" + ModeFormat.octal(mode) + ")");
-        reporter.println(" Owner: " + owner);
-        reporter.println(" Group: " + group);
+        reporter.println(" Owner: " + facts.owner().getName());
+        reporter.println(" Group: " + facts.group().getName());
+    }
+
+    /** The type's name as stat(1) gives it, such as {@code regular file} or {@code fifo}. */
+    static String typeName(PosixFacts facts) {
+        switch (facts.type()) {
+            case REGULAR_FILE:
+                return facts.size() == 0 ? "regular empty file" : "regular file";
+            case DIRECTORY:
+                return "directory";
+            case SYMBOLIC_LINK:
+                return "symbolic link";
+            case FIFO:
+                return "fifo";
+            case SOCKET:
+                return "socket";
+            case CHARACTER_DEVICE:
+                return "character special file";
+            case BLOCK_DEVICE:
+                return "block special file";
+            default:
+                return "weird file";
+        }
     }
 }

@@ -1,11 +1,14 @@
 package com.tarn.io.file.tool;
 
+import com.tarn.io.file.PosixEntry;
+import com.tarn.io.file.PosixException;
+import com.tarn.io.file.PosixFiles;
+import com.tarn.io.file.PosixWalker;
 import java.io.IOException;
+import java.nio.charset.Charset;
 import java.nio.file.DirectoryIteratorException;
-import java.nio.file.DirectoryStream;
-import java.nio.file.Files;
-import java.nio.file.NoSuchFileException;
-import java.nio.file.Path;
+import java.nio.file.FileVisitResult;
+import java.nio.file.InvalidPathException;
 import java.util.ArrayList;
 import java.util.List;
 
@@ -16,20 +19,31 @@ import java.util.List;
  * gives them (as GNU's commands visit them). A directory is visited before its entries
  * (chmod: it may need read permission first) or after them (chown, chgrp).
  *
- * <p>Below the start, the entries are reached by their paths from the start, each checked by
- * lstat before it is entered; a directory swapped for a link between that check and its
- * reading could still be read. The commands that change files use the library's calls on the
- * entry's path, which never follow a final link.
+ * <p>The walk is the library's descriptor walk: each directory is opened by its name relative
+ * to its parent's descriptor, never through a link, and each entry is handed over with
+ * operations relative to that descriptor. Whatever is renamed or swapped for a link during the
+ * walk, a change reaches only a file of the tree: a directory swapped for a link is reported
+ * and not entered.
  */
 final class Tree {
     /** What is done with each path. */
     interface Visitor {
         /**
-         * @param path the path from the start
-         * @param facts its status (a link's own), or null when it could not be read
+         * @param shown gives the path from the start, as the lines show it, when asked
+         * @param entry the entry, with the facts read with its directory and the operations
+         *     relative to it; null for a start whose status could not be read
          * @param top whether it is the start itself
          */
-        void visit(String path, FileFacts facts, boolean top);
+        void visit(Shown shown, PosixEntry entry, boolean top);
+    }
+
+    /** The path of an entry of the walk, made only for the lines that show it. */
+    interface Shown {
+        /**
+         * @param entry an entry being visited, or null for the start
+         * @return its path from the start
+         */
+        String of(PosixEntry entry);
     }
 
     /** The dangerous start: the root directory, which --preserve-root keeps out. */
@@ -65,57 +79,131 @@ final class Tree {
      */
     static void walk(String start, boolean postorder, Visitor visitor, Reporter reporter,
             boolean silent) {
-        FileFacts facts;
+        Walker walker = new Walker(start, postorder, visitor, reporter, silent);
         try {
-            facts = FileFacts.of(start);
-        } catch (IOException | IllegalArgumentException e) {
-            // The visitor's own status query tells why.
-            visitor.visit(start, null, true);
-            return;
+            // A start ending in "/" names what the kernel finds there: a link's directory.
+            PosixFiles.walk(FileFacts.nioPath(start), walker);
+        } catch (IOException | InvalidPathException e) {
+            if (!walker.started) {
+                // The visitor's own status query tells why.
+                visitor.visit(walker, null, true);
+            }
         }
-        walk(start, facts, true, postorder, visitor, reporter, silent);
     }
 
-    private static void walk(String path, FileFacts facts, boolean top, boolean postorder,
-            Visitor visitor, Reporter reporter, boolean silent) {
-        if (!facts.isDirectory()) {
-            visitor.visit(path, facts, top);
-            return;
+    /** Hands each entry to the visitor under the path GNU's walk shows for it. */
+    private static final class Walker implements PosixWalker, Shown {
+        private final String start;
+        private final boolean postorder;
+        private final Visitor visitor;
+        private final Reporter reporter;
+        private final boolean silent;
+        /** The directories being walked, by depth. */
+        private final List<PosixEntry> visited = new ArrayList<>();
+        /** Their paths, where made already. */
+        private final List<String> directories = new ArrayList<>();
+        private final Charset names = CodeSet.ofVm();
+        boolean started;
+
+        Walker(String start, boolean postorder, Visitor visitor, Reporter reporter,
+                boolean silent) {
+            this.start = start;
+            this.postorder = postorder;
+            this.visitor = visitor;
+            this.reporter = reporter;
+            this.silent = silent;
         }
-        if (!postorder) {
-            visitor.visit(path, facts, top);
-        }
-        List<String> names = new ArrayList<>();
-        try (DirectoryStream<Path> entries = Files.newDirectoryStream(
-                FileFacts.nioPath(path))) {
-            for (Path entry : entries) {
-                names.add(entry.getFileName().toString());
+
+        @Override
+        public FileVisitResult visit(PosixEntry entry) {
+            started = true;
+            if (entry.isDirectory()) {
+                remember(entry);
+                if (postorder) {
+                    return FileVisitResult.CONTINUE;
+                }
             }
-        } catch (IOException | DirectoryIteratorException | IllegalArgumentException e) {
+            visitor.visit(this, entry, entry.depth() == 0);
+            return FileVisitResult.CONTINUE;
+        }
+
+        @Override
+        public FileVisitResult leave(PosixEntry directory) {
+            if (postorder) {
+                visitor.visit(this, directory, directory.depth() == 0);
+            }
+            return FileVisitResult.CONTINUE;
+        }
+
+        @Override
+        public FileVisitResult failed(PosixEntry entry, IOException failure) {
+            started = true;
+            boolean directory = entry.depth() < visited.size()
+                    && visited.get(entry.depth()) == entry;
+            String path = of(entry);
             if (silent) {
                 reporter.failQuietly();
+            } else if (directory) {
+                reporter.fail(path, "cannot read directory: " + reason(failure));
             } else {
-                reporter.fail(path, "cannot read directory: " + reason(e));
+                reporter.fail(path, reason(failure));
+            }
+            if (directory && postorder) {
+                // Its entries could not be reached, but the directory itself still is.
+                visitor.visit(this, entry, entry.depth() == 0);
+            }
+            return FileVisitResult.CONTINUE;
+        }
+
+        @Override
+        public String of(PosixEntry entry) {
+            if (entry == null || entry.depth() == 0) {
+                return start;
+            }
+            int depth = entry.depth();
+            if (depth < visited.size() && visited.get(depth) == entry) {
+                return directory(depth);
+            }
+            return joined(directory(depth - 1), entry);
+        }
+
+        /** The path of the directory being walked at depth. */
+        private String directory(int depth) {
+            String path = directories.get(depth);
+            if (path == null) {
+                path = depth == 0 ? start : joined(directory(depth - 1), visited.get(depth));
+                directories.set(depth, path);
+            }
+            return path;
+        }
+
+        /** As GNU's walk joins them: one slash of the parent's own kept, none added. */
+        private String joined(String parent, PosixEntry entry) {
+            return (parent.endsWith("/") ? parent : parent + "/")
+                    + new String(entry.name(), names);
+        }
+
+        private void remember(PosixEntry entry) {
+            int depth = entry.depth();
+            while (visited.size() <= depth) {
+                visited.add(null);
+                directories.add(null);
+            }
+            visited.set(depth, entry);
+            directories.set(depth, null);
+        }
+    }
+
+    /** The text of an error line for a failed change of an entry. */
+    static String reason(IOException e) {
+        if (e instanceof PosixException) {
+            int errno = Errnos.byName(((PosixException) e).errnoName());
+            String description = errno > 0 ? Errnos.description(errno) : null;
+            if (description != null) {
+                return ErrorMessage.of(description + ".", errno);
             }
         }
-        String prefix = path.endsWith("/") ? path : path + "/";
-        for (String name : names) {
-            String child = prefix + name;
-            FileFacts childFacts;
-            try {
-                childFacts = FileFacts.of(child);
-            } catch (NoSuchFileException e) {
-                // Gone since the directory was read.
-                continue;
-            } catch (IOException | IllegalArgumentException e) {
-                visitor.visit(child, null, false);
-                continue;
-            }
-            walk(child, childFacts, false, postorder, visitor, reporter, silent);
-        }
-        if (postorder) {
-            visitor.visit(path, facts, top);
-        }
+        return reason((Exception) e);
     }
 
     private static String reason(Exception e) {
