@@ -14,7 +14,7 @@
 #include "jni_scoped.hpp"
 #include "log_scope.hpp"
 #include "log_switch.hpp"
-#include "mode_classes.hpp"
+#include "mode_bits.hpp"
 #include "mutf8.hpp"
 #include "strutil_internal.hpp"
 

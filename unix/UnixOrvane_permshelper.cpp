@@ -1,7 +1,6 @@
 // Class updaters of the permission bits.
 #include "UnixOrvane_permshelper.h"
 
-#include "Orvane_helper.h"
 #include "Orvane_log.h"
 #include "log_scope.hpp"
 #include "mode_classes.hpp"
@@ -24,7 +23,7 @@ void UnixOrvane_setPermissions(mode_t *mode, int triplet, mode_t read, mode_t wr
     for (const auto &pair : pairs) {
         if ((triplet & pair.triplet_bit) != 0)
             *mode |= pair.mode_bit;
-        else if (Orvane_isFlagSet(*mode, pair.mode_bit))
+        else if (orvane::has_flags(*mode, pair.mode_bit))
             *mode ^= pair.mode_bit;
     }
 }

@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include "mode_bits.hpp"
+
 namespace orvane {
 
 struct ClassBits {
@@ -15,9 +17,5 @@ struct ClassBits {
 inline constexpr ClassBits USER_BITS{S_IRUSR, S_IWUSR, S_IXUSR};
 inline constexpr ClassBits GROUP_BITS{S_IRGRP, S_IWGRP, S_IXGRP};
 inline constexpr ClassBits WORLD_BITS{S_IROTH, S_IWOTH, S_IXOTH};
-
-// True when every bit of flags is set in value; inline for the natives' own
-// tests, behind the exported Orvane_isFlagSet too.
-constexpr bool has_flags(mode_t value, mode_t flags) noexcept { return (value & flags) == flags; }
 
 }  // namespace orvane

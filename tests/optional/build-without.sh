@@ -1,7 +1,7 @@
 #!/bin/bash
 # build-without.sh WHAT: configures and builds the source tree in a fresh build folder the way
-# the README does, with one optional dependency really absent, and checks what the build says
-# and leaves out. WHAT is one of
+# docs/installing.md does, with one optional dependency really absent, and checks what the build
+# says and leaves out. WHAT is one of
 #   jnr-posix   the benchmarks' second peer (ORVANE_JNR_JAR_DIR names an empty folder)
 #   benchmark   Google Benchmark (its CMake package hidden)
 #   cross       the aarch64 cross compiler (hidden)

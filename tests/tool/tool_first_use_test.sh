@@ -1,7 +1,8 @@
 #!/bin/bash
 # The README's first command: ./orvane on a tree that is not built yet builds the library and
 # the jar (without the test packages) in a directory of its own, says so on standard error, and
-# then runs the tool; the README's build in build/ afterwards sees every test.
+# then runs the tool; the documented build in build/ (scripts/test.sh's) afterwards sees every
+# test.
 # Environment besides tool-lib.sh's: CMAKE and CTEST.
 . "$(dirname "$0")/tool-lib.sh"
 
@@ -28,7 +29,7 @@ grep -qx 'BUILD_TESTING:BOOL=OFF' "$src/build-tool/CMakeCache.txt" \
 first_use
 expect 0 "$block" ""
 
-# The README's build configures build/ afresh, with the tests.
+# The documented build configures build/ afresh, with the tests.
 checked env JAVA_HOME="$ORVANE_JAVA_HOME" "$CMAKE" -S "$src" -B "$src/build"
 [ "$status" = 0 ] || fail "configuring build/ after the first use failed"
 checked "$CTEST" --test-dir "$src/build" -N

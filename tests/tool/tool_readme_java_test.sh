@@ -1,7 +1,8 @@
 #!/bin/bash
 # The Java examples of README.md and docs/java-api.md, taken as they stand: each complete class
 # compiles with the README's javac command and runs with its java command, and does what its
-# comments say (the ownership example as root only).
+# comments say (the ownership example as root only); the README's example runs on the tree the
+# README's commands make and prints what the README shows.
 . "$(dirname "$0")/tool-lib.sh"
 
 readme=$ORVANE_SOURCE/README.md
@@ -11,7 +12,8 @@ mkdir "$w"
 cp "$ORVANE_JAR" "$w/orvane.jar"
 cd "$w" || exit 1
 
-for line in 'javac -cp orvane.jar Example.java' 'java -cp orvane.jar:. Example /etc/passwd'; do
+make_tree='mkdir -p demo/sub && echo text >demo/sub/notes.txt'
+for line in "$make_tree" 'javac -cp orvane.jar Example.java' 'java -cp orvane.jar:. Example demo'; do
     grep -qxF -- "$line" "$readme" || fail "the README lacks the command: $line"
 done
 
@@ -26,13 +28,23 @@ perl -ne '
         next;
     }
     $text .= $_ if $in;' "$readme" "$java_notes"
-for class in Example Changes Space; do
+for class in Example Triplets Changes Space; do
     [ -f "$class.java" ] || { fail "neither the README nor docs/java-api.md has a complete class $class"; continue; }
     checked "$ORVANE_JAVA_HOME/bin/javac" -cp orvane.jar "$class.java"
     [ "$status" = 0 ] || fail "javac -cp orvane.jar $class.java failed"
 done
 
-checked "$jdk/bin/java" -cp orvane.jar:. Example /etc/passwd
+# The README's example on the tree its commands make, with the output it shows (the owner named
+# there is whoever runs it, the umask 022), and the modes it says it sets.
+(umask 022 && eval "$make_tree") || fail "the README's tree was not made"
+readme_output=$(awk '/^```java$/ { java = 1 } java && /^```$/ { java = 0; after = 1; next }
+    after && /^```$/ { if (block) exit; block = 1; next } block { print }' "$readme")
+checked "$jdk/bin/java" -cp orvane.jar:. Example demo
+expect 0 "${readme_output//alice/$(id -un)}" ""
+[ "$(stat -c %a demo demo/sub demo/sub/notes.txt | tr '\n' ' ')" = "700 750 640 " ] \
+    || fail "Example left the modes $(stat -c %a demo demo/sub demo/sub/notes.txt | tr '\n' ' ')"
+
+checked "$jdk/bin/java" -cp orvane.jar:. Triplets /etc/passwd
 expect 0 "/etc/passwd: $(stat -c %a /etc/passwd | sed 's/^.*\(...\)$/\1/')
 2 File does not exist on system or the file name was too long." ""
 
