@@ -6,7 +6,7 @@
 # ends as GNU left it, or, where the tool refused the operand (status 1, one line saying so),
 # as it was. Names that are valid UTF-8 must be acted on as GNU does in both locales, and so
 # must every name where the tool hands the system the argument's bytes (readlink, stat,
-# chmod, chown).
+# chmod, chown, unlink, ln -s).
 . "$(dirname "$0")/tool-lib.sh"
 need_root
 
@@ -43,11 +43,12 @@ snapshot() {
 # A case: MUST (whether the tool has to act: all names are valid UTF-8, or the command reads
 # by the exact bytes), then the command.
 cases=(
-    "may|unlink|$bad"
+    "must|unlink|$bad"
     "must|chmod|600|$bad|plain"
     "must|chown|65534|$bad"
-    "may|ln|-s|"$'\xff\xfe'"|L"
-    "may|ln|-s|t|L$bad"
+    "must|ln|-s|"$'\xff\xfe'"|L"
+    "must|ln|-s|t|L$bad"
+    "must|ln|-sfn|u|l$bad"
     "must|readlink|l$bad"
     "must|readlink|badtext"
     "must|readlink|lhalves"
@@ -139,5 +140,13 @@ expect 1 "" "orvane: cannot act on '$tmp/msg/caf\\351': the name is not valid in
 # The error line of an exact action names the bytes given.
 tool chmod 600 "$tmp/msg/nothing$bad"
 expect 1 "" "orvane: $tmp/msg/nothing$bad: $ENOENT_LINE"
+# unlink by the bytes removes no directory, even an empty one, as GNU's unlink; its lines use
+# the library's words for unlink.
+mkdir "$tmp/msg/d$bad"
+tool unlink "$tmp/msg/d$bad"
+expect 1 "" "orvane: $tmp/msg/d$bad: Unknown system error occured. (EISDIR: Is a directory)"
+[ -d "$tmp/msg/d$bad" ] || fail "unlink removed a directory"
+tool unlink "$tmp/msg/nothing$bad"
+expect 1 "" "orvane: $tmp/msg/nothing$bad: Symlink does not exist on system or the symlink name was too long. (ENOENT: No such file or directory)"
 
 finish

@@ -347,6 +347,29 @@ public final class PosixFiles {
         }
     }
 
+    /**
+     * Removes a file, a link (itself, never what it names) or an empty directory: unlinkat,
+     * or for a directory unlinkat(AT_REMOVEDIR), relative to the directory that holds it.
+     *
+     * @param path the entry to remove
+     * @throws IOException {@link java.nio.file.NoSuchFileException} when nothing is there,
+     *     {@link java.nio.file.DirectoryNotEmptyException} for a directory with entries, else
+     *     the java.nio exception for the errno
+     */
+    public static void delete(Path path) throws IOException {
+        TreeOps.delete(PathBytes.of(path), PathBytes.text(path));
+    }
+
+    /**
+     * {@link #delete(Path)} with the path given as bytes.
+     *
+     * @param path the entry's path bytes
+     * @throws IOException as {@link #delete(Path)}
+     */
+    public static void delete(byte[] path) throws IOException {
+        TreeOps.delete(PathBytes.checked(path), PathBytes.display(path));
+    }
+
     // ---- File systems
 
     /**

@@ -86,6 +86,40 @@ final class TreeOps {
         return new Split(parent, name);
     }
 
+    private static final int ENOTDIR = 20;
+    private static final int EINVAL = 22;
+
+    /**
+     * Removes what path names, from the working directory: unlinkat relative to its parent
+     * (opened as any path is resolved), unlinkat(AT_REMOVEDIR) for a directory; a final link
+     * is removed itself. A path ending in a slash must name a directory (not a link to one),
+     * as the kernel's unlink and rmdir require; one whose last name is "." or ".." is refused.
+     */
+    static void delete(byte[] path, String display) throws IOException {
+        Split split = split(path);
+        if (split.name == null) {
+            throw PosixErrors.exception(EINVAL, display, null);
+        }
+        DirectoryHandle parent = open(null, split.parent, PosixTreeNative.OPEN_FOLLOW, display);
+        try {
+            int fd = parent.acquire();
+            try {
+                if (path.length > 1 && path[path.length - 1] == '/') {
+                    long[] record = new long[PosixFacts.RECORD_LONGS];
+                    check(PosixTreeNative.facts(fd, split.name, record), display);
+                    if (!PosixFacts.fromRecord(record, 0, null).isDirectory()) {
+                        throw PosixErrors.exception(ENOTDIR, display, null);
+                    }
+                }
+                check(PosixTreeNative.delete(fd, split.name), display);
+            } finally {
+                parent.release();
+            }
+        } finally {
+            parent.close();
+        }
+    }
+
     /** A descriptor from openDirectory relative to base (null: the working directory). */
     static DirectoryHandle open(DirectoryHandle base, byte[] path, int how, String display)
             throws IOException {

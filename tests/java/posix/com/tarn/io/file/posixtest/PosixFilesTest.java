@@ -22,6 +22,7 @@ import java.io.IOException;
 import java.io.InputStream;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.AccessDeniedException;
+import java.nio.file.DirectoryNotEmptyException;
 import java.nio.file.FileAlreadyExistsException;
 import java.nio.file.FileSystemException;
 import java.nio.file.FileSystemLoopException;
@@ -254,6 +255,10 @@ class PosixFilesTest {
                     "stat -c '%u %g' \"$(printf '" + dir + "/link\\351')\""));
             assertEquals(0, PosixFiles.facts(name).uid(), "the target is not changed");
         }
+        PosixFiles.delete(link);
+        assertTrue(PosixFiles.facts(name).isRegularFile(), "the link's target stays");
+        PosixFiles.delete(name);
+        assertEquals("", run("sh", "-c", "ls -A '" + dir + "'"));
         Path missing = dir.resolve("missing");
         NoSuchFileException e = assertThrows(NoSuchFileException.class,
                 () -> PosixFiles.facts(bytes(missing + "\u00ff")));
@@ -296,5 +301,44 @@ class PosixFilesTest {
         assertNotNull(facts.fileKey());
         assertEquals(facts.fileKey(), PosixFiles.facts(link).fileKey());
         assertFalse(facts.fileKey().equals(PosixFiles.facts(dir).fileKey()));
+    }
+
+    @Test
+    void deleteRemovesTheEntryItselfNeverWhatALinkNames() throws Exception {
+        Path file = Files.createFile(dir.resolve("file"));
+        Path empty = Files.createDirectory(dir.resolve("empty"));
+        Path full = Files.createDirectory(dir.resolve("full"));
+        Files.createFile(full.resolve("entry"));
+        Path toDir = Files.createSymbolicLink(dir.resolve("toDir"), full);
+        Path dangling = Files.createSymbolicLink(dir.resolve("dangling"), Paths.get("none"));
+        // Through a link to a directory as a parent, as any path is resolved.
+        Path viaLink = Files.createFile(full.resolve("viaLink"));
+        PosixFiles.delete(toDir.resolve("viaLink"));
+        assertFalse(Files.exists(viaLink, LinkOption.NOFOLLOW_LINKS));
+        for (Path gone : new Path[] {toDir, dangling, file, empty}) {
+            PosixFiles.delete(gone);
+            assertFalse(Files.exists(gone, LinkOption.NOFOLLOW_LINKS), gone.toString());
+        }
+        assertTrue(Files.exists(full.resolve("entry")), "a link's directory is not touched");
+
+        Path again = Files.createFile(dir.resolve("again"));
+        Object[][] failures = {
+            {DirectoryNotEmptyException.class, "ENOTEMPTY", full},
+            {NoSuchFileException.class, "ENOENT", dir.resolve("missing")},
+            {NoSuchFileException.class, "ENOENT", dir.resolve("missing/entry")},
+            {NotDirectoryException.class, "ENOTDIR", again.resolve("entry")},
+        };
+        for (Object[] c : failures) {
+            @SuppressWarnings("unchecked")
+            Class<? extends Throwable> type = (Class<? extends Throwable>) c[0];
+            Path path = (Path) c[2];
+            assertFails(type, (String) c[1], path.toString(), () -> PosixFiles.delete(path));
+        }
+        // A trailing slash asks for a directory, as unlink(2) and rmdir(2) do.
+        assertFails(NotDirectoryException.class, "ENOTDIR", again + "/",
+                () -> PosixFiles.delete(bytes(again + "/")));
+        assertTrue(Files.exists(again));
+        assertThrows(FileSystemException.class, () -> PosixFiles.delete(bytes(dir + "/.")));
+        assertTrue(Files.isDirectory(dir));
     }
 }

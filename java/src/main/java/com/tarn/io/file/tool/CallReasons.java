@@ -22,6 +22,14 @@ enum CallReasons {
     READLINK("System error occured.", new String[][] {
         {"EACCES", "Could not query file for information.  Permission denied."},
     }),
+    SYMLINK(Names.OTHER, new String[][] {}),
+    UNLINK(Names.OTHER, new String[][] {
+        {"EACCES", Names.REMOVE_DENIED},
+        {"EBUSY", Names.REMOVE_DENIED},
+        {"ENOENT", Names.LINK_NOT_FOUND},
+        {"ENOTDIR", Names.LINK_NOT_FOUND},
+        {"ENAMETOOLONG", Names.LINK_NOT_FOUND},
+    }),
     STATUS(Names.OTHER, new String[][] {
         {"EACCES", "Could not query file for information.  Permission denied."},
     });
@@ -43,7 +51,11 @@ enum CallReasons {
         if (!(e instanceof PosixException)) {
             return Tree.reason(e);
         }
-        String name = ((PosixException) e).errnoName();
+        return ofErrno(((PosixException) e).errnoName());
+    }
+
+    /** The error line's text for the errno of that name. */
+    String ofErrno(String name) {
         return ErrorMessage.of(reason(name), Errnos.byName(name));
     }
 
@@ -63,5 +75,9 @@ enum CallReasons {
 
     private static final class Names {
         static final String OTHER = "Unknown system error occured.";
+        static final String REMOVE_DENIED =
+                "Could not access symlink for removal.  Permission denied.";
+        static final String LINK_NOT_FOUND =
+                "Symlink does not exist on system or the symlink name was too long.";
     }
 }

@@ -1,7 +1,10 @@
 package com.tarn.io.file.tool;
 
+import com.tarn.io.file.PosixFacts;
+import com.tarn.io.file.PosixFiles;
 import com.tarn.io.file.UnixOrvane;
 import com.tarn.io.file.exception.OrvaneIOException;
+import java.io.IOException;
 import java.nio.file.Path;
 import java.nio.file.Paths;
 import java.util.ArrayList;
@@ -78,7 +81,15 @@ final class LnCommand implements Command {
         String directory = args.value(TARGET_DIRECTORY);
         boolean noDirectory = args.has(NO_TARGET_DIRECTORY);
         boolean noDereference = args.has(NO_DEREFERENCE) || noDirectory;
-        // A TARGET text the library would store other bytes of is refused, as a LINK would be.
+        boolean exact = true;
+        for (Operand operand : args.operands()) {
+            exact &= operand.exact();
+        }
+        if (!exact && directory == null && !args.has(RELATIVE)) {
+            // An operand the library cannot be given: the links are made by the exact bytes.
+            return runExactly(args, reporter, noDirectory, noDereference);
+        }
+        // With -t or -r (resolved as text), such an operand is refused.
         boolean refused = false;
         for (Operand operand : args.operands()) {
             refused |= reporter.refuses(operand);
@@ -153,6 +164,110 @@ final class LnCommand implements Command {
             reporter.println(Quote.of(link) + " -> " + Quote.of(text));
         }
         return reporter.status();
+    }
+
+    /** The forms without -t and -r, every name and text taken as its bytes. */
+    private int runExactly(CommandArguments args, Reporter reporter, boolean noDirectory,
+            boolean noDereference) throws UsageException {
+        List<Operand> operands = args.operands();
+        if (noDirectory) {
+            args.operands(name(), 2, 2, "TARGET LINK");
+            return linkExactly(operands.get(0), operands.get(1), args, reporter);
+        }
+        args.operands(name(), 1, -1, "TARGET [LINK]");
+        if (operands.size() == 1) {
+            Operand target = operands.get(0);
+            return linkExactly(target, Operand.ofStored(lastName(target.bytes())), args,
+                    reporter);
+        }
+        Operand last = operands.get(operands.size() - 1);
+        boolean directory = isDirectory(last.pathBytes(), noDereference);
+        if (operands.size() == 2 && !directory) {
+            return linkExactly(operands.get(0), last, args, reporter);
+        }
+        if (!directory) {
+            throw new UsageException(name(), "target '" + last.text() + "' is not a directory");
+        }
+        byte[] dir = last.bytes();
+        for (Operand target : operands.subList(0, operands.size() - 1)) {
+            byte[] name = lastName(target.bytes());
+            boolean slash = dir[dir.length - 1] == '/';
+            byte[] link = Arrays.copyOf(dir, dir.length + (slash ? 0 : 1) + name.length);
+            if (!slash) {
+                link[dir.length] = '/';
+            }
+            System.arraycopy(name, 0, link, link.length - name.length, name.length);
+            linkExactly(target, Operand.ofStored(link), args, reporter);
+        }
+        return reporter.status();
+    }
+
+    /** {@link #link} by the bytes: the link's name and its text stored as given. */
+    private int linkExactly(Operand target, Operand link, CommandArguments args,
+            Reporter reporter) {
+        byte[] name = link.pathBytes();
+        PosixFacts standing = null;
+        try {
+            standing = PosixFiles.facts(name);
+        } catch (IOException | RuntimeException e) {
+            // Nothing there, or it cannot be told: creating will say why.
+        }
+        if (standing != null) {
+            if (!args.has(FORCE)) {
+                reporter.fail(link, ErrorMessage.of("File exists.", EEXIST));
+                return reporter.status();
+            }
+            if (standing.isDirectory()) {
+                reporter.fail(link, ErrorMessage.of("cannot overwrite directory", EISDIR));
+                return reporter.status();
+            }
+            try {
+                PosixFiles.delete(name);
+            } catch (IOException e) {
+                reporter.fail(link, CallReasons.UNLINK.of(e));
+                return reporter.status();
+            }
+        }
+        try {
+            PosixFiles.createSymbolicLink(name, target.bytes());
+        } catch (IOException e) {
+            reporter.fail(link, CallReasons.SYMLINK.of(e));
+            return reporter.status();
+        }
+        if (args.has(VERBOSE)) {
+            reporter.println(Quote.of(link.text()) + " -> " + Quote.of(target.text()));
+        }
+        return reporter.status();
+    }
+
+    /** {@link #lastName(String)} of path bytes. */
+    private static byte[] lastName(byte[] path) {
+        int end = path.length;
+        while (end > 0 && path[end - 1] == '/') {
+            end--;
+        }
+        if (end == 0) {
+            return new byte[] {'/'};
+        }
+        int start = end;
+        while (start > 0 && path[start - 1] != '/') {
+            start--;
+        }
+        return Arrays.copyOfRange(path, start, end);
+    }
+
+    /** {@link #isDirectory(String, boolean)} of path bytes. */
+    private static boolean isDirectory(byte[] path, boolean itself) {
+        byte[] asked = path;
+        if (!itself && path.length > 0 && path[path.length - 1] != '/') {
+            asked = Arrays.copyOf(path, path.length + 1);
+            asked[path.length] = '/';
+        }
+        try {
+            return PosixFiles.facts(asked).isDirectory();
+        } catch (IOException | RuntimeException e) {
+            return false;
+        }
     }
 
     /** The last name of a path, trailing slashes left out ({@code a/b/} gives {@code b}). */

@@ -1,7 +1,9 @@
 package com.tarn.io.file.tool;
 
+import com.tarn.io.file.PosixFiles;
 import com.tarn.io.file.UnixOrvane;
 import com.tarn.io.file.exception.OrvaneIOException;
+import java.io.IOException;
 
 /** {@code unlink PATH}: removes one directory entry. */
 final class UnlinkCommand implements Command {
@@ -29,7 +31,8 @@ final class UnlinkCommand implements Command {
     @Override
     public int run(CommandArguments args, Reporter reporter) throws UsageException {
         Operand path = args.operands(name(), 1, 1, "PATH").get(0);
-        if (reporter.refuses(path)) {
+        if (!path.exact()) {
+            unlinkExactly(path, reporter);
             return reporter.status();
         }
         try {
@@ -38,5 +41,27 @@ final class UnlinkCommand implements Command {
             reporter.fail(path, e);
         }
         return reporter.status();
+    }
+
+    /**
+     * Removes the entry by its operand's exact bytes. A directory is refused as unlink(2)
+     * refuses it (EISDIR): the removal itself would take an empty one away.
+     */
+    static void unlinkExactly(Operand path, Reporter reporter) {
+        byte[] bytes = path.pathBytes();
+        try {
+            if (PosixFiles.facts(bytes).isDirectory()) {
+                reporter.fail(path, CallReasons.UNLINK.ofErrno("EISDIR"));
+                return;
+            }
+        } catch (IOException e) {
+            reporter.fail(path, CallReasons.UNLINK.of(e));
+            return;
+        }
+        try {
+            PosixFiles.delete(bytes);
+        } catch (IOException e) {
+            reporter.fail(path, CallReasons.UNLINK.of(e));
+        }
     }
 }
