@@ -197,11 +197,9 @@ struct Place {
     int empty_flag() const noexcept { return whole() ? AT_EMPTY_PATH : 0; }
 };
 
-// 0, or the errno. Trailing slashes are dropped; path is changed.
-int locate(int dirfd, char *path, Place &place) noexcept {
-    std::size_t length = std::strlen(path);
-    if (path[0] == '/') return EXDEV;
-    while (length > 1 && path[length - 1] == '/') path[--length] = '\0';
+// Splits a path with no trailing slash into the directory its parent names (opened beneath
+// dirfd) and its last name.
+int locate_name(int dirfd, char *path, Place &place) noexcept {
     char *slash = std::strrchr(path, '/');
     char *last = slash == nullptr ? path : slash + 1;
     if (is_dot_or_dotdot(last)) {
@@ -225,6 +223,20 @@ int locate(int dirfd, char *path, Place &place) noexcept {
     place.dir = fd;
     place.name = last;
     return 0;
+}
+
+// 0, or the errno; path is changed. Trailing slashes are dropped, but, as the kernel has it,
+// the entry they follow must then be a directory (ENOTDIR otherwise; a link is not followed).
+int locate(int dirfd, char *path, Place &place) noexcept {
+    std::size_t length = std::strlen(path);
+    if (path[0] == '/') return EXDEV;
+    const bool slashed = length > 1 && path[length - 1] == '/';
+    while (length > 1 && path[length - 1] == '/') path[--length] = '\0';
+    if (const int err = locate_name(dirfd, path, place); err != 0 || !slashed || place.whole())
+        return err;
+    FileStatus status;
+    if (status_at(place.dir, place.name, status, 0) != 0) return errno;
+    return S_ISDIR(status.st_mode) ? 0 : ENOTDIR;
 }
 
 // A growing block of T from malloc, freed when it ends.

@@ -15,6 +15,7 @@ import java.io.IOException;
 import java.net.StandardProtocolFamily;
 import java.net.UnixDomainSocketAddress;
 import java.nio.channels.ServerSocketChannel;
+import java.nio.charset.StandardCharsets;
 import java.nio.file.ClosedDirectoryStreamException;
 import java.nio.file.FileSystemException;
 import java.nio.file.FileVisitResult;
@@ -343,6 +344,15 @@ class TreeTest {
                     () -> root.delete(Paths.get("d/e")));
             assertEquals("ENOTEMPTY", ((PosixException) full).errnoName());
             root.delete(Paths.get("d/e/link"));
+            // A trailing slash asks for a directory, as the kernel has it: a file stays.
+            for (String slashed : List.of("d/e/g/", "d/e/g//")) {
+                FileSystemException notDir = assertThrows(FileSystemException.class,
+                        () -> root.delete(slashed.getBytes(StandardCharsets.UTF_8)));
+                assertEquals("ENOTDIR", ((PosixException) notDir).errnoName());
+                assertThrows(FileSystemException.class,
+                        () -> root.setMode(slashed.getBytes(StandardCharsets.UTF_8), 0600));
+            }
+            assertEquals(04600, root.facts(Paths.get("d/e/g")).mode() & 07777);
             root.delete(Paths.get("d/e/g"));
             root.delete(Paths.get("d/e/"));
             assertFalse(Files.exists(tree.resolve("d/e"), LinkOption.NOFOLLOW_LINKS));
