@@ -83,24 +83,7 @@ final class FileFacts {
 
     /** The type's name as stat(1) gives it, such as {@code regular file} or {@code fifo}. */
     String typeName() {
-        switch (type()) {
-            case 0100000:
-                return size == 0 ? "regular empty file" : "regular file";
-            case DIRECTORY:
-                return "directory";
-            case SYMBOLIC_LINK:
-                return "symbolic link";
-            case 0010000:
-                return "fifo";
-            case 0140000:
-                return "socket";
-            case 0020000:
-                return "character special file";
-            case 0060000:
-                return "block special file";
-            default:
-                return "weird file";
-        }
+        return FileType.name(mode, size);
     }
 
     /** The type's letter in ls -l: {@code - d l p s c b}, or {@code ?}. */

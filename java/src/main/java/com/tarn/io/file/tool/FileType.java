@@ -52,7 +52,12 @@ final class FileType {
 
     /** The type's name as stat(1) gives it, such as {@code regular file} or {@code fifo}. */
     String name() {
-        switch (type) {
+        return name(type, size);
+    }
+
+    /** The name stat(1) gives the type of a file of this {@code st_mode} and size. */
+    static String name(int mode, long size) {
+        switch (mode & TYPE_MASK) {
             case REGULAR:
                 return size == 0 ? "regular empty file" : "regular file";
             case DIRECTORY:

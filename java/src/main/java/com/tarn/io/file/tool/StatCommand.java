@@ -158,23 +158,6 @@ final class StatCommand implements Command {
 
     /** The type's name as stat(1) gives it, such as {@code regular file} or {@code fifo}. */
     static String typeName(PosixFacts facts) {
-        switch (facts.type()) {
-            case REGULAR_FILE:
-                return facts.size() == 0 ? "regular empty file" : "regular file";
-            case DIRECTORY:
-                return "directory";
-            case SYMBOLIC_LINK:
-                return "symbolic link";
-            case FIFO:
-                return "fifo";
-            case SOCKET:
-                return "socket";
-            case CHARACTER_DEVICE:
-                return "character special file";
-            case BLOCK_DEVICE:
-                return "block special file";
-            default:
-                return "weird file";
-        }
+        return FileType.name(facts.mode(), facts.size());
     }
 }
