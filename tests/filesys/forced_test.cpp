@@ -94,21 +94,12 @@ TEST(MountListAllocation, NativeRaisesReleasesThePartialListAndReturnsNull) {
     MtabFixture fixture;
     FILESYS_REQUIRE_MTAB_FIXTURE(fixture);
     fixture.write(THREE_ENTRIES);
-    const std::string message = orvane_test::composed(
-        0,
-        "There was a problem with querying the OS for mount entries.  A list could not be "
-        "determined.  IO error.",
-        "An unknown File IO error has occurred.  Please consult up the ERRNO value for your OS.");
-
     // The first array, a later array, a string.
     for (long nth : {1L, 3L, 4L}) {
         SCOPED_TRACE("allocation " + std::to_string(nth) + " fails");
         forced_malloc_reset(nth);
         EXPECT_EQ(mounted(), nullptr);
-        const auto raised = take_exception();
-        ASSERT_TRUE(raised);
-        EXPECT_EQ(raised->class_name, "com.tarn.io.file.exception.OrvaneIOException");
-        EXPECT_EQ(raised->message, message);
+        orvane_test::expect_raised(orvane_test::IO_ERROR, orvane_test::MOUNT_LIST_FAILED, 0);
         EXPECT_EQ(forced_malloc_live(), 0);
     }
     forced_malloc_reset(0);
@@ -145,10 +136,7 @@ TEST(MountListJni, NullFromTheVirtualMachineEndsTheCallWithItsError) {
         }
         EXPECT_EQ(result, nullptr);
         EXPECT_EQ(pending_calls, 0);
-        const auto raised = take_exception();
-        ASSERT_TRUE(raised);
-        EXPECT_EQ(raised->class_name, "java.lang.OutOfMemoryError");
-        EXPECT_EQ(raised->message, filesys_test::FORCED_OOM_MESSAGE);
+        orvane_test::expect_raised("java.lang.OutOfMemoryError", filesys_test::FORCED_OOM_MESSAGE);
         EXPECT_EQ(forced_malloc_live(), 0) << "the mount list was not released";
     }
 

@@ -1,5 +1,5 @@
-// Helpers of the foundation tests: locales switched for one test, readable
-// bytes, and the texts the library raises.
+// Helpers of the foundation tests: the permission reads, locales switched
+// for one test and readable bytes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -27,28 +27,6 @@ inline const NamedRead PERMISSION_READS[] = {
     {"getGroupPermissions", Java_com_tarn_io_file_UnixOrvane_getGroupPermissions},
     {"getWorldPermissions", Java_com_tarn_io_file_UnixOrvane_getWorldPermissions},
 };
-
-// Class paths (dotted) and default texts of the exception kinds.
-inline constexpr const char *FILE_NOT_FOUND_CLASS = "com.tarn.io.file.exception.FileNotFoundException";
-inline constexpr const char *ACCESS_DENIED_CLASS = "com.tarn.io.file.exception.AccessDeniedException";
-inline constexpr const char *IO_ERROR_CLASS = "com.tarn.io.file.exception.OrvaneIOException";
-inline constexpr const char *FILE_NOT_FOUND_TEXT =
-    "The file referenced by this object does not appear to reside on disk.";
-inline constexpr const char *ACCESS_DENIED_TEXT =
-    "The current user does not have sufficient authority to perform the requested operation.";
-inline constexpr const char *IO_ERROR_TEXT =
-    "An unknown File IO error has occurred.  Please consult up the ERRNO value for your OS.";
-inline constexpr const char *GENERIC_TEXT =
-    "An unknown or unexpected file I/O error has occurred.  Please consult the ERRNO value for "
-    "your operating-system.";
-
-// Messages of the status query.
-inline constexpr const char *NOT_FOUND_MESSAGE =
-    "File does not exist on system or the file name was too long.";
-inline constexpr const char *DENIED_MESSAGE =
-    "Could not query file for information.  Permission denied.";
-inline constexpr const char *UNKNOWN_MESSAGE = "Unknown system error occured.";
-inline constexpr const char *NULL_PATH_MESSAGE = "filename passed in was NULL.";
 
 // Sets LC_CTYPE (what nl_langinfo(CODESET) reports) for one scope. The
 // locales built for the tests are found through LOCPATH.

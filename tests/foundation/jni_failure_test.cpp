@@ -17,10 +17,8 @@ using namespace foundation_test;
 namespace {
 
 void expect_forced_out_of_memory(const std::string &where) {
-    auto e = take_exception();
-    ASSERT_TRUE(e) << where << ": the virtual machine's error is gone";
-    EXPECT_EQ(e->class_name, "java.lang.OutOfMemoryError") << where;
-    EXPECT_EQ(e->message, FORCED_MESSAGE) << where << ": not the virtual machine's own error";
+    // The virtual machine's own error, not one of the library's.
+    expect_raised("java.lang.OutOfMemoryError", FORCED_MESSAGE, where);
 }
 
 }  // namespace

@@ -127,6 +127,26 @@ std::string composed(int errnum, std::string_view message, std::string_view defa
     return out.substr(0, 1023);
 }
 
+void expect_raised(const Kind &kind, std::string_view message, int errnum,
+                   std::string_view where) {
+    expect_raised(kind.java_class, composed(errnum, message, kind.default_text), where);
+}
+
+void expect_raised(std::string_view java_class, std::string_view message,
+                   std::string_view where) {
+    const auto e = take_exception();
+    ASSERT_TRUE(e) << where << (where.empty() ? "" : ": ") << "no exception; expected "
+                   << java_class << " " << message;
+    EXPECT_EQ(e->class_name, java_class) << where;
+    EXPECT_EQ(e->message, message) << where;
+}
+
+void expect_no_exception(std::string_view where) {
+    const auto e = take_exception();
+    EXPECT_FALSE(e) << where << (where.empty() ? "" : ": ") << e->class_name << ": "
+                    << e->message;
+}
+
 StdoutCapture::StdoutCapture() {
     std::fflush(stdout);
     saved_ = dup(1);
