@@ -14,6 +14,7 @@
 
 // The natives, called directly as the virtual machine would.
 #include "com_tarn_io_file_UnixOrvane.h"
+#include "guarded_buffer.hpp"
 
 namespace foundation_test {
 
@@ -52,44 +53,7 @@ private:
     ASSERT_TRUE(var.ok()) << "locale " << (name) << " is not available (LOCPATH=" \
                           << (std::getenv("LOCPATH") ? std::getenv("LOCPATH") : "") << ")"
 
-// A buffer of len bytes followed by guard bytes that no call may touch.
-class GuardedBuffer {
-public:
-    static constexpr unsigned char FILL = 0x5A;
-    static constexpr std::size_t GUARD = 16;
-    explicit GuardedBuffer(std::size_t len) : len_(len), bytes_(len + GUARD, FILL) {}
-    char *data() { return reinterpret_cast<char *>(bytes_.data()); }
-    std::size_t len() const { return len_; }
-    // The zero-terminated string at the start.
-    std::string str() const {
-        std::size_t n = 0;
-        while (n < bytes_.size() && bytes_[n] != 0) ++n;
-        return std::string(bytes_.begin(), bytes_.begin() + n);
-    }
-    // Every one of the len bytes, the text and what lies behind it.
-    std::string all() const { return std::string(bytes_.begin(), bytes_.begin() + len_); }
-    bool guard_intact() const {
-        for (std::size_t i = len_; i < bytes_.size(); ++i)
-            if (bytes_[i] != FILL) return false;
-        return true;
-    }
-    bool last_byte_zero() const { return bytes_[len_ - 1] == 0; }
-    // True when every byte from the string's end up to len - 1 is zero.
-    bool zero_filled() const {
-        for (std::size_t i = str().size(); i < len_; ++i)
-            if (bytes_[i] != 0) return false;
-        return true;
-    }
-    bool untouched() const {
-        for (unsigned char b : bytes_)
-            if (b != FILL) return false;
-        return true;
-    }
-
-private:
-    std::size_t len_;
-    std::vector<unsigned char> bytes_;
-};
+using orvane_test::GuardedBuffer;
 
 // Bytes as text for failure messages: printable ASCII as it is, the rest \xNN.
 inline std::string shown(std::string_view bytes) {
