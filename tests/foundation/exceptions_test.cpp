@@ -10,7 +10,7 @@
 #include "Orvane_helper.h"
 #include "foundation_support.hpp"
 #include "orvane_test.hpp"
-#include "recording_env.hpp"
+#include "jni_interposer.hpp"
 
 using namespace orvane_test;
 using namespace foundation_test;
@@ -111,7 +111,7 @@ TEST(ThrowException, BudgetDropsPiecesFromTheEnd) {
 }
 
 TEST(ThrowException, LooksUpTheClassAndThrowsNothingElse) {
-    RecordingEnv recording;
+    JniInterposer recording;
     Orvane_ThrowException(recording.get(), ORVANE_ACCESS_DENIED, "m", 13);
     EXPECT_EQ(recording.calls, (std::vector<std::string>{"FindClass", "ThrowNew"}));
     EXPECT_TRUE(recording.calls_while_pending.empty());
@@ -148,7 +148,7 @@ TEST(MissingClass, RaisesJavaLangExceptionWithTheSameMessage) {
     }
 
     // The failed look-up's error is cleared before the second one.
-    RecordingEnv recording;
+    JniInterposer recording;
     Orvane_ThrowException(recording.get(), ORVANE_FILE_NOT_FOUND, "m", 2);
     EXPECT_EQ(recording.calls, (std::vector<std::string>{"FindClass", "ExceptionClear",
                                                          "FindClass", "ThrowNew"}));
