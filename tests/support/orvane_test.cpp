@@ -44,6 +44,10 @@ std::string call_string_method(jobject object, const char *klass, const char *me
     jclass c = e->FindClass(klass);
     jmethodID m = e->GetMethodID(c, method, "()Ljava/lang/String;");
     auto s = static_cast<jstring>(e->CallObjectMethod(object, m));
+    if (e->ExceptionCheck()) {
+        e->ExceptionClear();
+        s = nullptr;
+    }
     std::string out = utf8_of(s).value_or("<null>");
     e->DeleteLocalRef(s);
     e->DeleteLocalRef(c);
