@@ -13,22 +13,8 @@ case_=$1
 probe=com.tarn.io.file.foundationtest.LoadProbe
 aarch64_resource=com/tarn/io/file/native/linux-aarch64/libOrvane.so
 
-skip() {
-    echo "skipped: $1"
-    exit 77
-}
-fail() {
-    echo "FAILED: $1"
-    [ -n "${out:-}" ] && printf '  output:\n%s\n' "$out" | sed 's/^/    /'
-    exit 1
-}
-# expect_in TEXT: the last output holds TEXT.
-expect_in() {
-    case $out in
-        *"$1"*) ;;
-        *) fail "no '$1' in the output" ;;
-    esac
-}
+# shellcheck source=../support/check-lib.sh
+. "$(dirname "$0")/../support/check-lib.sh"
 no_warning() {
     if printf '%s\n' "$out" | grep -q '^WARNING'; then
         fail "a WARNING line: $1"

@@ -10,17 +10,11 @@
 #
 # Environment: DOC (docs/maven.md), ORVANE_BUILD, MVN, JAVA, RUN_JAVA.
 set -euo pipefail
-if ! mvn_path=$(command -v "$MVN") || [ ! -x "$mvn_path" ]; then
-    echo "skipped: no Maven ($MVN; Debian: maven)"
-    exit 77
-fi
+# shellcheck source=../support/check-lib.sh
+. "$(dirname "$0")/../support/check-lib.sh"
+require_mvn
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-fail() {
-    echo "FAILED: $*" >&2
-    exit 1
-}
-
 prefix=$tmp/opt/orvane
 home=$tmp/home
 source_tree=$tmp/source
