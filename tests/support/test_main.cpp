@@ -11,7 +11,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "orvane_test.hpp"
@@ -38,7 +37,8 @@ jint JNICALL jvm_print(FILE *stream, const char *format, va_list args) {
     text.resize(static_cast<std::size_t>(n));
     std::fwrite(text.data(), 1, text.size(), stream);
     std::fflush(stream);
-    if (text.find("WARNING") != std::string::npos) {
+    // As for the launched JVMs (run-java.sh): a line that begins with WARNING.
+    if (text.rfind("WARNING", 0) == 0 || text.find("\nWARNING") != std::string::npos) {
         ++g_checker_warnings;
         ADD_FAILURE() << "the JNI checker warned: " << text;
     }
