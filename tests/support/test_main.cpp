@@ -1,14 +1,11 @@
 // Test main: sets the locale from the environment, creates the JVM with the
-// jar on its class path and under the JNI checker, runs the load hook as the
-// JVM would, then the tests. Every line the JVM prints comes through
-// jvm_print: a warning of the checker fails the test that made the call, and
-// the run.
+// jar on its class path, runs the load hook as the JVM would, then the tests.
+// Under ctest the JVM runs under the JNI checker, as every test's does
+// (jni-checked.sh: JAVA_TOOL_OPTIONS, read by JNI_CreateJavaVM too).
 #include <gtest/gtest.h>
 #include <jni.h>
 
-#include <atomic>
 #include <clocale>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -18,34 +15,6 @@
 namespace orvane_test {
 void set_vm(JavaVM *vm);
 }
-
-namespace {
-
-std::atomic<int> g_checker_warnings{0};
-
-// The JVM's printing hook: what it prints goes on to its stream as it would,
-// and a warning of -Xcheck:jni (HotSpot prints it and carries on) is a
-// failure.
-jint JNICALL jvm_print(FILE *stream, const char *format, va_list args) {
-    va_list again;
-    va_copy(again, args);
-    const int n = std::vsnprintf(nullptr, 0, format, again);
-    va_end(again);
-    if (n < 0) return n;
-    std::string text(static_cast<std::size_t>(n) + 1, '\0');
-    std::vsnprintf(text.data(), text.size(), format, args);
-    text.resize(static_cast<std::size_t>(n));
-    std::fwrite(text.data(), 1, text.size(), stream);
-    std::fflush(stream);
-    // As for the launched JVMs (run-java.sh): a line that begins with WARNING.
-    if (text.rfind("WARNING", 0) == 0 || text.find("\nWARNING") != std::string::npos) {
-        ++g_checker_warnings;
-        ADD_FAILURE() << "the JNI checker warned: " << text;
-    }
-    return n;
-}
-
-}  // namespace
 
 int main(int argc, char **argv) {
     std::setlocale(LC_ALL, "");
@@ -60,8 +29,6 @@ int main(int argc, char **argv) {
         {const_cast<char *>(class_path.c_str()), nullptr},
         {const_cast<char *>("-Xss2m"), nullptr},
         {const_cast<char *>("-Xrs"), nullptr},  // leave signals to the tests
-        {const_cast<char *>("-Xcheck:jni"), nullptr},
-        {const_cast<char *>("vfprintf"), reinterpret_cast<void *>(jvm_print)},
     };
     JavaVMInitArgs args{};
     args.version = JNI_VERSION_1_8;
@@ -77,11 +44,7 @@ int main(int argc, char **argv) {
     // The JVM sets the locale again from the environment; keep the process's.
     std::setlocale(LC_ALL, "");
     JNI_OnLoad(vm, nullptr);
-    int result = RUN_ALL_TESTS();
-    if (g_checker_warnings > 0) {
-        std::fprintf(stderr, "FAILED: the JNI checker warned %d times\n", g_checker_warnings.load());
-        result = 1;
-    }
+    const int result = RUN_ALL_TESTS();
     // A run whose filter matches no case proves nothing: its cases were renamed
     // or moved.
     if (result == 0 && !GTEST_FLAG_GET(list_tests) &&
