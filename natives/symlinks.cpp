@@ -13,7 +13,6 @@
 #include "Orvane_helper.h"
 #include "errno_map.hpp"
 #include "intake.hpp"
-#include "mode_classes.hpp"
 #include "mutf8.hpp"
 #include "path_intake.hpp"
 #include "retry.hpp"
@@ -59,7 +58,7 @@ jint is_symlink(JNIEnv *env, jstring path) noexcept {
     jint result = 0;
     StatusQuery query;
     if (!query_status(env, path, query)) return result;
-    if (has_flags(query.status.st_mode, S_IFLNK)) result = 1;
+    if (S_ISLNK(query.status.st_mode)) result = 1;
     return result;
 }
 
