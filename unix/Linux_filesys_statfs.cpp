@@ -11,27 +11,9 @@
 #include "log_scope.hpp"
 #include "log_switch.hpp"
 #include "retry.hpp"
+#include "space_errors.hpp"
 
 namespace {
-
-struct ErrnoStatus {
-    int errnum;
-    int status;
-};
-
-constexpr ErrnoStatus STATUS_OF_ERRNO[] = {
-    {ENOENT, ORVANE_FILE_NOT_FOUND},
-    {ENOTDIR, ORVANE_FILE_NOT_FOUND},
-    {ENAMETOOLONG, ORVANE_FILE_NOT_FOUND},
-    {EACCES, ORVANE_ACCESS_DENIED},
-    {ENOSYS, ORVANE_NOT_SUPPORTED},
-};
-
-int status_of(int err) noexcept {
-    for (const ErrnoStatus &row : STATUS_OF_ERRNO)
-        if (row.errnum == err) return row.status;
-    return ORVANE_IO_ERROR;
-}
 
 // The statistics of the file system holding path, or false with status and
 // error number reported.
@@ -49,7 +31,7 @@ bool query(const char *path, struct statfs64 &record, int *status, int *errnum) 
         return true;
     }
     const int err = errno;
-    if (status != nullptr) *status = status_of(err);
+    if (status != nullptr) *status = orvane::space_status(err);
     if (errnum != nullptr) *errnum = err;
     return false;
 }
