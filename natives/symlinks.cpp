@@ -26,11 +26,7 @@ namespace {
 constexpr ErrnoMap READLINK_MAP{STATUS_RULES, ORVANE_IO_ERROR, "System error occured."};
 
 constexpr const char *CREATE_DENIED = "Could not create the link.  Permission denied.";
-constexpr auto SYMLINK_RULES = with_not_found({
-    {EACCES, ORVANE_ACCESS_DENIED, CREATE_DENIED},
-    {EPERM, ORVANE_ACCESS_DENIED, CREATE_DENIED},
-    {EROFS, ORVANE_ACCESS_DENIED, CREATE_DENIED},
-});
+constexpr auto SYMLINK_RULES = change_rules(CREATE_DENIED);
 constexpr ErrnoMap SYMLINK_MAP{SYMLINK_RULES, ORVANE_IO_ERROR, UNKNOWN_ERROR_MESSAGE};
 
 constexpr const char *LINK_NOT_FOUND_MESSAGE =
