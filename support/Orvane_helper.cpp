@@ -96,13 +96,46 @@ Intake convert_or_copy(char *dest, const char *text, std::size_t len, Fill fill,
 // The UTF-8 text of the units converted into dest. Its buffer lives in a frame
 // of its own, which the pass-through intake does not carry.
 [[gnu::noinline]] Intake convert_units(const jchar *units, std::size_t count, char *dest,
-                                       std::size_t len, const CodeSet &codeset) noexcept {
+                                       std::size_t len, Fill fill,
+                                       const CodeSet &codeset) noexcept {
     std::array<char, utf16_text_capacity(INTAKE_UNITS)> text;
     encode_utf16(units, count, text.data(), text.size());
-    return convert_or_copy(dest, text.data(), len, Fill::none, codeset);
+    return convert_or_copy(dest, text.data(), len, fill, codeset);
 }
 
-// intake_string within its log lines.
+// The zero fill that the copy rule leaves behind a text in dest.
+void fill_behind(char *dest, std::size_t len, Fill fill) noexcept {
+    if (fill == Fill::none) return;
+    const std::size_t n = strnlen(dest, len);
+    if (n + 1 < len) std::memset(dest + n + 1, 0, len - n - 1);
+}
+
+// The string's count units, copied out and encoded straight into dest where
+// that gives what the conversion would.
+Intake copy_units(JNIEnv *env, jstring string, std::size_t count, char *dest, std::size_t len,
+                  Fill fill, const CodeSet &codeset) noexcept {
+    // In bounds of the string's own length, GetStringRegion raises nothing.
+    std::array<jchar, INTAKE_UNITS> units;
+    env->GetStringRegion(string, 0, static_cast<jsize>(count), units.data());
+    if (codeset.pass_through) {
+        const PassThroughLog log;
+        const bool whole = encode_utf16(units.data(), count, dest, len);
+        fill_behind(dest, len, fill);
+        return whole ? Intake::whole : Intake::cut;
+    }
+    // An ASCII text that the code set carries unchanged: the conversion
+    // would give its units' own bytes, and a zero in the last byte. With the
+    // log on, the conversion writes its lines.
+    if (log_off() && encode_ascii(units.data(), count, dest, len) && codeset.ascii_unchanged()) {
+        dest[len - 1] = '\0';
+        return Intake::whole;
+    }
+    // What goes on is no text that the ASCII copy would take: the conversion
+    // need not look for one again.
+    return convert_units(units.data(), count, dest, len, fill, codeset.converting());
+}
+
+// The string's text borrowed from the virtual machine.
 Intake borrow_string(JNIEnv *env, char *dest, jstring string, std::size_t len, Fill fill,
                      const CodeSet &codeset) noexcept {
     ScopedUtfChars chars(env, string);
@@ -136,34 +169,16 @@ Intake borrow_string(JNIEnv *env, char *dest, jstring string, std::size_t len, F
 
 }  // namespace
 
-Intake intake_string(JNIEnv *env, char *dest, jstring string, std::size_t len,
-                     Fill fill) noexcept {
-    const CodeSet codeset = locale_code_set();
+Intake intake_string(JNIEnv *env, char *dest, jstring string, std::size_t len, Fill fill,
+                     const CodeSet &codeset, Fetch fetch) noexcept {
     const LogScope scope(STRING_INTAKE_NAME);
-    return borrow_string(env, dest, string, len, fill, codeset);
-}
-
-Intake intake_text(JNIEnv *env, jstring string, char *dest, std::size_t len,
-                   const CodeSet &codeset) noexcept {
-    const LogScope scope(STRING_INTAKE_NAME);
-    const jsize count = env->GetStringLength(string);
-    if (count < 0 || static_cast<std::size_t>(count) > INTAKE_UNITS)
-        return borrow_string(env, dest, string, len, Fill::none, codeset);
-    // In bounds of the string's own length, GetStringRegion raises nothing.
-    std::array<jchar, INTAKE_UNITS> units;
-    env->GetStringRegion(string, 0, count, units.data());
-    const auto n = static_cast<std::size_t>(count);
-    if (codeset.pass_through) {
-        const PassThroughLog log;
-        return encode_utf16(units.data(), n, dest, len) ? Intake::whole : Intake::cut;
+    if (fetch == Fetch::copy) {
+        const jsize count = env->GetStringLength(string);
+        if (count >= 0 && static_cast<std::size_t>(count) <= INTAKE_UNITS)
+            return copy_units(env, string, static_cast<std::size_t>(count), dest, len, fill,
+                              codeset);
     }
-    // An ASCII text that the code set carries unchanged: the conversion would
-    // give its units' own bytes. With the log on, the conversion writes its lines.
-    if (log_off() && encode_ascii(units.data(), n, dest, len) && codeset.ascii_unchanged())
-        return Intake::whole;
-    // What goes on is no text that the ASCII copy would take: the conversion
-    // need not look for one again.
-    return convert_units(units.data(), n, dest, len, codeset.converting());
+    return borrow_string(env, dest, string, len, fill, codeset);
 }
 
 Intake intake_array(JNIEnv *env, char *dest, jbyteArray array, std::size_t len,
@@ -220,7 +235,8 @@ char *Orvane_GetNativeStringFromJString(JNIEnv *env, char *dest, jstring str, si
         dest[0] = '\0';
         return dest;
     }
-    orvane::intake_string(env, dest, str, len, orvane::Fill::zeros);
+    orvane::intake_string(env, dest, str, len, orvane::Fill::zeros, orvane::locale_code_set(),
+                          orvane::Fetch::borrow);
     return dest;
 }
 
