@@ -50,9 +50,8 @@ void write_line(const char *format, va_list args) noexcept {
     Orvane_free_thread_idstring(thread_id);
 }
 
-// The entry/exit writer: a debug line gated by the entry/exit switch.
+// An entry or exit line; its callers have tested the entry/exit switch.
 void write_entryexit_line(const char *format, ...) noexcept {
-    if (!orvane::entryexit_log_on() || format == nullptr) return;
     va_list args;
     va_start(args, format);
     write_line(format, args);
