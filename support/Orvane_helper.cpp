@@ -104,15 +104,16 @@ Intake convert_or_copy(char *dest, const char *text, std::size_t len, Fill fill,
 }
 
 // The zero fill that the copy rule leaves behind a text in dest.
-void fill_behind(char *dest, std::size_t len, Fill fill) noexcept {
+[[gnu::always_inline]] inline void fill_behind(char *dest, std::size_t len, Fill fill) noexcept {
     if (fill == Fill::none) return;
     const std::size_t n = strnlen(dest, len);
     if (n + 1 < len) std::memset(dest + n + 1, 0, len - n - 1);
 }
 
 // The string's count units, copied out and encoded straight into dest where
-// that gives what the conversion would.
-Intake copy_units(JNIEnv *env, jstring string, std::size_t count, char *dest, std::size_t len,
+// that gives what the conversion would. Inline: the natives' every call takes
+// this way, and a call of its own would cost them some forty instructions.
+[[gnu::always_inline]] inline Intake copy_units(JNIEnv *env, jstring string, std::size_t count, char *dest, std::size_t len,
                   Fill fill, const CodeSet &codeset) noexcept {
     // In bounds of the string's own length, GetStringRegion raises nothing.
     std::array<jchar, INTAKE_UNITS> units;
@@ -167,10 +168,11 @@ Intake borrow_string(JNIEnv *env, char *dest, jstring string, std::size_t len, F
     return convert_or_copy(dest, text, len, fill, codeset);
 }
 
-}  // namespace
-
-Intake intake_string(JNIEnv *env, char *dest, jstring string, std::size_t len, Fill fill,
-                     const CodeSet &codeset, Fetch fetch) noexcept {
+// The intake. Inline into its two forms below, so that the natives' one is
+// made for its own fill and fetch, as fast as their hand-written intake was.
+[[gnu::always_inline]] inline Intake take_string(JNIEnv *env, char *dest, jstring string,
+                                                 std::size_t len, Fill fill,
+                                                 const CodeSet &codeset, Fetch fetch) noexcept {
     const LogScope scope(STRING_INTAKE_NAME);
     if (fetch == Fetch::copy) {
         const jsize count = env->GetStringLength(string);
@@ -179,6 +181,18 @@ Intake intake_string(JNIEnv *env, char *dest, jstring string, std::size_t len, F
                               codeset);
     }
     return borrow_string(env, dest, string, len, fill, codeset);
+}
+
+}  // namespace
+
+Intake intake_string(JNIEnv *env, char *dest, jstring string, std::size_t len, Fill fill,
+                     const CodeSet &codeset, Fetch fetch) noexcept {
+    return take_string(env, dest, string, len, fill, codeset, fetch);
+}
+
+Intake intake_string(JNIEnv *env, char *dest, jstring string, std::size_t len,
+                     const CodeSet &codeset) noexcept {
+    return take_string(env, dest, string, len, Fill::none, codeset, Fetch::copy);
 }
 
 Intake intake_array(JNIEnv *env, char *dest, jbyteArray array, std::size_t len,

@@ -37,11 +37,9 @@ inline constexpr std::size_t INTAKE_UNITS = 4096;
 Intake intake_string(JNIEnv *env, char *dest, jstring string, std::size_t len, Fill fill,
                      const CodeSet &codeset, Fetch fetch) noexcept;
 
-// The natives' intake: no zero fill, the units copied.
-inline Intake intake_string(JNIEnv *env, char *dest, jstring string, std::size_t len,
-                            const CodeSet &codeset) noexcept {
-    return intake_string(env, dest, string, len, Fill::none, codeset, Fetch::copy);
-}
+// The natives' form: no zero fill, the units copied.
+Intake intake_string(JNIEnv *env, char *dest, jstring string, std::size_t len,
+                     const CodeSet &codeset) noexcept;
 
 Intake intake_array(JNIEnv *env, char *dest, jbyteArray array, std::size_t len,
                     Fill fill = Fill::none) noexcept;
