@@ -25,16 +25,6 @@ namespace {
 // code set can shrink into it.
 constexpr std::size_t JOIN_BUFFER_SIZE = 4 * 4096;
 
-orvane::Intake fallback_copy(char *dest, const char *text, std::size_t len,
-                             orvane::Fill fill) noexcept {
-    return orvane::copy_by_rule(dest, text, len, fill) ? orvane::Intake::whole
-                                                       : orvane::Intake::cut;
-}
-
-orvane::Intake from_conversion(orvane::Conversion conversion) noexcept {
-    return conversion == orvane::Conversion::whole ? orvane::Intake::whole : orvane::Intake::cut;
-}
-
 struct KindRow {
     const char *java_class;
     const char *default_text;
@@ -84,13 +74,19 @@ namespace {
 
 constexpr const char *STRING_INTAKE_NAME = "Orvane_GetNativeStringFromJString";
 
+// Whether a failed conversion is logged: by the string intake, not by the
+// array intake.
+enum class FailureLine { logged, none };
+
 // UTF-8 text into dest in the code set, or copied as it is where that fails.
 Intake convert_or_copy(char *dest, const char *text, std::size_t len, Fill fill,
-                       const CodeSet &codeset) noexcept {
+                       const CodeSet &codeset, FailureLine line = FailureLine::logged) noexcept {
     const Conversion conversion = convert_from_utf8(dest, text, len, fill, codeset);
-    if (conversion != Conversion::failed) return from_conversion(conversion);
-    Orvane_log("String conversion failed.  Just copying the UTF-8 Buffer.\n");
-    return fallback_copy(dest, text, len, fill);
+    if (conversion != Conversion::failed)
+        return conversion == Conversion::whole ? Intake::whole : Intake::cut;
+    if (line == FailureLine::logged)
+        Orvane_log("String conversion failed.  Just copying the UTF-8 Buffer.\n");
+    return copy_by_rule(dest, text, len, fill) ? Intake::whole : Intake::cut;
 }
 
 // The UTF-8 text of the units converted into dest. Its buffer lives in a frame
@@ -234,9 +230,7 @@ Intake intake_array(JNIEnv *env, char *dest, jbyteArray array, std::size_t len,
             text = large.get();
         }
     }
-    const Conversion conversion = convert_from_utf8(dest, text, len, fill);
-    if (conversion != Conversion::failed) return from_conversion(conversion);
-    return fallback_copy(dest, text, len, fill);
+    return convert_or_copy(dest, text, len, fill, locale_code_set(), FailureLine::none);
 }
 
 }  // namespace orvane
