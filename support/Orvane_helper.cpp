@@ -74,6 +74,24 @@ namespace {
 
 constexpr const char *STRING_INTAKE_NAME = "Orvane_GetNativeStringFromJString";
 
+// The bytes the virtual machine lent, or null with dest left empty where it
+// gave none (its error is then pending).
+template <class Borrowed>
+const char *borrowed_text(const Borrowed &borrowed, char *dest) noexcept {
+    if (borrowed) return borrowed.get();
+    dest[0] = '\0';
+    return nullptr;
+}
+
+// Room to remake a borrowed text in before its conversion (its surrogate
+// pairs joined, or a zero byte put behind it): the stack, or a heap block for
+// a text larger than that, which only a caller with a larger buffer than the
+// natives' ever needs.
+struct RemadeText {
+    std::array<char, JOIN_BUFFER_SIZE> stack;
+    HeapBytes heap;
+};
+
 // Whether a failed conversion is logged: by the string intake, not by the
 // array intake.
 enum class FailureLine { logged, none };
@@ -135,29 +153,25 @@ Intake convert_or_copy(char *dest, const char *text, std::size_t len, Fill fill,
 // The string's text borrowed from the virtual machine.
 Intake borrow_string(JNIEnv *env, char *dest, jstring string, std::size_t len, Fill fill,
                      const CodeSet &codeset) noexcept {
-    ScopedUtfChars chars(env, string);
-    if (!chars) {
-        dest[0] = '\0';
-        return Intake::jni_failed;
-    }
-    const char *text = chars.get();
+    const ScopedUtfChars chars(env, string);
+    const char *text = borrowed_text(chars, dest);
+    if (text == nullptr) return Intake::jni_failed;
 
     // The system writes a character above U+FFFF as one 4-byte sequence, not
     // as the two surrogate halves of modified UTF-8.
-    std::array<char, JOIN_BUFFER_SIZE> joined;
-    HeapBytes large;
+    RemadeText joined;
     if (has_surrogate_pair(text)) {
-        if (join_surrogate_pairs(text, joined.data(), joined.size())) {
-            text = joined.data();
-        } else if (len <= joined.size() / 4) {
+        if (join_surrogate_pairs(text, joined.stack.data(), joined.stack.size())) {
+            text = joined.stack.data();
+        } else if (len <= joined.stack.size() / 4) {
             std::memset(dest, 0, len);
             join_surrogate_pairs(text, dest, len);
             return Intake::cut;
         } else {
-            // Only a caller with a larger buffer than the natives' gets here.
             const std::size_t size = std::strlen(text) + 1;
-            large = allocate_bytes(size);
-            if (large && join_surrogate_pairs(text, large.get(), size)) text = large.get();
+            joined.heap = allocate_bytes(size);
+            if (joined.heap && join_surrogate_pairs(text, joined.heap.get(), size))
+                text = joined.heap.get();
         }
     }
 
@@ -195,23 +209,19 @@ Intake intake_array(JNIEnv *env, char *dest, jbyteArray array, std::size_t len,
                     Fill fill) noexcept {
     LogScope scope("Orvane_GetNativeStringFromArray");
     const auto length = static_cast<std::size_t>(std::max<jsize>(env->GetArrayLength(array), 0));
-    ScopedByteArrayElements bytes(env, array);
-    if (!bytes) {
-        dest[0] = '\0';
-        return Intake::jni_failed;
-    }
-    const char *text = bytes.get();
+    const ScopedByteArrayElements bytes(env, array);
+    const char *text = borrowed_text(bytes, dest);
+    if (text == nullptr) return Intake::jni_failed;
 
     // An array without a zero byte holds its text up to its end: that text is
     // terminated in a copy of its own and then converted like any other.
-    std::array<char, JOIN_BUFFER_SIZE> bounded;
-    HeapBytes large;
+    RemadeText bounded;
     if (std::memchr(text, '\0', length) == nullptr) {
-        if (length < bounded.size()) {
-            std::memcpy(bounded.data(), text, length);
-            bounded[length] = '\0';
-            text = bounded.data();
-        } else if (len <= bounded.size() / 4) {
+        if (length < bounded.stack.size()) {
+            std::memcpy(bounded.stack.data(), text, length);
+            bounded.stack[length] = '\0';
+            text = bounded.stack.data();
+        } else if (len <= bounded.stack.size() / 4) {
             // Too long for any code set to fit it into len bytes.
             const std::size_t n = std::min(length, len);
             std::memcpy(dest, text, n);
@@ -219,15 +229,14 @@ Intake intake_array(JNIEnv *env, char *dest, jbyteArray array, std::size_t len,
             dest[len - 1] = '\0';
             return Intake::cut;
         } else {
-            // Only a caller with a larger buffer than the natives' gets here.
-            large = allocate_bytes(length + 1);
-            if (!large) {
+            bounded.heap = allocate_bytes(length + 1);
+            if (!bounded.heap) {
                 dest[0] = '\0';
                 return Intake::cut;
             }
-            std::memcpy(large.get(), text, length);
-            large[length] = '\0';
-            text = large.get();
+            std::memcpy(bounded.heap.get(), text, length);
+            bounded.heap[length] = '\0';
+            text = bounded.heap.get();
         }
     }
     return convert_or_copy(dest, text, len, fill, locale_code_set(), FailureLine::none);
