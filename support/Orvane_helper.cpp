@@ -20,9 +20,10 @@
 
 namespace {
 
-// Joined text of a Java string with characters above U+FFFF. A text that does
-// not fit here is over four times the natives' largest buffer, more than any
-// code set can shrink into it.
+// A borrowed text remade before its conversion: a Java string's with its
+// characters above U+FFFF joined, or an array's with a zero put behind it. A
+// text that does not fit here is over four times the natives' largest buffer,
+// more than any code set can shrink into it.
 constexpr std::size_t JOIN_BUFFER_SIZE = 4 * 4096;
 
 struct KindRow {
@@ -127,8 +128,9 @@ Intake convert_or_copy(char *dest, const char *text, std::size_t len, Fill fill,
 // The string's count units, copied out and encoded straight into dest where
 // that gives what the conversion would. Inline: the natives' every call takes
 // this way, and a call of its own would cost them some forty instructions.
-[[gnu::always_inline]] inline Intake copy_units(JNIEnv *env, jstring string, std::size_t count, char *dest, std::size_t len,
-                  Fill fill, const CodeSet &codeset) noexcept {
+[[gnu::always_inline]] inline Intake copy_units(JNIEnv *env, jstring string, std::size_t count,
+                                                char *dest, std::size_t len, Fill fill,
+                                                const CodeSet &codeset) noexcept {
     // In bounds of the string's own length, GetStringRegion raises nothing.
     std::array<jchar, INTAKE_UNITS> units;
     env->GetStringRegion(string, 0, static_cast<jsize>(count), units.data());
