@@ -365,16 +365,26 @@ final class OwnerChange {
     }
 
     /** Whether the path can be queried; reports it when not (chown '' still looks). */
-    static void check(List<String> paths, boolean silent, Reporter reporter) {
-        for (String path : paths) {
-            try {
-                UnixOrvane.isSymLink(path);
-            } catch (OrvaneIOException e) {
-                if (silent) {
-                    reporter.failQuietly();
-                } else {
-                    reporter.fail(path, e);
+    static void check(List<Operand> paths, boolean silent, Reporter reporter) {
+        for (Operand path : paths) {
+            String why = null;
+            if (path.exact()) {
+                try {
+                    UnixOrvane.isSymLink(path.path());
+                } catch (OrvaneIOException e) {
+                    why = ErrorMessage.of(e);
                 }
+            } else {
+                try {
+                    PosixFiles.facts(path.pathBytes());
+                } catch (IOException e) {
+                    why = CallReasons.STATUS.of(e);
+                }
+            }
+            if (why != null && silent) {
+                reporter.failQuietly();
+            } else if (why != null) {
+                reporter.fail(path, why);
             }
         }
     }
