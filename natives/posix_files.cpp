@@ -48,7 +48,7 @@ jint take_path(JNIEnv *env, PathArg path, PathBuffer &into, const CodeSet &codes
         into[static_cast<std::size_t>(count)] = '\0';
         return 0;
     }
-    switch (intake_text(env, path.text, into.data(), into.size(), codeset)) {
+    switch (intake_string(env, into.data(), path.text, into.size(), codeset)) {
     case Intake::whole:
         return 0;
     case Intake::cut:
@@ -241,11 +241,20 @@ jbyteArray mount_table(JNIEnv *env, jintArray errnum) noexcept {
     return nullptr;
 }
 
-jlong look_up_id(JNIEnv *env, jstring text, jboolean group) noexcept {
+jlong look_up_id(JNIEnv *env, jstring text, jbyteArray bytes, jboolean group) noexcept {
     std::array<char, ORVANE_NAME_BUFFER_SIZE> name;
-    const Intake intake = intake_text(env, text, name.data(), name.size(), locale_code_set());
-    // A cut text is never looked up: its first bytes could name another entry.
-    if (intake != Intake::whole) return -1;
+    if (bytes != nullptr) {
+        // The name's bytes as given; one the buffer cannot hold whole names no entry.
+        const jsize count = env->GetArrayLength(bytes);
+        if (count < 0 || static_cast<std::size_t>(count) >= name.size()) return -1;
+        env->GetByteArrayRegion(bytes, 0, count, reinterpret_cast<jbyte *>(name.data()));
+        name[static_cast<std::size_t>(count)] = '\0';
+    } else {
+        const Intake intake =
+            intake_string(env, name.data(), text, name.size(), locale_code_set());
+        // A cut text is never looked up: its first bytes could name another entry.
+        if (intake != Intake::whole) return -1;
+    }
     const OwnerText owner = classify_owner_text(name.data());
     if (owner.kind == OwnerTextKind::id) return owner.id;
     std::uint32_t id = 0;

@@ -82,6 +82,7 @@ TEST(SpaceQuery, FailuresOfTheQueryRaiseByErrno) {
     TempDir dir;
     orvane_test::write_file(dir / "file");
     ASSERT_EQ(::mkdir((dir / "locked").c_str(), 0), 0);
+    ASSERT_EQ(::symlink("loop", (dir / "loop").c_str()), 0);
     struct Case {
         std::string path;
         int errnum;
@@ -92,6 +93,8 @@ TEST(SpaceQuery, FailuresOfTheQueryRaiseByErrno) {
     std::vector<Case> cases = {
         {dir / "missing", ENOENT, ORVANE_FILE_NOT_FOUND, FILE_NOT_FOUND, SPACE_NOT_FOUND},
         {dir / "file/below", ENOTDIR, ORVANE_FILE_NOT_FOUND, FILE_NOT_FOUND, SPACE_NOT_FOUND},
+        // An errno that no rule names.
+        {dir / "loop", ELOOP, ORVANE_IO_ERROR, IO_ERROR, SPACE_UNEXPECTED},
     };
     // The superuser may search any directory.
     if (::geteuid() != 0) {
