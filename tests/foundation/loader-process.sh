@@ -7,7 +7,8 @@
 #   arm64   an arm64 JVM (under qemu) with only the jar on the class path
 # Environment: JAVA (the build's java), ORVANE_JAR, ORVANE_TEST_CLASSES (the JUnit tests' jar,
 # which holds LoadProbe), ORVANE_JDK25_JAVA, ORVANE_ARM64_JAVA, RUN_JAVA (run-java.sh, through
-# which every JVM starts under the JNI checker, any "WARNING" line failing the run).
+# which every JVM starts, any "WARNING" line failing the run; the JNI checker is on for every
+# JVM of a test, through jni-checked.sh).
 set -u
 case_=$1
 probe=com.tarn.io.file.foundationtest.LoadProbe

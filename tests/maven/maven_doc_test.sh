@@ -6,7 +6,7 @@
 # be the "text" block that follows. Three things differ from a reader's machine, each in the
 # test's temporary folder: /opt/orvane is a fresh prefix, ~ a fresh home (Maven's user.home,
 # so also its local repository), and the source tree's "build" the build tree; "java" runs
-# under the JNI checker (run-java.sh), whose warnings fail the test.
+# through run-java.sh, so that a WARNING line (the JNI checker's included) fails the test.
 #
 # Environment: DOC (docs/maven.md), ORVANE_BUILD, MVN, JAVA, RUN_JAVA.
 set -euo pipefail
