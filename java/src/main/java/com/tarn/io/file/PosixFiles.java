@@ -494,6 +494,23 @@ public final class PosixFiles {
     }
 
     /**
+     * Walks the tree at start as {@link #walk(Path, PosixWalker)} does, making change to
+     * every entry on the way: the changes of a directory's entries in one call to the
+     * library, each by its name relative to the directory's descriptor, never through a
+     * symbolic link. The walker hears of each change as {@link PosixChangeWalker} describes.
+     *
+     * @param start where to start
+     * @param change what to change
+     * @param walker what is told of each entry
+     * @throws IOException when start cannot be reached, or as the walker ends the walk
+     */
+    public static void walk(Path start, PosixChange change, PosixChangeWalker walker)
+            throws IOException {
+        TreeChange.walk(null, PathBytes.of(start), PosixTreeNative.OPEN_FOLLOW, start, change,
+                walker);
+    }
+
+    /**
      * Opens a {@link PosixRoot} on a directory: operations on paths relative to it that never
      * reach outside it. The path to dir is resolved as any other, but a final symbolic link is
      * refused (ELOOP or ENOTDIR).
