@@ -283,10 +283,19 @@ struct LinuxDirent64 {
     char d_name[];
 };
 
+// Which entries of a listing have their status read.
+enum class Statuses {
+    all,
+    // Directories, and entries whose type the directory does not give; the
+    // others' records hold the type alone.
+    of_directories,
+};
+
 // The record of the directory fd itself, then those of every entry it reads
 // ("." and ".." left out), each status read with fstatat relative to fd. 0, or
 // the errno.
-int read_entries(int fd, Growing<jlong> &records, Growing<char> &names) noexcept {
+int read_entries(int fd, Growing<jlong> &records, Growing<char> &names,
+                 Statuses statuses = Statuses::all) noexcept {
     if (::lseek(fd, 0, SEEK_SET) < 0) return errno;
     // First the directory itself, so that the caller can tell it is the one it listed.
     FileStatus self;
@@ -314,7 +323,12 @@ int read_entries(int fd, Growing<jlong> &records, Growing<char> &names) noexcept
             std::memcpy(names.end(), entry->d_name, length);
             names.grow(length);
             FileStatus st;
-            if (status_at(fd, entry->d_name, st, 0) == 0) {
+            if (statuses == Statuses::of_directories && entry->d_type != DT_DIR &&
+                entry->d_type != DT_UNKNOWN) {
+                record[2] = 0;
+                std::memset(record + ENTRY_HEADER, 0, FACTS_LONGS * sizeof(jlong));
+                record[ENTRY_HEADER] = static_cast<jlong>(DTTOIF(entry->d_type));
+            } else if (status_at(fd, entry->d_name, st, 0) == 0) {
                 record[2] = 0;
                 to_facts_record(st, record + ENTRY_HEADER);
             } else {
@@ -352,6 +366,33 @@ void put_errno(JNIEnv *env, jintArray errno_out, int err) noexcept {
     }
 }
 
+// readDirectory and readDirectoryTypes: the records, the names in names_out[0].
+jlongArray read_directory(JNIEnv *env, jint fd, jobjectArray names_out, jintArray errno_out,
+                          Statuses statuses) noexcept {
+    Growing<jlong> records;
+    Growing<char> names;
+    if (const int err = read_entries(fd, records, names, statuses); err != 0) {
+        put_errno(env, errno_out, err);
+        return nullptr;
+    }
+    if (names_out == nullptr || env->GetArrayLength(names_out) < 1) {
+        put_errno(env, errno_out, EINVAL);
+        return nullptr;
+    }
+    const jsize count = static_cast<jsize>(records.size());
+    jlongArray out = env->NewLongArray(count);
+    if (out == nullptr) return nullptr;  // OutOfMemoryError pending
+    jbyteArray name_bytes = env->NewByteArray(static_cast<jsize>(names.size()));
+    if (name_bytes == nullptr) return nullptr;
+    if (count > 0) env->SetLongArrayRegion(out, 0, count, records.data());
+    if (names.size() > 0)
+        env->SetByteArrayRegion(name_bytes, 0, static_cast<jsize>(names.size()),
+                                reinterpret_cast<const jbyte *>(names.data()));
+    env->SetObjectArrayElement(names_out, 0, name_bytes);
+    if (env->ExceptionCheck()) return nullptr;
+    return out;
+}
+
 }  // namespace
 }  // namespace orvane
 
@@ -385,28 +426,12 @@ JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixTreeNative_close(JNIEnv *, jcl
 
 JNIEXPORT jlongArray JNICALL Java_com_tarn_io_file_PosixTreeNative_readDirectory(
     JNIEnv *env, jclass, jint fd, jobjectArray names_out, jintArray errno_out) {
-    Growing<jlong> records;
-    Growing<char> names;
-    if (const int err = read_entries(fd, records, names); err != 0) {
-        put_errno(env, errno_out, err);
-        return nullptr;
-    }
-    if (names_out == nullptr || env->GetArrayLength(names_out) < 1) {
-        put_errno(env, errno_out, EINVAL);
-        return nullptr;
-    }
-    const jsize count = static_cast<jsize>(records.size());
-    jlongArray out = env->NewLongArray(count);
-    if (out == nullptr) return nullptr;  // OutOfMemoryError pending
-    jbyteArray name_bytes = env->NewByteArray(static_cast<jsize>(names.size()));
-    if (name_bytes == nullptr) return nullptr;
-    if (count > 0) env->SetLongArrayRegion(out, 0, count, records.data());
-    if (names.size() > 0)
-        env->SetByteArrayRegion(name_bytes, 0, static_cast<jsize>(names.size()),
-                                reinterpret_cast<const jbyte *>(names.data()));
-    env->SetObjectArrayElement(names_out, 0, name_bytes);
-    if (env->ExceptionCheck()) return nullptr;
-    return out;
+    return read_directory(env, fd, names_out, errno_out, Statuses::all);
+}
+
+JNIEXPORT jlongArray JNICALL Java_com_tarn_io_file_PosixTreeNative_readDirectoryTypes(
+    JNIEnv *env, jclass, jint fd, jobjectArray names_out, jintArray errno_out) {
+    return read_directory(env, fd, names_out, errno_out, Statuses::of_directories);
 }
 
 JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixTreeNative_changeEntries(

@@ -83,12 +83,19 @@ public final class PosixChange {
     /**
      * The same change, with every entry visited after its change. Without it the walker
      * visits the start, the directories (and leaves them) and hears of every failure, but
-     * not of the other entries changed as asked.
+     * not of the other entries changed as asked; and an ownership change then reads the
+     * status of directories alone, as it needs no more: the facts of another entry whose
+     * change failed hold its type alone (its ids, size and times are 0).
      *
      * @return the change
      */
     public PosixChange visitingEveryEntry() {
         return new PosixChange(kind, rule, uid, gid, true);
+    }
+
+    /** Whether a walk reads the status of directories alone (the others' type is enough). */
+    boolean statusesOfDirectories() {
+        return kind == PosixTreeNative.CHANGE_OWNER && !everyEntry;
     }
 
     /** Whether a directory is changed after its entries. */

@@ -51,6 +51,13 @@ final class PosixTreeNative {
     static native long[] readDirectory(int fd, byte[][] names, int[] errno);
 
     /**
+     * As {@link #readDirectory}, but the status is read only of the directories among the
+     * entries (and of entries whose type the directory does not give); the others' facts hold
+     * their type alone, as the directory gives it.
+     */
+    static native long[] readDirectoryTypes(int fd, byte[][] names, int[] errno);
+
+    /**
      * Changes entries of a listing of {@link #readDirectory} by their names relative to fd:
      * entry i (the one after the directory's own record) gets the change of kind when
      * {@code targets[i] >= 0} (for {@link #CHANGE_MODE} the mode to set), and

@@ -111,7 +111,11 @@ final class TreeChange {
             int[] errnos;
             int dirfd = directory.acquire();
             try {
-                records = PosixTreeNative.readDirectory(dirfd, names, errno);
+                // An ownership change needs no status but a directory's, as long as no
+                // line tells the entries' ids before.
+                records = change.statusesOfDirectories()
+                        ? PosixTreeNative.readDirectoryTypes(dirfd, names, errno)
+                        : PosixTreeNative.readDirectory(dirfd, names, errno);
                 if (records == null) {
                     return failed(dir, PosixErrors.exception(errno[0], dir.path().toString(),
                             null));
