@@ -25,25 +25,28 @@ final class TreeChange {
         this.walker = walker;
     }
 
-    /** Changes the tree at the file path names from base (the working directory: null). */
+    /**
+     * Changes the tree at the file path names from base (the working directory: null); the
+     * entries' paths are display's (when not null) or path's below.
+     */
     static void walk(DirectoryHandle base, byte[] path, int how, Path display,
             PosixChange change, PosixChangeWalker walker) throws IOException {
         if (change == null || walker == null) {
             throw new NullPointerException(change == null ? "change" : "walker");
         }
         TreeOps.Split split = TreeOps.split(path);
-        DirectoryHandle parent = TreeOps.open(base, split.parent, how, display.toString());
+        String shown = display != null ? display.toString() : PathBytes.display(path);
+        DirectoryHandle parent = TreeOps.open(base, split.parent, how, shown);
         try {
             long[] record = new long[PosixFacts.RECORD_LONGS];
             int fd = parent.acquire();
             try {
-                TreeOps.check(PosixTreeNative.facts(fd, split.nameOrDot(), record),
-                        display.toString());
+                TreeOps.check(PosixTreeNative.facts(fd, split.nameOrDot(), record), shown);
             } finally {
                 parent.release();
             }
-            new TreeChange(change, walker).start(new PosixEntry(parent, display, split.name,
-                    record));
+            new TreeChange(change, walker).start(new PosixEntry(parent, path, display,
+                    split.name, record));
         } finally {
             parent.close();
         }
@@ -100,7 +103,7 @@ final class TreeChange {
             holder.release();
         }
         if (fd < 0) {
-            return failed(dir, PosixErrors.exception(-fd, dir.path().toString(), null));
+            return failed(dir, PosixErrors.exception(-fd, dir.shown(), null));
         }
         DirectoryHandle directory = new DirectoryHandle(fd);
         try {
@@ -117,11 +120,11 @@ final class TreeChange {
                         ? PosixTreeNative.readDirectoryTypes(dirfd, names, errno)
                         : PosixTreeNative.readDirectory(dirfd, names, errno);
                 if (records == null) {
-                    return failed(dir, PosixErrors.exception(errno[0], dir.path().toString(),
+                    return failed(dir, PosixErrors.exception(errno[0], dir.shown(),
                             null));
                 }
                 if (!dir.sameFile(records, HEADER)) {
-                    return failed(dir, new FileSystemException(dir.path().toString(), null,
+                    return failed(dir, new FileSystemException(dir.shown(), null,
                             "replaced by another directory since it was listed"));
                 }
                 count = records.length / PosixTreeNative.ENTRY_LONGS - 1;
@@ -134,7 +137,7 @@ final class TreeChange {
                 }
                 TreeOps.check(PosixTreeNative.changeEntries(dirfd, names[0], records,
                         change.kind, targets, change.uid, change.gid, errnos),
-                        dir.path().toString());
+                        dir.shown());
             } finally {
                 directory.release();
             }
@@ -150,16 +153,16 @@ final class TreeChange {
                 if (status == 0 && errnos[i] <= 0 && !isDirectory && !change.everyEntry) {
                     continue;
                 }
-                PosixEntry entry = new PosixEntry(directory, dir.path(), names[0],
+                PosixEntry entry = new PosixEntry(directory, dir, names[0],
                         (int) records[at], (int) records[at + 1], records, at + HEADER, depth,
                         status);
                 FileVisitResult result;
                 if (status != 0) {
                     result = walker.failed(entry,
-                            PosixErrors.exception(status, entry.path().toString(), null));
+                            PosixErrors.exception(status, entry.shown(), null));
                 } else if (errnos[i] > 0) {
                     result = walker.changeFailed(entry,
-                            PosixErrors.exception(errnos[i], entry.path().toString(), null));
+                            PosixErrors.exception(errnos[i], entry.shown(), null));
                 } else {
                     result = walker.visit(entry);
                 }
@@ -211,6 +214,6 @@ final class TreeChange {
         } finally {
             holder.release();
         }
-        return errno == 0 ? null : PosixErrors.exception(errno, entry.path().toString(), null);
+        return errno == 0 ? null : PosixErrors.exception(errno, entry.shown(), null);
     }
 }

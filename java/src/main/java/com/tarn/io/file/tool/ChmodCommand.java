@@ -120,18 +120,16 @@ final class ChmodCommand implements Command {
                 changeExactly(operand, mode, options, reporter);
                 continue;
             }
-            if (reporter.refuses(operand)) {
-                continue;
-            }
             String path = operand.path();
             if (!recursive) {
                 change(path, true, mode, options, reporter);
-            } else if (preservesRoot(args) && Tree.isRoot(path)) {
+            } else if (preservesRoot(args) && Tree.isRoot(operand)) {
                 Tree.refuseRoot(name(), path, reporter);
             } else {
                 // A directory first, so that a mode that lets it be read does so in time.
-                Tree.walk(path, recursiveChange(mode, options), false,
-                        new RecursiveLines(mode, options, reporter), reporter, options.silent);
+                Tree.walk(operand, recursiveChange(mode, options), false,
+                        new RecursiveLines(operand, mode, options, reporter), reporter,
+                        options.silent);
             }
         }
         return reporter.status();
@@ -248,11 +246,14 @@ final class ChmodCommand implements Command {
 
     /** The lines of -R for each entry the walk tells of. */
     private static final class RecursiveLines implements Tree.Visitor {
+        private final Operand operand;
         private final ModeExpression mode;
         private final Options options;
         private final Reporter reporter;
 
-        RecursiveLines(ModeExpression mode, Options options, Reporter reporter) {
+        RecursiveLines(Operand operand, ModeExpression mode, Options options,
+                Reporter reporter) {
+            this.operand = operand;
             this.mode = mode;
             this.options = options;
             this.reporter = reporter;
@@ -261,7 +262,10 @@ final class ChmodCommand implements Command {
         @Override
         public void visit(Tree.Shown shown, PosixEntry entry, boolean top,
                 IOException failure) {
-            if (entry == null) {
+            if (entry == null && !operand.exact()) {
+                // A start that cannot be read: why, by its bytes.
+                changeExactly(operand, mode, options, reporter);
+            } else if (entry == null) {
                 change(shown.of(null), top, mode, options, reporter);
             } else {
                 changed(shown, entry, top, failure, mode, options, reporter);

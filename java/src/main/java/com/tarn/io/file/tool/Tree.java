@@ -4,6 +4,7 @@ import com.tarn.io.file.PosixChange;
 import com.tarn.io.file.PosixChangeWalker;
 import com.tarn.io.file.PosixEntry;
 import com.tarn.io.file.PosixException;
+import com.tarn.io.file.PosixFacts;
 import com.tarn.io.file.PosixFiles;
 import java.io.IOException;
 import java.nio.charset.Charset;
@@ -11,6 +12,7 @@ import java.nio.file.DirectoryIteratorException;
 import java.nio.file.FileVisitResult;
 import java.nio.file.InvalidPathException;
 import java.util.ArrayList;
+import java.util.Arrays;
 import java.util.List;
 
 /**
@@ -53,15 +55,25 @@ final class Tree {
 
     private Tree() {}
 
-    /** Whether {@code path} is the root directory itself, by device and inode. */
-    static boolean isRoot(String path) {
+    /** Whether the operand names the root directory itself, by device and inode. */
+    static boolean isRoot(Operand operand) {
+        byte[] path = withSlash(operand.pathBytes());
         try {
-            FileFacts root = FileFacts.of(ROOT);
-            FileFacts facts = FileFacts.of(path.endsWith("/") ? path : path + "/");
-            return facts.dev == root.dev && facts.ino == root.ino;
+            PosixFacts root = PosixFiles.facts(new byte[] {'/'});
+            PosixFacts facts = PosixFiles.facts(path);
+            return facts.device() == root.device() && facts.inode() == root.inode();
         } catch (IOException | IllegalArgumentException e) {
             return false;
         }
+    }
+
+    private static byte[] withSlash(byte[] path) {
+        if (path.length > 0 && path[path.length - 1] == '/') {
+            return path;
+        }
+        byte[] slashed = Arrays.copyOf(path, path.length + 1);
+        slashed[path.length] = '/';
+        return slashed;
     }
 
     /**
@@ -83,12 +95,18 @@ final class Tree {
      * @param postorder whether a directory is changed after its entries (as an ownership
      *     change is)
      */
-    static void walk(String start, PosixChange change, boolean postorder, Visitor visitor,
+    static void walk(Operand start, PosixChange change, boolean postorder, Visitor visitor,
             Reporter reporter, boolean silent) {
-        Walker walker = new Walker(start, postorder, visitor, reporter, silent);
-        try {
+        Walker walker = new Walker(start.path(), postorder, visitor, reporter, silent);
+        byte[] bytes = start.pathBytes();
+        if (bytes.length > 1 && bytes[bytes.length - 1] == '/') {
             // A start ending in "/" names what the kernel finds there: a link's directory.
-            PosixFiles.walk(FileFacts.nioPath(start), change, walker);
+            bytes = Arrays.copyOf(bytes, bytes.length + 1);
+            bytes[bytes.length - 1] = '.';
+        }
+        try {
+            // By the operand's exact bytes, whatever the locale makes of them.
+            PosixFiles.walk(bytes, change, walker);
         } catch (IOException | InvalidPathException e) {
             if (!walker.started) {
                 // The visitor's own status query tells why.
