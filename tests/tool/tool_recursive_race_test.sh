@@ -58,6 +58,18 @@ $(diff <(echo "$before") <(echo "$after") | head -20)"
     echo "$command: $runs runs, outside unchanged"
 done
 
+# On a loaded machine the exchange may not have met any walk yet: go on with chmod until one
+# does, for at most 30 more seconds, and check the outside again.
+end=$((SECONDS + 30))
+while [ "$swapped_runs" -eq 0 ] && [ "$SECONDS" -lt "$end" ]; do
+    tool chmod -Rv 777 "$att"
+    case $out in
+        *"mode of '$att/swap' "* | *"symbolic link '$att/d' "*)
+            swapped_runs=$((swapped_runs + 1)) ;;
+    esac
+    [ "$status" -le 1 ] || fail "chmod -Rv 777: exit status $status"
+done
+[ "$(snapshot)" = "$before" ] || fail "chmod -Rv 777 changed files outside the tree"
 [ "$swapped_runs" -gt 0 ] || fail "no walk met the exchanged directory"
 kill "$exchanger"
 wait "$exchanger" 2>/dev/null
