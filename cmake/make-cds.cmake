@@ -1,21 +1,51 @@
 # cmake -DJAVA=... -DJAR=... -DLIBRARY=... -DARCHIVE=... -P make-cds.cmake: the class-data
-# archive that lets ./orvane start its Java VM faster (the tool's classes mapped from the
-# archive instead of read from the jar and verified). One training run of the tool writes it at
-# its exit; ARCHIVE.java then names the java that made it, which alone can use it (the launcher
-# compares). The run, like the launcher's with the archive, puts the jar on the class path
-# rather than running it with -jar, which costs the start the reading of its manifest; the
-# manifest's native access comes as an option instead (the build's JDK, 17 or later, knows it).
-# A JDK that cannot make an archive (no base archive) leaves ARCHIVE.java empty, and the tool
-# starts as it did without.
+# archive that lets ./orvane start its Java VM faster (the tool's classes, and the JDK's that
+# they use, mapped from the archive instead of read from the jar and verified). Training runs
+# of the tool list the classes they load: a status read, and chmod -R and chown -R over a small
+# tree, whose classes (the walk, the mode rule, the user look-up) a status read never loads; the
+# archive is then dumped from the lists merged. ARCHIVE.java names the java that made it, which
+# alone can use it (the launcher compares). The runs, like the launcher's with the archive, put
+# the jar on the class path rather than running it with -jar, which costs the start the reading
+# of its manifest; the manifest's native access comes as an option instead (the build's JDK,
+# 17 or later, knows it). A JDK that cannot make an archive leaves ARCHIVE.java empty, and the
+# tool starts as it did without.
 file(REMOVE "${ARCHIVE}")
-# The training run in a UTF-8 locale, so that the tool does not start a second VM for it.
+set(work "${ARCHIVE}.training")
+file(REMOVE_RECURSE "${work}")
+file(MAKE_DIRECTORY "${work}/tree/d")
+file(TOUCH "${work}/tree/f" "${work}/tree/d/g")
+file(CREATE_LINK f "${work}/tree/l" SYMBOLIC)
+# The runs in a UTF-8 locale, so that the tool does not start a second VM for them.
 set(ENV{LC_ALL} C.UTF-8)
-execute_process(
-  COMMAND "${JAVA}" -XX:ArchiveClassesAtExit=${ARCHIVE} -Xlog:cds=off -Xlog:cds+dynamic=off
-          --enable-native-access=ALL-UNNAMED -Dorvane.tool.locale=checked
-          -Dorvane.library.path=${LIBRARY} -cp "${JAR}" com.tarn.io.file.tool.Main stat /
-  RESULT_VARIABLE rc
-  OUTPUT_QUIET ERROR_QUIET)
+execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
+set(rc 0)
+set(n 0)
+file(WRITE "${work}/classes.txt" "")
+foreach(training "stat;/" "chmod;-R;u+w;${work}/tree" "chown;-R;${uid};${work}/tree")
+  math(EXPR n "${n} + 1")
+  if(rc EQUAL 0)
+    execute_process(
+      COMMAND "${JAVA}" -XX:DumpLoadedClassList=${work}/classes${n}.txt
+              --enable-native-access=ALL-UNNAMED -Dorvane.tool.locale=checked
+              -Dorvane.library.path=${LIBRARY} -cp "${JAR}" com.tarn.io.file.tool.Main
+              ${training}
+      RESULT_VARIABLE rc
+      OUTPUT_QUIET ERROR_QUIET)
+    if(rc EQUAL 0)
+      # The lists one after the other: the dump takes a class listed twice once.
+      file(READ "${work}/classes${n}.txt" classes)
+      file(APPEND "${work}/classes.txt" "${classes}")
+    endif()
+  endif()
+endforeach()
+if(rc EQUAL 0)
+  execute_process(
+    COMMAND "${JAVA}" -Xshare:dump -XX:SharedClassListFile=${work}/classes.txt
+            -XX:SharedArchiveFile=${ARCHIVE} -Xlog:cds=off -cp "${JAR}"
+    RESULT_VARIABLE rc
+    OUTPUT_QUIET ERROR_QUIET)
+endif()
+file(REMOVE_RECURSE "${work}")
 if(rc EQUAL 0 AND EXISTS "${ARCHIVE}")
   file(WRITE "${ARCHIVE}.java" "${JAVA}\n")
 else()

@@ -25,6 +25,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <climits>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -52,6 +53,10 @@ constexpr long OPENAT2 = 437;  // the same number on x86_64 and aarch64
 constexpr jint OPEN_READ = com_tarn_io_file_PosixTreeNative_OPEN_READ;
 constexpr jint OPEN_BENEATH = com_tarn_io_file_PosixTreeNative_OPEN_BENEATH;
 constexpr jint OPEN_FOLLOW = com_tarn_io_file_PosixTreeNative_OPEN_FOLLOW;
+
+// The changes of changeEntries, as PosixTreeNative names them.
+constexpr jint CHANGE_MODE = com_tarn_io_file_PosixTreeNative_CHANGE_MODE;
+constexpr jint CHANGE_OWNER = com_tarn_io_file_PosixTreeNative_CHANGE_OWNER;
 
 // One entry of readDirectory: the name's offset and length in the names
 // array, the errno of its status read (0: the facts follow), the facts.
@@ -278,10 +283,19 @@ struct LinuxDirent64 {
     char d_name[];
 };
 
+// Which entries of a listing have their status read.
+enum class Statuses {
+    all,
+    // Directories, and entries whose type the directory does not give; the
+    // others' records hold the type alone.
+    of_directories,
+};
+
 // The record of the directory fd itself, then those of every entry it reads
 // ("." and ".." left out), each status read with fstatat relative to fd. 0, or
 // the errno.
-int read_entries(int fd, Growing<jlong> &records, Growing<char> &names) noexcept {
+int read_entries(int fd, Growing<jlong> &records, Growing<char> &names,
+                 Statuses statuses = Statuses::all) noexcept {
     if (::lseek(fd, 0, SEEK_SET) < 0) return errno;
     // First the directory itself, so that the caller can tell it is the one it listed.
     FileStatus self;
@@ -309,7 +323,12 @@ int read_entries(int fd, Growing<jlong> &records, Growing<char> &names) noexcept
             std::memcpy(names.end(), entry->d_name, length);
             names.grow(length);
             FileStatus st;
-            if (status_at(fd, entry->d_name, st, 0) == 0) {
+            if (statuses == Statuses::of_directories && entry->d_type != DT_DIR &&
+                entry->d_type != DT_UNKNOWN) {
+                record[2] = 0;
+                std::memset(record + ENTRY_HEADER, 0, FACTS_LONGS * sizeof(jlong));
+                record[ENTRY_HEADER] = static_cast<jlong>(DTTOIF(entry->d_type));
+            } else if (status_at(fd, entry->d_name, st, 0) == 0) {
                 record[2] = 0;
                 to_facts_record(st, record + ENTRY_HEADER);
             } else {
@@ -324,11 +343,54 @@ int read_entries(int fd, Growing<jlong> &records, Growing<char> &names) noexcept
     }
 }
 
+// One change of changeEntries made to the entry name of dirfd, never through a
+// link: 0, or the errno.
+int change_entry(int dirfd, const char *name, jint kind, jint target, jint uid,
+                 jint gid) noexcept {
+    if (kind == CHANGE_MODE) {
+        const ModeWrite written =
+            write_mode_at(dirfd, name, static_cast<mode_t>(target) & 07777);
+        return written.rc == 0 ? 0 : errno;
+    }
+    const int rc = retry_eintr([&] {
+        return ::fchownat(dirfd, name, static_cast<uid_t>(uid), static_cast<gid_t>(gid),
+                          AT_SYMLINK_NOFOLLOW);
+    });
+    return rc == 0 ? 0 : errno;
+}
+
 void put_errno(JNIEnv *env, jintArray errno_out, int err) noexcept {
     if (errno_out != nullptr && env->GetArrayLength(errno_out) > 0) {
         const jint value = err;
         env->SetIntArrayRegion(errno_out, 0, 1, &value);
     }
+}
+
+// readDirectory and readDirectoryTypes: the records, the names in names_out[0].
+jlongArray read_directory(JNIEnv *env, jint fd, jobjectArray names_out, jintArray errno_out,
+                          Statuses statuses) noexcept {
+    Growing<jlong> records;
+    Growing<char> names;
+    if (const int err = read_entries(fd, records, names, statuses); err != 0) {
+        put_errno(env, errno_out, err);
+        return nullptr;
+    }
+    if (names_out == nullptr || env->GetArrayLength(names_out) < 1) {
+        put_errno(env, errno_out, EINVAL);
+        return nullptr;
+    }
+    const jsize count = static_cast<jsize>(records.size());
+    jlongArray out = env->NewLongArray(count);
+    if (out == nullptr) return nullptr;  // OutOfMemoryError pending
+    jbyteArray name_bytes = env->NewByteArray(static_cast<jsize>(names.size()));
+    if (name_bytes == nullptr) return nullptr;
+    if (count > 0) env->SetLongArrayRegion(out, 0, count, records.data());
+    if (names.size() > 0)
+        env->SetByteArrayRegion(name_bytes, 0, static_cast<jsize>(names.size()),
+                                reinterpret_cast<const jbyte *>(names.data()));
+    env->SetObjectArrayElement(names_out, 0, name_bytes);
+    if (env->ExceptionCheck()) return nullptr;
+    return out;
 }
 
 }  // namespace
@@ -364,28 +426,60 @@ JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixTreeNative_close(JNIEnv *, jcl
 
 JNIEXPORT jlongArray JNICALL Java_com_tarn_io_file_PosixTreeNative_readDirectory(
     JNIEnv *env, jclass, jint fd, jobjectArray names_out, jintArray errno_out) {
-    Growing<jlong> records;
-    Growing<char> names;
-    if (const int err = read_entries(fd, records, names); err != 0) {
-        put_errno(env, errno_out, err);
-        return nullptr;
+    return read_directory(env, fd, names_out, errno_out, Statuses::all);
+}
+
+JNIEXPORT jlongArray JNICALL Java_com_tarn_io_file_PosixTreeNative_readDirectoryTypes(
+    JNIEnv *env, jclass, jint fd, jobjectArray names_out, jintArray errno_out) {
+    return read_directory(env, fd, names_out, errno_out, Statuses::of_directories);
+}
+
+JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixTreeNative_changeEntries(
+    JNIEnv *env, jclass, jint fd, jbyteArray names, jlongArray records, jint kind,
+    jintArray targets, jint uid, jint gid, jintArray errnos) {
+    if (names == nullptr || records == nullptr || targets == nullptr || errnos == nullptr ||
+        (kind != CHANGE_MODE && kind != CHANGE_OWNER))
+        return EINVAL;
+    const jsize count = env->GetArrayLength(targets);
+    const jsize record_longs = env->GetArrayLength(records);
+    const jsize name_bytes = env->GetArrayLength(names);
+    if (env->GetArrayLength(errnos) < count ||
+        record_longs / ENTRY_LONGS - 1 < static_cast<jlong>(count))
+        return EINVAL;
+    // The header of each entry (name offset and length), the targets and the names, copied
+    // in; the errno of each change copied out.
+    Growing<jint> wanted;
+    Growing<jint> results;
+    Growing<char> name_block;
+    if (!wanted.reserve(static_cast<std::size_t>(count) + 1) ||
+        !results.reserve(static_cast<std::size_t>(count) + 1) ||
+        !name_block.reserve(static_cast<std::size_t>(name_bytes) + 1))
+        return ENOMEM;
+    env->GetIntArrayRegion(targets, 0, count, wanted.end());
+    env->GetByteArrayRegion(names, 0, name_bytes, reinterpret_cast<jbyte *>(name_block.end()));
+    std::array<jlong, 2> place;
+    std::array<char, NAME_MAX + 1> name;
+    for (jsize i = 0; i < count; ++i) {
+        jint &result = results.end()[i];
+        const jint target = wanted.data()[i];
+        if (target < 0) {
+            result = -1;  // left alone
+            continue;
+        }
+        env->GetLongArrayRegion(records, (i + 1) * ENTRY_LONGS, 2, place.data());
+        const jlong offset = place[0];
+        const jlong length = place[1];
+        if (offset < 0 || length <= 0 || length >= static_cast<jlong>(name.size()) ||
+            offset > name_bytes - length) {
+            result = EINVAL;
+            continue;
+        }
+        std::memcpy(name.data(), name_block.data() + offset, static_cast<std::size_t>(length));
+        name[static_cast<std::size_t>(length)] = '\0';
+        result = change_entry(fd, name.data(), kind, target, uid, gid);
     }
-    if (names_out == nullptr || env->GetArrayLength(names_out) < 1) {
-        put_errno(env, errno_out, EINVAL);
-        return nullptr;
-    }
-    const jsize count = static_cast<jsize>(records.size());
-    jlongArray out = env->NewLongArray(count);
-    if (out == nullptr) return nullptr;  // OutOfMemoryError pending
-    jbyteArray name_bytes = env->NewByteArray(static_cast<jsize>(names.size()));
-    if (name_bytes == nullptr) return nullptr;
-    if (count > 0) env->SetLongArrayRegion(out, 0, count, records.data());
-    if (names.size() > 0)
-        env->SetByteArrayRegion(name_bytes, 0, static_cast<jsize>(names.size()),
-                                reinterpret_cast<const jbyte *>(names.data()));
-    env->SetObjectArrayElement(names_out, 0, name_bytes);
-    if (env->ExceptionCheck()) return nullptr;
-    return out;
+    env->SetIntArrayRegion(errnos, 0, count, results.end());
+    return 0;
 }
 
 JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixTreeNative_facts(

@@ -33,7 +33,8 @@ done
 grep -q swapping "$tmp/exchange.out" || fail "the exchange loop did not start"
 
 # Each command runs for the time given, in as many runs as fit. chmod -v tells when the walk
-# found the real directory under the link's name: the exchange ran during the walks.
+# found the real directory under the link's name, or the link under the directory's: the
+# exchange ran during the walks.
 swapped_runs=0
 for command in "chmod -Rv 777" "chmod -Rv 700" "chown -Rv 65534:65534" "chgrp -Rv 65534"; do
     runs=0
@@ -42,7 +43,10 @@ for command in "chmod -Rv 777" "chmod -Rv 700" "chown -Rv 65534:65534" "chgrp -R
         # shellcheck disable=SC2086 # the command's words
         tool $command "$att"
         runs=$((runs + 1))
-        case $out in *"mode of '$att/swap' "*) swapped_runs=$((swapped_runs + 1)) ;; esac
+        case $out in
+            *"mode of '$att/swap' "* | *"symbolic link '$att/d' "*)
+                swapped_runs=$((swapped_runs + 1)) ;;
+        esac
         [ "$status" -le 1 ] || fail "$command: exit status $status"
     done
     after=$(snapshot)
@@ -54,6 +58,18 @@ $(diff <(echo "$before") <(echo "$after") | head -20)"
     echo "$command: $runs runs, outside unchanged"
 done
 
+# On a loaded machine the exchange may not have met any walk yet: go on with chmod until one
+# does, for at most 30 more seconds, and check the outside again.
+end=$((SECONDS + 30))
+while [ "$swapped_runs" -eq 0 ] && [ "$SECONDS" -lt "$end" ]; do
+    tool chmod -Rv 777 "$att"
+    case $out in
+        *"mode of '$att/swap' "* | *"symbolic link '$att/d' "*)
+            swapped_runs=$((swapped_runs + 1)) ;;
+    esac
+    [ "$status" -le 1 ] || fail "chmod -Rv 777: exit status $status"
+done
+[ "$(snapshot)" = "$before" ] || fail "chmod -Rv 777 changed files outside the tree"
 [ "$swapped_runs" -gt 0 ] || fail "no walk met the exchanged directory"
 kill "$exchanger"
 wait "$exchanger" 2>/dev/null

@@ -545,6 +545,39 @@ public final class PosixFiles {
     }
 
     /**
+     * Walks the tree at start as {@link #walk(Path, PosixWalker)} does, making change to
+     * every entry on the way: the changes of a directory's entries in one call to the
+     * library, each by its name relative to the directory's descriptor, never through a
+     * symbolic link. The walker hears of each change as {@link PosixChangeWalker} describes.
+     *
+     * @param start where to start
+     * @param change what to change
+     * @param walker what is told of each entry
+     * @throws IOException when start cannot be reached, or as the walker ends the walk
+     */
+    public static void walk(Path start, PosixChange change, PosixChangeWalker walker)
+            throws IOException {
+        TreeChange.walk(null, PathBytes.of(start), PosixTreeNative.OPEN_FOLLOW, start, change,
+                walker);
+    }
+
+    /**
+     * As {@link #walk(Path, PosixChange, PosixChangeWalker)}, from a start given as bytes, which
+     * go to the kernel as they are (the entries' paths as {@link #walk(byte[], PosixWalker)}
+     * gives them).
+     *
+     * @param start where to start, as path bytes
+     * @param change what to change
+     * @param walker what is told of each entry
+     * @throws IOException as {@link #walk(Path, PosixChange, PosixChangeWalker)}
+     */
+    public static void walk(byte[] start, PosixChange change, PosixChangeWalker walker)
+            throws IOException {
+        TreeChange.walk(null, PathBytes.checked(start).clone(), PosixTreeNative.OPEN_FOLLOW,
+                null, change, walker);
+    }
+
+    /**
      * {@link #walk(Path, PosixWalker)} from a start given as bytes, which go to the kernel as
      * they are. Each entry's {@link PosixEntry#pathBytes()} is start's bytes with the names
      * below it, each after one slash ({@code d/} and {@code f} give {@code d/f},

@@ -28,6 +28,11 @@ final class PosixTreeNative {
      *  ({@link PosixFacts#RECORD_LONGS}). */
     static final int ENTRY_LONGS = 3 + PosixFacts.RECORD_LONGS;
 
+    /** {@link #changeEntries}: each entry's mode set to its target, never through a link. */
+    static final int CHANGE_MODE = 1;
+    /** {@link #changeEntries}: each entry given to uid and gid (-1 keeps one), a link itself. */
+    static final int CHANGE_OWNER = 2;
+
     private PosixTreeNative() {}
 
     /** A descriptor of the directory path names from dirfd, or -errno. */
@@ -44,6 +49,23 @@ final class PosixTreeNative {
      * read.
      */
     static native long[] readDirectory(int fd, byte[][] names, int[] errno);
+
+    /**
+     * As {@link #readDirectory}, but the status is read only of the directories among the
+     * entries (and of entries whose type the directory does not give); the others' facts hold
+     * their type alone, as the directory gives it.
+     */
+    static native long[] readDirectoryTypes(int fd, byte[][] names, int[] errno);
+
+    /**
+     * Changes entries of a listing of {@link #readDirectory} by their names relative to fd:
+     * entry i (the one after the directory's own record) gets the change of kind when
+     * {@code targets[i] >= 0} (for {@link #CHANGE_MODE} the mode to set), and
+     * {@code errnos[i]} tells the outcome: 0 when made, the errno when it failed, -1 when
+     * left alone. Returns 0, or the errno when the arrays do not fit.
+     */
+    static native int changeEntries(int fd, byte[] names, long[] records, int kind,
+            int[] targets, int uid, int gid, int[] errnos);
 
     /** The facts of what path names beneath dirfd, a final link itself. */
     static native int facts(int dirfd, byte[] path, long[] record);

@@ -278,15 +278,18 @@ class PosixFilesTest {
 
     @Test
     void spaceIsWhatDfShows() throws Exception {
-        FileSpace space = PosixFiles.space(dir);
         // df --block-size=1 shows total and available in f_frsize units, as statfs counts.
-        String[] df = run("df", "--block-size=1", "--output=size,avail", dir.toString())
-                .split("\n")[1].trim().split("\\s+");
-        assertEquals(Long.parseLong(df[0]), space.total());
-        assertTrue(Math.abs(Long.parseLong(df[1]) - space.available()) < (64L << 20),
-                df[1] + " vs " + space.available());
+        // Other tests fill and empty this file system meanwhile, so the library's reading is
+        // taken between two of df's and of java.nio's, and must lie within their range.
+        String[] before = dfSizeAndAvailable();
+        long usableBefore = Files.getFileStore(dir).getUsableSpace();
+        FileSpace space = PosixFiles.space(dir);
+        long usableAfter = Files.getFileStore(dir).getUsableSpace();
+        String[] after = dfSizeAndAvailable();
+        assertEquals(Long.parseLong(before[0]), space.total());
+        assertWithin(Long.parseLong(before[1]), Long.parseLong(after[1]), space.available(), "df");
         assertTrue(space.free() >= space.available());
-        assertEquals(Files.getFileStore(dir).getUsableSpace(), space.available(), 64L << 20);
+        assertWithin(usableBefore, usableAfter, space.available(), "getUsableSpace");
         // stat -f: total and free file slots; the free count moves while other tests run.
         String[] slots = run("stat", "-f", "-c", "%c %d", dir.toString()).trim().split(" ");
         assertEquals(Long.parseLong(slots[0]), space.inodes());
@@ -297,6 +300,19 @@ class PosixFilesTest {
                 proc.inodes() + " " + proc.freeInodes(), "a file system without slot counts");
         assertFails(NoSuchFileException.class, "ENOENT", dir.resolve("missing").toString(),
                 () -> PosixFiles.space(dir.resolve("missing")));
+    }
+
+    private String[] dfSizeAndAvailable() throws Exception {
+        return run("df", "--block-size=1", "--output=size,avail", dir.toString())
+                .split("\n")[1].trim().split("\\s+");
+    }
+
+    /** Asserts that value lies between two readings taken around it, give or take 1 MiB. */
+    private static void assertWithin(long first, long second, long value, String oracle) {
+        long slack = 1L << 20;
+        assertTrue(value >= Math.min(first, second) - slack
+                        && value <= Math.max(first, second) + slack,
+                value + " outside " + oracle + "'s " + first + " .. " + second);
     }
 
     @Test

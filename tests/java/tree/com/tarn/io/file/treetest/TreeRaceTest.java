@@ -3,6 +3,8 @@ package com.tarn.io.file.treetest;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
+import com.tarn.io.file.PosixChange;
+import com.tarn.io.file.PosixChangeWalker;
 import com.tarn.io.file.PosixEntry;
 import com.tarn.io.file.PosixException;
 import com.tarn.io.file.PosixFiles;
@@ -129,6 +131,38 @@ class TreeRaceTest {
             assertTrue(line.matches(".*/(d|swap): (ELOOP|ENOTDIR)")
                     || line.matches(".*(d|swap): .*replaced.*"), line);
         }
+    }
+
+    @Test
+    void changeWalksNeverLeaveTheTree() throws Exception {
+        String before = Snapshot.of(outside);
+        int uid = (Integer) Files.getAttribute(outside, "unix:uid");
+        int gid = (Integer) Files.getAttribute(outside, "unix:gid");
+        PosixChangeWalker walker = new PosixChangeWalker() {
+            @Override
+            public FileVisitResult visit(PosixEntry e) {
+                if (e.path().getFileName().toString().equals("only-outside")) {
+                    throw new AssertionError("walked outside: " + e.path());
+                }
+                return FileVisitResult.CONTINUE;
+            }
+
+            @Override
+            public FileVisitResult failed(PosixEntry e, IOException failure) {
+                return FileVisitResult.CONTINUE;
+            }
+
+            @Override
+            public FileVisitResult changeFailed(PosixEntry e, IOException failure) {
+                return FileVisitResult.CONTINUE;
+            }
+        };
+        // Every entry told or not: the ownership change reads the status of directories only.
+        for (PosixChange change : new PosixChange[] {PosixChange.mode((m, d) -> 0777),
+                PosixChange.owner(uid, gid), PosixChange.owner(uid, gid).visitingEveryEntry()}) {
+            race(() -> PosixFiles.walk(tree, change, walker));
+        }
+        assertEquals(before, Snapshot.of(outside));
     }
 
     @Test

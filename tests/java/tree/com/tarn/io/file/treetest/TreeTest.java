@@ -6,6 +6,8 @@ import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 import static org.junit.jupiter.api.Assertions.fail;
 
+import com.tarn.io.file.PosixChange;
+import com.tarn.io.file.PosixChangeWalker;
 import com.tarn.io.file.PosixEntry;
 import com.tarn.io.file.PosixException;
 import com.tarn.io.file.PosixFiles;
@@ -323,6 +325,95 @@ class TreeTest {
         Files.write(tree.resolve("x"), new byte[0]);
         PosixEntry x = PosixFiles.list(tree).get(0);
         assertThrows(ClosedDirectoryStreamException.class, () -> x.setMode(0600));
+    }
+
+    /** A change walker that notes what it is told, as "visit p", "leave p", "failed p E". */
+    static PosixChangeWalker noting(Path top, List<String> told) {
+        return new PosixChangeWalker() {
+            @Override
+            public FileVisitResult visit(PosixEntry e) {
+                told.add("visit " + top.relativize(e.path()));
+                return FileVisitResult.CONTINUE;
+            }
+
+            @Override
+            public FileVisitResult leave(PosixEntry d) {
+                told.add("leave " + top.relativize(d.path()));
+                return FileVisitResult.CONTINUE;
+            }
+
+            @Override
+            public FileVisitResult changeFailed(PosixEntry e, IOException failure) {
+                told.add("failed " + top.relativize(e.path()) + " "
+                        + ((PosixException) failure).errnoName());
+                return FileVisitResult.CONTINUE;
+            }
+        };
+    }
+
+    @Test
+    void changeWalksChangeEveryEntryAndTellWhatWasAsked() throws Exception {
+        // What the plain walk visits, in its order: a change walk told of every entry must
+        // visit the same, each after its change.
+        List<String> plain = new ArrayList<>();
+        PosixFiles.walk(tree, e -> {
+            plain.add("visit " + tree.relativize(e.path()));
+            return FileVisitResult.CONTINUE;
+        });
+        List<String> told = new ArrayList<>();
+        PosixChange modes = PosixChange.mode((m, directory) -> directory ? 0750 : 0604);
+        PosixFiles.walk(tree, modes.visitingEveryEntry(), noting(tree, told));
+        assertEquals(plain, told.stream().filter(t -> t.startsWith("visit")).toList());
+        assertEquals("rw----r--", mode(tree.resolve("d/e/g")));
+        assertEquals("rwxr-x---", mode(tree.resolve("d/e")));
+        assertEquals("rwxr-x---", mode(tree));
+        assertEquals("rw-r--r--", mode(outside.resolve("f")), "the link's target is untouched");
+
+        // Without every entry: the start and the directories, each left after its entries.
+        told.clear();
+        PosixFiles.walk(tree, PosixChange.mode((m, directory) -> m | 0020), noting(tree, told));
+        assertEquals(List.of("visit ", "visit d", "visit d/e", "leave d/e", "leave d", "leave "),
+                told);
+        assertEquals("rw--w-r--", mode(tree.resolve("file")));
+
+        // An ownership change reaches a link itself, and a directory after its entries.
+        int uid = root() ? 65534 : (Integer) Files.getAttribute(tree, "unix:uid");
+        int gid = root() ? 65534 : (Integer) Files.getAttribute(tree, "unix:gid");
+        told.clear();
+        PosixFiles.walk(tree, PosixChange.owner(uid, gid), noting(tree, told));
+        assertEquals(List.of("visit ", "visit d", "visit d/e", "leave d/e", "leave d", "leave "),
+                told);
+        for (String p : new String[] {"", "file", "abs", "d/out", "d/e", "d/e/g", "fifo"}) {
+            assertEquals(uid, Files.getAttribute(tree.resolve(p), "unix:uid",
+                    LinkOption.NOFOLLOW_LINKS), p);
+            assertEquals(gid, Files.getAttribute(tree.resolve(p), "unix:gid",
+                    LinkOption.NOFOLLOW_LINKS), p);
+        }
+        assertEquals(root() ? 0 : uid, Files.getAttribute(outside.resolve("f"), "unix:uid"));
+    }
+
+    @Test
+    void changeWalksTellEachFailureAndGoOn() throws Exception {
+        // A start that is a link is no directory and has no mode of its own: left alone.
+        List<String> told = new ArrayList<>();
+        PosixFiles.walk(tree.resolve("abs"), PosixChange.mode((m, d) -> 0777),
+                noting(tree, told));
+        assertEquals(List.of("visit abs"), told);
+        if (root()) {
+            return;
+        }
+        // Not root: giving a file to root fails for every entry, a directory's as its
+        // entries' in the same order as the walk tells them, and the walk goes on below it.
+        told.clear();
+        PosixFiles.walk(tree, PosixChange.owner(0, -1), noting(tree, told));
+        List<String> failed = told.stream().filter(t -> t.startsWith("failed")).toList();
+        assertTrue(failed.stream().allMatch(t -> t.endsWith(" EPERM")), failed.toString());
+        assertTrue(failed.contains("failed d/e/g EPERM") && failed.contains("failed abs EPERM")
+                && failed.contains("failed d/e EPERM") && failed.contains("failed  EPERM"),
+                failed.toString());
+        assertTrue(failed.indexOf("failed d/e/g EPERM") < failed.indexOf("failed d/e EPERM"),
+                failed.toString());
+        assertEquals(failed.size(), told.size() - 3, "the start and d, d/e visited: " + told);
     }
 
     static String mode(Path p) throws IOException {

@@ -105,6 +105,12 @@ final class AccountNames {
     }
 
     static boolean isDecimal(String text) {
-        return !text.isEmpty() && text.chars().allMatch(c -> c >= '0' && c <= '9');
+        // A loop, not a stream with a lambda: the VM's first lambda costs a run milliseconds.
+        for (int i = 0; i < text.length(); i++) {
+            if (text.charAt(i) < '0' || text.charAt(i) > '9') {
+                return false;
+            }
+        }
+        return !text.isEmpty();
     }
 }

@@ -1,5 +1,6 @@
 package com.tarn.io.file.tool;
 
+import com.tarn.io.file.PosixChange;
 import com.tarn.io.file.PosixEntry;
 import com.tarn.io.file.PosixFacts;
 import com.tarn.io.file.PosixFiles;
@@ -126,16 +127,9 @@ final class ChmodCommand implements Command {
                 Tree.refuseRoot(name(), path, reporter);
             } else {
                 // A directory first, so that a mode that lets it be read does so in time.
-                Tree.walk(operand, false, (shown, entry, top) -> {
-                    if (entry == null && !operand.exact()) {
-                        // A start that cannot be read: why, by its bytes.
-                        changeExactly(operand, mode, options, reporter);
-                    } else if (entry == null) {
-                        change(shown.of(null), top, mode, options, reporter);
-                    } else {
-                        change(shown, entry, top, mode, options, reporter);
-                    }
-                }, reporter, options.silent);
+                Tree.walk(operand, recursiveChange(mode, options), false,
+                        new RecursiveLines(operand, mode, options, reporter), reporter,
+                        options.silent);
             }
         }
         return reporter.status();
@@ -235,11 +229,56 @@ final class ChmodCommand implements Command {
     }
 
     /**
-     * The change of one entry of a walk: its mode as the walk read it, the new one written
-     * relative to its directory in one call, never through a link.
+     * The change of -R: each entry's new mode from the mode the walk read, written by the
+     * library relative to its directory, never through a link; every entry told when a line
+     * may be due for it.
      */
-    private static void change(Tree.Shown shown, PosixEntry entry, boolean top,
-            ModeExpression mode, Options options, Reporter reporter) {
+    private static PosixChange recursiveChange(ModeExpression mode, Options options) {
+        PosixChange change = PosixChange.mode(new PosixChange.ModeRule() {
+            @Override
+            public int newMode(int current, boolean directory) {
+                return mode.apply(current, directory, options.umask);
+            }
+        });
+        return options.changes || options.verbose || options.diagnoseUmask
+                ? change.visitingEveryEntry() : change;
+    }
+
+    /** The lines of -R for each entry the walk tells of. */
+    private static final class RecursiveLines implements Tree.Visitor {
+        private final Operand operand;
+        private final ModeExpression mode;
+        private final Options options;
+        private final Reporter reporter;
+
+        RecursiveLines(Operand operand, ModeExpression mode, Options options,
+                Reporter reporter) {
+            this.operand = operand;
+            this.mode = mode;
+            this.options = options;
+            this.reporter = reporter;
+        }
+
+        @Override
+        public void visit(Tree.Shown shown, PosixEntry entry, boolean top,
+                IOException failure) {
+            if (entry == null && !operand.exact()) {
+                // A start that cannot be read: why, by its bytes.
+                changeExactly(operand, mode, options, reporter);
+            } else if (entry == null) {
+                change(shown.of(null), top, mode, options, reporter);
+            } else {
+                changed(shown, entry, top, failure, mode, options, reporter);
+            }
+        }
+    }
+
+    /**
+     * The lines for one entry of a walk: its mode as the walk read it, the new one written
+     * (or not, after failure) relative to its directory, never through a link.
+     */
+    private static void changed(Tree.Shown shown, PosixEntry entry, boolean top,
+            IOException failure, ModeExpression mode, Options options, Reporter reporter) {
         PosixFacts facts = entry.facts();
         if (facts.isSymbolicLink()) {
             String path = shown.of(entry);
@@ -256,15 +295,13 @@ final class ChmodCommand implements Command {
         int current = facts.mode() & ModeFormat.ALL;
         boolean directory = facts.isDirectory();
         int target = mode.apply(current, directory, options.umask);
-        try {
-            entry.setMode(target);
-        } catch (IOException e) {
+        if (failure != null) {
             String path = shown.of(entry);
             if (options.verbose) {
                 reporter.println("failed to change mode of " + Quote.of(path) + " from "
                         + described(current) + " to " + described(target));
             }
-            failUnlessSilent(reporter, options, path, CallReasons.MODE.of(e));
+            failUnlessSilent(reporter, options, path, CallReasons.MODE.of(failure));
             return;
         }
         if (options.changes || options.verbose || options.diagnoseUmask) {

@@ -1,5 +1,6 @@
 package com.tarn.io.file.tool;
 
+import com.tarn.io.file.PosixChange;
 import com.tarn.io.file.PosixEntry;
 import com.tarn.io.file.PosixFacts;
 import com.tarn.io.file.PosixFiles;
@@ -141,16 +142,10 @@ final class OwnerChange {
             } else if (ChmodCommand.preservesRoot(args) && Tree.isRoot(operand)) {
                 Tree.refuseRoot(command, path, reporter);
             } else if (resolveIds(reporter)) {
-                Tree.walk(operand, true, (shown, entry, top) -> {
-                    if (entry == null && !operand.exact()) {
-                        // A start that cannot be read: why, by its bytes.
-                        applyExactly(operand, reporter);
-                    } else if (entry == null) {
-                        apply(shown.of(null), reporter);
-                    } else {
-                        apply(shown, entry, reporter);
-                    }
-                }, reporter, silent);
+                // A directory after its entries, as GNU's commands change it.
+                PosixChange change = PosixChange.owner(uid, gid);
+                Tree.walk(operand, changes || verbose ? change.visitingEveryEntry() : change,
+                        true, new RecursiveLines(operand, reporter), reporter, silent);
             }
         }
     }
@@ -223,15 +218,38 @@ final class OwnerChange {
         }
     }
 
+    /** The lines of -R for each entry the walk tells of. */
+    private final class RecursiveLines implements Tree.Visitor {
+        private final Operand operand;
+        private final Reporter reporter;
+
+        RecursiveLines(Operand operand, Reporter reporter) {
+            this.operand = operand;
+            this.reporter = reporter;
+        }
+
+        @Override
+        public void visit(Tree.Shown shown, PosixEntry entry, boolean top,
+                IOException failure) {
+            if (entry == null && !operand.exact()) {
+                // A start that cannot be read: why, by its bytes.
+                applyExactly(operand, reporter);
+            } else if (entry == null) {
+                apply(shown.of(null), reporter);
+            } else {
+                changed(shown, entry, failure, reporter);
+            }
+        }
+    }
+
     /**
-     * The change of one entry of a walk: one fchownat relative to its directory, never
-     * through a link; its ids as the walk read them tell whether anything changed.
+     * The lines for one entry of a walk, changed (or not, after failure) by one fchownat
+     * relative to its directory, never through a link; its ids as the walk read them tell
+     * whether anything changed.
      */
-    private void apply(Tree.Shown shown, PosixEntry entry, Reporter reporter) {
+    private void changed(Tree.Shown shown, PosixEntry entry, IOException e, Reporter reporter) {
         PosixFacts facts = entry.facts();
-        try {
-            entry.setOwnerIds(uid, gid);
-        } catch (IOException e) {
+        if (e != null) {
             String path = shown.of(entry);
             if (verbose) {
                 String before = spec(shownUser != null ? facts.owner().getName() : null,

@@ -1,10 +1,11 @@
 package com.tarn.io.file.tool;
 
+import com.tarn.io.file.PosixChange;
+import com.tarn.io.file.PosixChangeWalker;
 import com.tarn.io.file.PosixEntry;
 import com.tarn.io.file.PosixException;
 import com.tarn.io.file.PosixFacts;
 import com.tarn.io.file.PosixFiles;
-import com.tarn.io.file.PosixWalker;
 import java.io.IOException;
 import java.nio.charset.Charset;
 import java.nio.file.DirectoryIteratorException;
@@ -28,15 +29,16 @@ import java.util.List;
  * and not entered.
  */
 final class Tree {
-    /** What is done with each path. */
+    /** What is told of each path the walk changed, or tried to. */
     interface Visitor {
         /**
          * @param shown gives the path from the start, as the lines show it, when asked
-         * @param entry the entry, with the facts read with its directory and the operations
-         *     relative to it; null for a start whose status could not be read
+         * @param entry the entry, with the facts read with its directory before the change;
+         *     null for a start whose status could not be read (nothing was changed)
          * @param top whether it is the start itself
+         * @param failure why the entry's change failed, or null
          */
-        void visit(Shown shown, PosixEntry entry, boolean top);
+        void visit(Shown shown, PosixEntry entry, boolean top, IOException failure);
     }
 
     /** The path of an entry of the walk, made only for the lines that show it. */
@@ -85,12 +87,16 @@ final class Tree {
     }
 
     /**
-     * Walks from {@code start}; an unreadable directory is reported and the walk goes on.
+     * Walks from {@code start}, making the change to each entry; an unreadable directory is
+     * reported and the walk goes on. The library makes the changes of a directory's entries
+     * together; the visitor hears of every failure, of the start and the directories, and of
+     * every other entry only when the change visits every entry.
      *
-     * @param postorder whether a directory is visited after its entries
+     * @param postorder whether a directory is changed after its entries (as an ownership
+     *     change is)
      */
-    static void walk(Operand start, boolean postorder, Visitor visitor, Reporter reporter,
-            boolean silent) {
+    static void walk(Operand start, PosixChange change, boolean postorder, Visitor visitor,
+            Reporter reporter, boolean silent) {
         Walker walker = new Walker(start.path(), postorder, visitor, reporter, silent);
         byte[] bytes = start.pathBytes();
         if (bytes.length > 1 && bytes[bytes.length - 1] == '/') {
@@ -100,17 +106,17 @@ final class Tree {
         }
         try {
             // By the operand's exact bytes, whatever the locale makes of them.
-            PosixFiles.walk(bytes, walker);
+            PosixFiles.walk(bytes, change, walker);
         } catch (IOException | InvalidPathException e) {
             if (!walker.started) {
                 // The visitor's own status query tells why.
-                visitor.visit(walker, null, true);
+                visitor.visit(walker, null, true, null);
             }
         }
     }
 
     /** Hands each entry to the visitor under the path GNU's walk shows for it. */
-    private static final class Walker implements PosixWalker, Shown {
+    private static final class Walker implements PosixChangeWalker, Shown {
         private final String start;
         private final boolean postorder;
         private final Visitor visitor;
@@ -141,15 +147,26 @@ final class Tree {
                     return FileVisitResult.CONTINUE;
                 }
             }
-            visitor.visit(this, entry, entry.depth() == 0);
+            visitor.visit(this, entry, entry.depth() == 0, null);
             return FileVisitResult.CONTINUE;
         }
 
         @Override
         public FileVisitResult leave(PosixEntry directory) {
             if (postorder) {
-                visitor.visit(this, directory, directory.depth() == 0);
+                visitor.visit(this, directory, directory.depth() == 0, null);
             }
+            return FileVisitResult.CONTINUE;
+        }
+
+        @Override
+        public FileVisitResult changeFailed(PosixEntry entry, IOException failure) {
+            started = true;
+            if (entry.isDirectory()) {
+                // Entered still, when changed before its entries: its path is theirs.
+                remember(entry);
+            }
+            visitor.visit(this, entry, entry.depth() == 0, failure);
             return FileVisitResult.CONTINUE;
         }
 
@@ -166,10 +183,8 @@ final class Tree {
             } else {
                 reporter.fail(path, reason(failure));
             }
-            if (directory && postorder) {
-                // Its entries could not be reached, but the directory itself still is.
-                visitor.visit(this, entry, entry.depth() == 0);
-            }
+            // Its entries could not be reached; a directory changed after its entries is
+            // changed still, and told by leave or changeFailed.
             return FileVisitResult.CONTINUE;
         }
 
