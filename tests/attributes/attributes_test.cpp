@@ -9,18 +9,6 @@ using namespace orvane_test;
 
 namespace attributes_test {
 
-void expect_raised(const Kind &kind, std::string_view message, int errnum) {
-    auto e = take_exception();
-    ASSERT_TRUE(e) << "no exception; expected " << kind.java_class << " " << message;
-    EXPECT_EQ(e->class_name, kind.java_class);
-    EXPECT_EQ(e->message, composed(errnum, message, kind.default_text));
-}
-
-void expect_no_exception() {
-    auto e = take_exception();
-    EXPECT_FALSE(e) << e->class_name << ": " << e->message;
-}
-
 namespace {
 
 JNIEnv *E() { return env(); }

@@ -1,5 +1,5 @@
-// Shared pieces of the file attribute tests: the natives under test, the
-// exception kinds as Java sees them, and fixture helpers.
+// Shared pieces of the file attribute tests: the natives under test, their
+// own messages, and fixture helpers.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,35 +19,7 @@
 
 namespace attributes_test {
 
-// An exception kind as Java receives it.
-struct Kind {
-    const char *java_class;
-    const char *default_text;
-};
-
-inline constexpr Kind ACCESS_DENIED{
-    "com.tarn.io.file.exception.AccessDeniedException",
-    "The current user does not have sufficient authority to perform the requested operation."};
-inline constexpr Kind FILE_NOT_FOUND{
-    "com.tarn.io.file.exception.FileNotFoundException",
-    "The file referenced by this object does not appear to reside on disk."};
-inline constexpr Kind IO_ERROR{
-    "com.tarn.io.file.exception.OrvaneIOException",
-    "An unknown File IO error has occurred.  Please consult up the ERRNO value for your OS."};
-inline constexpr Kind INVALID_USER{"com.tarn.io.file.exception.InvalidUserException",
-                                   "A file was attempted to be assigned to an invalid user."};
-inline constexpr Kind INVALID_GROUP{"com.tarn.io.file.exception.InvalidGroupException",
-                                    "A file was attempted to be assigned to an invalid group."};
-
-// The natives' own texts.
-inline constexpr const char *NULL_PATH = "filename passed in was NULL.";
-inline constexpr const char *NOT_FOUND =
-    "File does not exist on system or the file name was too long.";
-inline constexpr const char *LINK_NOT_FOUND =
-    "Symlink does not exist on system or the symlink name was too long.";
-inline constexpr const char *QUERY_DENIED =
-    "Could not query file for information.  Permission denied.";
-inline constexpr const char *UNKNOWN_ERROR = "Unknown system error occured.";
+// The natives' own texts (the status query's are with the exception kinds).
 inline constexpr const char *CHOWN_DENIED =
     "Could not change ownership of file.  Permission denied.";
 inline constexpr const char *CREATE_DENIED = "Could not create the link.  Permission denied.";
@@ -61,11 +33,6 @@ inline constexpr const char *BAD_UID =
 inline constexpr const char *BAD_GID =
     "Problems retrieving GID information.  The string was an invalid GID, and it couldn't be "
     "mapped to a groupname, either.";
-
-// Takes the pending exception and checks its class and composed message.
-void expect_raised(const Kind &kind, std::string_view message, int errnum);
-// Fails when an exception is pending (and clears it).
-void expect_no_exception();
 
 // One native called with a path (its other arguments fixed), its result
 // folded into a long: the int, 1 for a non-null string, 0 for none.

@@ -1,6 +1,6 @@
 // Mode updates while the path is swapped between a regular file and a link to
 // a root file: the link's target never gets the new mode. ModeFallback runs
-// the same under without-fchmodat2, which makes the kernel's fchmodat2 answer
+// the same under without-syscalls fchmodat2, which makes the kernel's fchmodat2 answer
 // ENOSYS, so that the writes go through /proc/self/fd.
 #include <fcntl.h>
 #include <sys/mount.h>
@@ -111,7 +111,7 @@ class ModeFallback : public ::testing::Test {
 protected:
     void SetUp() override {
         if (std::getenv("ORVANE_FCHMODAT2_BLOCKED") == nullptr)
-            GTEST_SKIP() << "runs under without-fchmodat2";
+            GTEST_SKIP() << "runs under without-syscalls fchmodat2";
     }
 };
 

@@ -10,7 +10,7 @@
 #include "Orvane_log.h"
 #include "UnixOrvane_filesys.h"
 #include "com_tarn_io_file_UnixOrvane.h"
-#include "failing_jni.hpp"
+#include "jni_interposer.hpp"
 #include "filesys_test.hpp"
 #include "forced_failures.h"
 #include "orvane_test.hpp"
@@ -19,11 +19,11 @@
 namespace {
 
 using filesys_test::entries_of;
-using filesys_test::FailingJni;
-using filesys_test::JniCall;
 using filesys_test::MtabFixture;
 using filesys_test::strings_of;
 using orvane_test::env;
+using orvane_test::JniCall;
+using orvane_test::JniInterposer;
 using orvane_test::jstr;
 using orvane_test::take_exception;
 
@@ -35,8 +35,8 @@ constexpr const char *ARRAY_FAILED = "Failed to allocate memory for a resized mo
 constexpr const char *STRING_FAILED =
     "Failed to allocate memory for a new string for the mount list.";
 
-jobjectArray mounted() {
-    return Java_com_tarn_io_file_UnixOrvane_getMountedFileSystems(env(), nullptr);
+jobjectArray mounted(JNIEnv *through = env()) {
+    return Java_com_tarn_io_file_UnixOrvane_getMountedFileSystems(through, nullptr);
 }
 
 // Each entry costs a fresh array and then its string: allocation 2k - 1 is
@@ -94,21 +94,12 @@ TEST(MountListAllocation, NativeRaisesReleasesThePartialListAndReturnsNull) {
     MtabFixture fixture;
     FILESYS_REQUIRE_MTAB_FIXTURE(fixture);
     fixture.write(THREE_ENTRIES);
-    const std::string message = orvane_test::composed(
-        0,
-        "There was a problem with querying the OS for mount entries.  A list could not be "
-        "determined.  IO error.",
-        "An unknown File IO error has occurred.  Please consult up the ERRNO value for your OS.");
-
     // The first array, a later array, a string.
     for (long nth : {1L, 3L, 4L}) {
         SCOPED_TRACE("allocation " + std::to_string(nth) + " fails");
         forced_malloc_reset(nth);
         EXPECT_EQ(mounted(), nullptr);
-        const auto raised = take_exception();
-        ASSERT_TRUE(raised);
-        EXPECT_EQ(raised->class_name, "com.tarn.io.file.exception.OrvaneIOException");
-        EXPECT_EQ(raised->message, message);
+        orvane_test::expect_raised(orvane_test::IO_ERROR, orvane_test::MOUNT_LIST_FAILED, 0);
         EXPECT_EQ(forced_malloc_live(), 0);
     }
     forced_malloc_reset(0);
@@ -133,29 +124,27 @@ TEST(MountListJni, NullFromTheVirtualMachineEndsTheCallWithItsError) {
         {JniCall::NewString, 4, "the last entry's string"},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(filesys_test::name_of(c.call)) + " fails for " + c.what);
+        SCOPED_TRACE(std::string(orvane_test::name_of(c.call)) + " fails for " + c.what);
         forced_malloc_reset(0);
         jobjectArray result;
         int pending_calls;
         {
-            FailingJni jni(env(), c.call, c.nth);
-            result = mounted();
-            pending_calls = jni.calls_while_pending();
+            JniInterposer jni;
+            jni.fail(c.call, c.nth);
+            result = mounted(jni.get());
+            pending_calls = static_cast<int>(jni.calls_while_pending.size());
             EXPECT_EQ(jni.uses(), c.nth) << "no further call after the failure";
         }
         EXPECT_EQ(result, nullptr);
         EXPECT_EQ(pending_calls, 0);
-        const auto raised = take_exception();
-        ASSERT_TRUE(raised);
-        EXPECT_EQ(raised->class_name, "java.lang.OutOfMemoryError");
-        EXPECT_EQ(raised->message, filesys_test::FORCED_OOM_MESSAGE);
+        orvane_test::expect_raised("java.lang.OutOfMemoryError", orvane_test::FORCED_MESSAGE);
         EXPECT_EQ(forced_malloc_live(), 0) << "the mount list was not released";
     }
 
     // The layer itself changes nothing.
     {
-        FailingJni jni(env(), JniCall::FindClass, 0);
-        EXPECT_EQ(strings_of(mounted()), THREE_DIRS);
+        JniInterposer jni;
+        EXPECT_EQ(strings_of(mounted(jni.get())), THREE_DIRS);
     }
     EXPECT_FALSE(take_exception());
 }

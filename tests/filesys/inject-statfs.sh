@@ -7,13 +7,9 @@
 error=$1 when=$2
 shift 2
 
-if ! strace -qq -o /dev/null true 2>/dev/null; then
-    echo "SKIPPED: strace cannot trace processes here" >&2
-    exit 77
-fi
-# Stop only at the traced calls where the kernel can filter them.
-seccomp=--seccomp-bpf
-strace -f -qq $seccomp -o /dev/null -e trace=statfs true 2>/dev/null || seccomp=
+# shellcheck source=../support/check-lib.sh
+. "$(dirname "$0")/../support/check-lib.sh"
+strace_for statfs
 
 dir=$(mktemp -d /tmp/orvane-statfs-XXXXXX) || exit 1
 chmod 755 "$dir"

@@ -28,28 +28,17 @@ using filesys_test::expect_free_space_between;
 using filesys_test::statfs_of;
 using filesys_test::unit_of;
 using filesys_test::usable_blocks;
-using orvane_test::composed;
+using orvane_test::ACCESS_DENIED;
 using orvane_test::env;
+using orvane_test::expect_raised;
+using orvane_test::FILE_NOT_FOUND;
+using orvane_test::IO_ERROR;
 using orvane_test::jstr;
+using orvane_test::SPACE_DENIED;
+using orvane_test::SPACE_NOT_FOUND;
+using orvane_test::SPACE_UNEXPECTED;
 using orvane_test::take_exception;
 using orvane_test::TempDir;
-
-constexpr const char *NOT_FOUND_CLASS = "com.tarn.io.file.exception.FileNotFoundException";
-constexpr const char *DENIED_CLASS = "com.tarn.io.file.exception.AccessDeniedException";
-constexpr const char *IO_CLASS = "com.tarn.io.file.exception.OrvaneIOException";
-constexpr const char *NOT_FOUND_MESSAGE =
-    "The path does not exist on the system or the path was too long.";
-constexpr const char *DENIED_MESSAGE =
-    "Could not access denoted path for space determination.  Permission denied.";
-constexpr const char *UNEXPECTED_MESSAGE =
-    "An unexpected OS error occurred while performing the operation.  Please refer to the "
-    "system errno table for specifics.";
-constexpr const char *NOT_FOUND_DEFAULT =
-    "The file referenced by this object does not appear to reside on disk.";
-constexpr const char *DENIED_DEFAULT =
-    "The current user does not have sufficient authority to perform the requested operation.";
-constexpr const char *IO_DEFAULT =
-    "An unknown File IO error has occurred.  Please consult up the ERRNO value for your OS.";
 
 jlong java_free(const std::string &path) {
     return Java_com_tarn_io_file_UnixOrvane_getFreeSpace(env(), nullptr, jstr(path));
@@ -98,22 +87,19 @@ TEST(SpaceQuery, FailuresOfTheQueryRaiseByErrno) {
         std::string path;
         int errnum;
         int status;
-        const char *class_name;
+        orvane_test::Kind kind;
         const char *message;
-        const char *default_text;
     };
     std::vector<Case> cases = {
-        {dir / "missing", ENOENT, ORVANE_FILE_NOT_FOUND, NOT_FOUND_CLASS, NOT_FOUND_MESSAGE,
-         NOT_FOUND_DEFAULT},
-        {dir / "file/below", ENOTDIR, ORVANE_FILE_NOT_FOUND, NOT_FOUND_CLASS, NOT_FOUND_MESSAGE,
-         NOT_FOUND_DEFAULT},
+        {dir / "missing", ENOENT, ORVANE_FILE_NOT_FOUND, FILE_NOT_FOUND, SPACE_NOT_FOUND},
+        {dir / "file/below", ENOTDIR, ORVANE_FILE_NOT_FOUND, FILE_NOT_FOUND, SPACE_NOT_FOUND},
         // An errno that no rule names.
-        {dir / "loop", ELOOP, ORVANE_IO_ERROR, IO_CLASS, UNEXPECTED_MESSAGE, IO_DEFAULT},
+        {dir / "loop", ELOOP, ORVANE_IO_ERROR, IO_ERROR, SPACE_UNEXPECTED},
     };
     // The superuser may search any directory.
     if (::geteuid() != 0) {
-        cases.push_back({dir / "locked/inside", EACCES, ORVANE_ACCESS_DENIED, DENIED_CLASS,
-                         DENIED_MESSAGE, DENIED_DEFAULT});
+        cases.push_back(
+            {dir / "locked/inside", EACCES, ORVANE_ACCESS_DENIED, ACCESS_DENIED, SPACE_DENIED});
     }
     using Native = jlong (*)(JNIEnv *, jclass, jstring);
     using Layer = int64_t (*)(const char *, int *, int *) noexcept;
@@ -125,10 +111,7 @@ TEST(SpaceQuery, FailuresOfTheQueryRaiseByErrno) {
         for (const auto &[native, layer] : queries) {
             SCOPED_TRACE(c.path + ", errno " + std::to_string(c.errnum));
             EXPECT_EQ(native(env(), nullptr, jstr(c.path)), 0);
-            const auto raised = take_exception();
-            ASSERT_TRUE(raised);
-            EXPECT_EQ(raised->class_name, c.class_name);
-            EXPECT_EQ(raised->message, composed(c.errnum, c.message, c.default_text));
+            expect_raised(c.kind, c.message, c.errnum);
 
             int status = -1, errnum = -1;
             EXPECT_EQ(layer(c.path.c_str(), &status, &errnum), 0);
@@ -146,10 +129,7 @@ TEST(SpaceQuery, PathTooLong) {
     for (auto native : {Java_com_tarn_io_file_UnixOrvane_getFreeSpace,
                         Java_com_tarn_io_file_UnixOrvane_getFileSystemSize}) {
         EXPECT_EQ(native(env(), nullptr, jstr(path)), 0);
-        const auto raised = take_exception();
-        ASSERT_TRUE(raised);
-        EXPECT_EQ(raised->class_name, NOT_FOUND_CLASS);
-        EXPECT_EQ(raised->message, composed(ENAMETOOLONG, NOT_FOUND_MESSAGE, NOT_FOUND_DEFAULT));
+        expect_raised(FILE_NOT_FOUND, SPACE_NOT_FOUND, ENAMETOOLONG);
     }
     // Given whole to the Unix layer, the kernel refuses it.
     for (auto layer : {UnixOrvane_getFreeSpace, UnixOrvane_getFileSystemSize}) {
@@ -276,10 +256,7 @@ TEST_F(SpaceInjected, NotImplementedIsAnUnexpectedError) {
     for (auto native : {Java_com_tarn_io_file_UnixOrvane_getFreeSpace,
                         Java_com_tarn_io_file_UnixOrvane_getFileSystemSize}) {
         EXPECT_EQ(native(env(), nullptr, jstr(path_)), 0);
-        const auto raised = take_exception();
-        ASSERT_TRUE(raised);
-        EXPECT_EQ(raised->class_name, IO_CLASS);
-        EXPECT_EQ(raised->message, composed(ENOSYS, UNEXPECTED_MESSAGE, IO_DEFAULT));
+        expect_raised(IO_ERROR, SPACE_UNEXPECTED, ENOSYS);
     }
     for (auto layer : {UnixOrvane_getFreeSpace, UnixOrvane_getFileSystemSize}) {
         int status = -1, errnum = -1;

@@ -10,7 +10,7 @@
 #include "Orvane_helper.h"
 #include "foundation_support.hpp"
 #include "orvane_test.hpp"
-#include "recording_env.hpp"
+#include "jni_interposer.hpp"
 
 using namespace orvane_test;
 using namespace foundation_test;
@@ -19,30 +19,14 @@ namespace {
 
 struct KindCase {
     int kind;
-    const char *java_class;
-    const char *default_text;
+    Kind raised;
 };
 
 const KindCase KIND_CASES[] = {
-    {1, ACCESS_DENIED_CLASS, ACCESS_DENIED_TEXT},
-    {2, FILE_NOT_FOUND_CLASS, FILE_NOT_FOUND_TEXT},
-    {3, IO_ERROR_CLASS, IO_ERROR_TEXT},
-    {4, "com.tarn.io.file.exception.InvalidUserException",
-     "A file was attempted to be assigned to an invalid user."},
-    {5, "com.tarn.io.file.exception.InvalidGroupException",
-     "A file was attempted to be assigned to an invalid group."},
-    {6, "com.tarn.io.file.exception.NotSupportedException",
-     "The filesystem operation attempted is not supported by the underlying operating-system "
-     "file-system."},
-    {7, "java.lang.OutOfMemoryError",
-     "The operating system refused to allocate any more memory to the current process.  Please "
-     "free up or add memory to the system."},
+    {1, ACCESS_DENIED}, {2, FILE_NOT_FOUND}, {3, IO_ERROR},      {4, INVALID_USER},
+    {5, INVALID_GROUP}, {6, NOT_SUPPORTED},  {7, OUT_OF_MEMORY},
     // Every value outside 1 to 7 takes the general class with the generic text.
-    {0, IO_ERROR_CLASS, GENERIC_TEXT},
-    {8, IO_ERROR_CLASS, GENERIC_TEXT},
-    {-1, IO_ERROR_CLASS, GENERIC_TEXT},
-    {INT_MAX, IO_ERROR_CLASS, GENERIC_TEXT},
-    {INT_MIN, IO_ERROR_CLASS, GENERIC_TEXT},
+    {0, GENERIC}, {8, GENERIC}, {-1, GENERIC}, {INT_MAX, GENERIC}, {INT_MIN, GENERIC},
 };
 
 PendingException raise(int kind, const char *message, int errnum) {
@@ -67,8 +51,8 @@ std::string pattern(std::size_t n) {
 TEST(ThrowException, EachKindRaisesItsClassWithItsDefaultText) {
     for (const KindCase &c : KIND_CASES) {
         const PendingException e = raise(c.kind, "what failed", 2);
-        EXPECT_EQ(e.class_name, c.java_class) << "kind " << c.kind;
-        EXPECT_EQ(e.message, std::string("[ERRNO: 002] MSG: what failed : ") + c.default_text)
+        EXPECT_EQ(e.class_name, c.raised.java_class) << "kind " << c.kind;
+        EXPECT_EQ(e.message, std::string("[ERRNO: 002] MSG: what failed : ") + c.raised.default_text)
             << "kind " << c.kind;
     }
 }
@@ -86,20 +70,20 @@ TEST(ThrowException, ErrorNumberHasAtLeastThreeDigits) {
     };
     for (const auto &c : cases) {
         const PendingException e = raise(ORVANE_FILE_NOT_FOUND, "m", c.errnum);
-        EXPECT_EQ(e.message, std::string(c.prefix) + "m : " + FILE_NOT_FOUND_TEXT)
+        EXPECT_EQ(e.message, std::string(c.prefix) + "m : " + FILE_NOT_FOUND.default_text)
             << "errno " << c.errnum;
     }
 }
 
 TEST(ThrowException, NullMessageLeavesTwoSpacesBeforeTheSeparator) {
     const PendingException e = raise(ORVANE_IO_ERROR, nullptr, 0);
-    EXPECT_EQ(e.class_name, IO_ERROR_CLASS);
-    EXPECT_EQ(e.message, std::string("[ERRNO: 000] MSG:  : ") + IO_ERROR_TEXT);
+    EXPECT_EQ(e.class_name, IO_ERROR.java_class);
+    EXPECT_EQ(e.message, std::string("[ERRNO: 000] MSG:  : ") + IO_ERROR.default_text);
 }
 
 TEST(ThrowException, BudgetDropsPiecesFromTheEnd) {
     // "[ERRNO: 002] MSG: " is 18 characters; 1005 remain for the rest.
-    const std::string text = FILE_NOT_FOUND_TEXT;
+    const std::string text = FILE_NOT_FOUND.default_text;
     const struct {
         std::size_t message_length;
         int errnum;
@@ -127,20 +111,20 @@ TEST(ThrowException, BudgetDropsPiecesFromTheEnd) {
 }
 
 TEST(ThrowException, LooksUpTheClassAndThrowsNothingElse) {
-    RecordingEnv recording;
+    JniInterposer recording;
     Orvane_ThrowException(recording.get(), ORVANE_ACCESS_DENIED, "m", 13);
     EXPECT_EQ(recording.calls, (std::vector<std::string>{"FindClass", "ThrowNew"}));
     EXPECT_TRUE(recording.calls_while_pending.empty());
     auto e = take_exception();
     ASSERT_TRUE(e);
-    EXPECT_EQ(e->class_name, ACCESS_DENIED_CLASS);
+    EXPECT_EQ(e->class_name, ACCESS_DENIED.java_class);
 }
 
 TEST(ThrowException, MessageIsPassedWithoutConversion) {
     // The bytes reach ThrowNew as they are; the virtual machine reads them as
     // modified UTF-8.
     const PendingException e = raise(ORVANE_IO_ERROR, "Gr\xC3\xBC\xC3\x9F" "e", 5);
-    EXPECT_EQ(e.message, std::string("[ERRNO: 005] MSG: Gr\xC3\xBC\xC3\x9F" "e : ") + IO_ERROR_TEXT);
+    EXPECT_EQ(e.message, std::string("[ERRNO: 005] MSG: Gr\xC3\xBC\xC3\x9F" "e : ") + IO_ERROR.default_text);
 }
 
 // Runs in a process whose class path lacks the library's exception classes
@@ -159,12 +143,12 @@ TEST(MissingClass, RaisesJavaLangExceptionWithTheSameMessage) {
         const std::string expected_class =
             c.kind == 7 ? "java.lang.OutOfMemoryError" : "java.lang.Exception";
         EXPECT_EQ(p.class_name, expected_class) << "kind " << c.kind;
-        EXPECT_EQ(p.message, std::string("[ERRNO: 013] MSG: what failed : ") + c.default_text)
+        EXPECT_EQ(p.message, std::string("[ERRNO: 013] MSG: what failed : ") + c.raised.default_text)
             << "kind " << c.kind;
     }
 
     // The failed look-up's error is cleared before the second one.
-    RecordingEnv recording;
+    JniInterposer recording;
     Orvane_ThrowException(recording.get(), ORVANE_FILE_NOT_FOUND, "m", 2);
     EXPECT_EQ(recording.calls, (std::vector<std::string>{"FindClass", "ExceptionClear",
                                                          "FindClass", "ThrowNew"}));

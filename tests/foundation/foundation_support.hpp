@@ -1,5 +1,5 @@
-// Helpers of the foundation tests: locales switched for one test, readable
-// bytes, and the texts the library raises.
+// Helpers of the foundation tests: the permission reads, locales switched
+// for one test and readable bytes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 
 // The natives, called directly as the virtual machine would.
 #include "com_tarn_io_file_UnixOrvane.h"
+#include "guarded_buffer.hpp"
 
 namespace foundation_test {
 
@@ -27,28 +28,6 @@ inline const NamedRead PERMISSION_READS[] = {
     {"getGroupPermissions", Java_com_tarn_io_file_UnixOrvane_getGroupPermissions},
     {"getWorldPermissions", Java_com_tarn_io_file_UnixOrvane_getWorldPermissions},
 };
-
-// Class paths (dotted) and default texts of the exception kinds.
-inline constexpr const char *FILE_NOT_FOUND_CLASS = "com.tarn.io.file.exception.FileNotFoundException";
-inline constexpr const char *ACCESS_DENIED_CLASS = "com.tarn.io.file.exception.AccessDeniedException";
-inline constexpr const char *IO_ERROR_CLASS = "com.tarn.io.file.exception.OrvaneIOException";
-inline constexpr const char *FILE_NOT_FOUND_TEXT =
-    "The file referenced by this object does not appear to reside on disk.";
-inline constexpr const char *ACCESS_DENIED_TEXT =
-    "The current user does not have sufficient authority to perform the requested operation.";
-inline constexpr const char *IO_ERROR_TEXT =
-    "An unknown File IO error has occurred.  Please consult up the ERRNO value for your OS.";
-inline constexpr const char *GENERIC_TEXT =
-    "An unknown or unexpected file I/O error has occurred.  Please consult the ERRNO value for "
-    "your operating-system.";
-
-// Messages of the status query.
-inline constexpr const char *NOT_FOUND_MESSAGE =
-    "File does not exist on system or the file name was too long.";
-inline constexpr const char *DENIED_MESSAGE =
-    "Could not query file for information.  Permission denied.";
-inline constexpr const char *UNKNOWN_MESSAGE = "Unknown system error occured.";
-inline constexpr const char *NULL_PATH_MESSAGE = "filename passed in was NULL.";
 
 // Sets LC_CTYPE (what nl_langinfo(CODESET) reports) for one scope. The
 // locales built for the tests are found through LOCPATH.
@@ -74,44 +53,7 @@ private:
     ASSERT_TRUE(var.ok()) << "locale " << (name) << " is not available (LOCPATH=" \
                           << (std::getenv("LOCPATH") ? std::getenv("LOCPATH") : "") << ")"
 
-// A buffer of len bytes followed by guard bytes that no call may touch.
-class GuardedBuffer {
-public:
-    static constexpr unsigned char FILL = 0x5A;
-    static constexpr std::size_t GUARD = 16;
-    explicit GuardedBuffer(std::size_t len) : len_(len), bytes_(len + GUARD, FILL) {}
-    char *data() { return reinterpret_cast<char *>(bytes_.data()); }
-    std::size_t len() const { return len_; }
-    // The zero-terminated string at the start.
-    std::string str() const {
-        std::size_t n = 0;
-        while (n < bytes_.size() && bytes_[n] != 0) ++n;
-        return std::string(bytes_.begin(), bytes_.begin() + n);
-    }
-    // Every one of the len bytes, the text and what lies behind it.
-    std::string all() const { return std::string(bytes_.begin(), bytes_.begin() + len_); }
-    bool guard_intact() const {
-        for (std::size_t i = len_; i < bytes_.size(); ++i)
-            if (bytes_[i] != FILL) return false;
-        return true;
-    }
-    bool last_byte_zero() const { return bytes_[len_ - 1] == 0; }
-    // True when every byte from the string's end up to len - 1 is zero.
-    bool zero_filled() const {
-        for (std::size_t i = str().size(); i < len_; ++i)
-            if (bytes_[i] != 0) return false;
-        return true;
-    }
-    bool untouched() const {
-        for (unsigned char b : bytes_)
-            if (b != FILL) return false;
-        return true;
-    }
-
-private:
-    std::size_t len_;
-    std::vector<unsigned char> bytes_;
-};
+using orvane_test::GuardedBuffer;
 
 // Bytes as text for failure messages: printable ASCII as it is, the rest \xNN.
 inline std::string shown(std::string_view bytes) {

@@ -9,7 +9,7 @@
 #include "Orvane_helper.h"
 #include "foundation_support.hpp"
 #include "orvane_test.hpp"
-#include "recording_env.hpp"
+#include "jni_interposer.hpp"
 
 using namespace orvane_test;
 using namespace foundation_test;
@@ -17,10 +17,8 @@ using namespace foundation_test;
 namespace {
 
 void expect_forced_out_of_memory(const std::string &where) {
-    auto e = take_exception();
-    ASSERT_TRUE(e) << where << ": the virtual machine's error is gone";
-    EXPECT_EQ(e->class_name, "java.lang.OutOfMemoryError") << where;
-    EXPECT_EQ(e->message, FORCED_MESSAGE) << where << ": not the virtual machine's own error";
+    // The virtual machine's own error, not one of the library's.
+    expect_raised("java.lang.OutOfMemoryError", FORCED_MESSAGE, where);
 }
 
 }  // namespace
@@ -29,8 +27,8 @@ TEST(JniFailure, PermissionReadsEndAtOnceWhenStringBytesAreRefused) {
     // Only a path longer than the natives copy onto their stack is borrowed.
     jstring path = jstr(std::string(5000, 'x'));
     for (const NamedRead &r : PERMISSION_READS) {
-        RecordingEnv recording;
-        recording.fail_utf_chars = true;
+        JniInterposer recording;
+        recording.fail(JniCall::GetStringUTFChars);
         EXPECT_EQ(r.read(recording.get(), nullptr, path), 0) << r.name;
         EXPECT_EQ(recording.calls,
                   (std::vector<std::string>{"GetStringLength", "GetStringUTFChars"}))
@@ -45,8 +43,8 @@ TEST(JniFailure, IntakesGiveNothingBackWhenBytesAreRefused) {
     jbyteArray array = env()->NewByteArray(4);
     env()->SetByteArrayRegion(array, 0, 4, reinterpret_cast<const jbyte *>("abc"));
     {
-        RecordingEnv recording;
-        recording.fail_utf_chars = true;
+        JniInterposer recording;
+        recording.fail(JniCall::GetStringUTFChars);
         GuardedBuffer buffer(16);
         EXPECT_EQ(Orvane_GetNativeStringFromJString(recording.get(), buffer.data(), text, 16),
                   buffer.data());
@@ -55,8 +53,8 @@ TEST(JniFailure, IntakesGiveNothingBackWhenBytesAreRefused) {
         expect_forced_out_of_memory("string intake");
     }
     {
-        RecordingEnv recording;
-        recording.fail_array_elements = true;
+        JniInterposer recording;
+        recording.fail(JniCall::GetByteArrayElements);
         GuardedBuffer buffer(16);
         EXPECT_EQ(Orvane_GetNativeStringFromArray(recording.get(), buffer.data(), array, 16),
                   buffer.data());
@@ -78,7 +76,7 @@ TEST(JniFailure, BorrowedBytesAreGivenBackOnEveryOtherPath) {
                                  std::string(5000, 'x')};
     for (const std::string &p : paths) {
         jstring path = jstr(p);
-        RecordingEnv recording;
+        JniInterposer recording;
         Java_com_tarn_io_file_UnixOrvane_getUserPermissions(recording.get(), nullptr, path);
         int borrowed = 0, released = 0, copied = 0;
         for (const std::string &call : recording.calls) {
@@ -114,7 +112,7 @@ TEST(JniFailure, ArrayIntakeReadsNoBytePastTheArray) {
         jbyteArray array = env()->NewByteArray(static_cast<jsize>(c.bytes.size()));
         env()->SetByteArrayRegion(array, 0, static_cast<jsize>(c.bytes.size()),
                                   reinterpret_cast<const jbyte *>(c.bytes.data()));
-        RecordingEnv recording;
+        JniInterposer recording;
         recording.array_with_tail = true;
         GuardedBuffer buffer(c.len);
         Orvane_GetNativeStringFromArray(recording.get(), buffer.data(), array, c.len);

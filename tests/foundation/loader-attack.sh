@@ -16,21 +16,8 @@ tries=10
 probe=com.tarn.io.file.foundationtest.LoadProbe
 as_attacker=(setpriv --reuid=65534 --regid=65534 --clear-groups)
 
-skip() {
-    echo "skipped: $1"
-    exit 77
-}
-fail() {
-    echo "FAILED: $1"
-    [ -n "${out:-}" ] && printf '  output:\n%s\n' "$out" | sed 's/^/    /'
-    exit 1
-}
-expect_in() {
-    case $out in
-        *"$1"*) ;;
-        *) fail "no '$1' in the output" ;;
-    esac
-}
+# shellcheck source=../support/check-lib.sh
+. "$(dirname "$0")/../support/check-lib.sh"
 [ "$(id -u)" = 0 ] || skip "the attacker runs as uid 65534, which needs root"
 
 # The helpers, world-readable, in a directory of root's under /tmp; every other directory of

@@ -7,28 +7,15 @@
 #   arm64   an arm64 JVM (under qemu) with only the jar on the class path
 # Environment: JAVA (the build's java), ORVANE_JAR, ORVANE_TEST_CLASSES (the JUnit tests' jar,
 # which holds LoadProbe), ORVANE_JDK25_JAVA, ORVANE_ARM64_JAVA, RUN_JAVA (run-java.sh, through
-# which every JVM starts under the JNI checker, any "WARNING" line failing the run).
+# which every JVM starts, any "WARNING" line failing the run; the JNI checker is on for every
+# JVM of a test, through jni-checked.sh).
 set -u
 case_=$1
 probe=com.tarn.io.file.foundationtest.LoadProbe
 aarch64_resource=com/tarn/io/file/native/linux-aarch64/libOrvane.so
 
-skip() {
-    echo "skipped: $1"
-    exit 77
-}
-fail() {
-    echo "FAILED: $1"
-    [ -n "${out:-}" ] && printf '  output:\n%s\n' "$out" | sed 's/^/    /'
-    exit 1
-}
-# expect_in TEXT: the last output holds TEXT.
-expect_in() {
-    case $out in
-        *"$1"*) ;;
-        *) fail "no '$1' in the output" ;;
-    esac
-}
+# shellcheck source=../support/check-lib.sh
+. "$(dirname "$0")/../support/check-lib.sh"
 no_warning() {
     if printf '%s\n' "$out" | grep -q '^WARNING'; then
         fail "a WARNING line: $1"

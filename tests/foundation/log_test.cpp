@@ -172,16 +172,16 @@ TEST(Log, PermissionReadLogsEachStepInOrder) {
         exiting("Orvane_stringConverterFromUTF8"),
         exiting("Orvane_GetNativeStringFromJString"),
     };
-    const std::string message = NOT_FOUND_MESSAGE;
+    const std::string message = NOT_FOUND;
     const std::string composed_message =
-        "[ERRNO: 002] MSG: " + message + " : " + FILE_NOT_FOUND_TEXT;
+        "[ERRNO: 002] MSG: " + message + " : " + FILE_NOT_FOUND.default_text;
     std::size_t remaining = 1023 - 18;
     const std::string after_errno = budget_line("Appended errno value", remaining);
     const std::string after_message =
         budget_line("Appended Orvane message", remaining -= message.size());
     const std::string after_separator = budget_line("Appended ':'", remaining -= 3);
     const std::string after_text = budget_line("Appended standard exception type message",
-                                               remaining -= std::strlen(FILE_NOT_FOUND_TEXT));
+                                               remaining -= std::strlen(FILE_NOT_FOUND.default_text));
     struct Case {
         std::string path;
         std::vector<Expected> rest;

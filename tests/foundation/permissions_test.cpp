@@ -39,20 +39,14 @@ Triplets read_all(const std::string &path) {
 }
 
 // Each read of path (null when path is null) returns 0 and raises exactly this.
-void expect_each_read_raises(const std::string *path, const char *java_class, int errnum,
-                             const char *message, const char *default_text) {
-    char prefix[32];
-    std::snprintf(prefix, sizeof prefix, "[ERRNO: %03d] MSG: ", errnum);
-    const std::string expected = std::string(prefix) + message + " : " + default_text;
+void expect_each_read_raises(const std::string *path, const Kind &kind, int errnum,
+                             const char *message) {
     for (const NamedRead &r : PERMISSION_READS) {
         jstring s = path != nullptr ? jstr(*path) : nullptr;
         const std::string where =
             std::string(r.name) + "(" + (path ? shown(path->substr(0, 80)) : "null") + ")";
         EXPECT_EQ(r.read(env(), nullptr, s), 0) << where;
-        auto e = take_exception();
-        ASSERT_TRUE(e) << where << " raised nothing";
-        EXPECT_EQ(e->class_name, java_class) << where;
-        EXPECT_EQ(e->message, expected) << where;
+        expect_raised(kind, message, errnum, where);
         if (s != nullptr) env()->DeleteLocalRef(s);
     }
 }
@@ -125,28 +119,24 @@ TEST(PermissionRead, EachStatusQueryFailure) {
     symlink_or_fail(dir / "loop1", dir / "loop2");
     const struct {
         std::string path;
-        const char *java_class;
+        Kind kind;
         int errnum;
         const char *message;
-        const char *default_text;
     } cases[] = {
-        {dir / "missing", FILE_NOT_FOUND_CLASS, ENOENT, NOT_FOUND_MESSAGE, FILE_NOT_FOUND_TEXT},
-        {dir / "missing/below", FILE_NOT_FOUND_CLASS, ENOENT, NOT_FOUND_MESSAGE,
-         FILE_NOT_FOUND_TEXT},
-        {"", FILE_NOT_FOUND_CLASS, ENOENT, NOT_FOUND_MESSAGE, FILE_NOT_FOUND_TEXT},
-        {dir / "file/below", FILE_NOT_FOUND_CLASS, ENOTDIR, NOT_FOUND_MESSAGE,
-         FILE_NOT_FOUND_TEXT},
-        {dir / "loop1/x", IO_ERROR_CLASS, ELOOP, UNKNOWN_MESSAGE, IO_ERROR_TEXT},
+        {dir / "missing", FILE_NOT_FOUND, ENOENT, NOT_FOUND},
+        {dir / "missing/below", FILE_NOT_FOUND, ENOENT, NOT_FOUND},
+        {"", FILE_NOT_FOUND, ENOENT, NOT_FOUND},
+        {dir / "file/below", FILE_NOT_FOUND, ENOTDIR, NOT_FOUND},
+        {dir / "loop1/x", IO_ERROR, ELOOP, UNKNOWN_ERROR},
         // A name component longer than 255 bytes: the kernel's own ENAMETOOLONG.
-        {dir / std::string(300, 'n'), FILE_NOT_FOUND_CLASS, ENAMETOOLONG, NOT_FOUND_MESSAGE,
-         FILE_NOT_FOUND_TEXT},
+        {dir / std::string(300, 'n'), FILE_NOT_FOUND, ENAMETOOLONG, NOT_FOUND},
     };
     for (const auto &c : cases)
-        expect_each_read_raises(&c.path, c.java_class, c.errnum, c.message, c.default_text);
+        expect_each_read_raises(&c.path, c.kind, c.errnum, c.message);
 }
 
 TEST(PermissionRead, NullPathRaisesInEachRead) {
-    expect_each_read_raises(nullptr, IO_ERROR_CLASS, 0, NULL_PATH_MESSAGE, IO_ERROR_TEXT);
+    expect_each_read_raises(nullptr, IO_ERROR, 0, NULL_PATH);
 }
 
 TEST(PermissionRead, PathOf4095BytesReachesTheSystemWhole) {
@@ -161,17 +151,14 @@ TEST(PermissionRead, PathOf4095BytesReachesTheSystemWhole) {
 
     // Not there: the kernel's answer for the whole path.
     const std::string missing = folder + "/" + std::string(name_length, 'g');
-    expect_each_read_raises(&missing, FILE_NOT_FOUND_CLASS, ENOENT, NOT_FOUND_MESSAGE,
-                            FILE_NOT_FOUND_TEXT);
+    expect_each_read_raises(&missing, FILE_NOT_FOUND, ENOENT, NOT_FOUND);
 
     // One byte more is refused before any system call, although its first
     // 4095 bytes name the file above.
     const std::string longer = path + "x";
-    expect_each_read_raises(&longer, FILE_NOT_FOUND_CLASS, ENAMETOOLONG, NOT_FOUND_MESSAGE,
-                            FILE_NOT_FOUND_TEXT);
+    expect_each_read_raises(&longer, FILE_NOT_FOUND, ENAMETOOLONG, NOT_FOUND);
     const std::string much_longer = path + "/" + std::string(5000, 'y');
-    expect_each_read_raises(&much_longer, FILE_NOT_FOUND_CLASS, ENAMETOOLONG, NOT_FOUND_MESSAGE,
-                            FILE_NOT_FOUND_TEXT);
+    expect_each_read_raises(&much_longer, FILE_NOT_FOUND, ENAMETOOLONG, NOT_FOUND);
 }
 
 TEST(PermissionRead, PathLengthCountsInTheLocaleCodeSet) {
@@ -189,8 +176,7 @@ TEST(PermissionRead, PathLengthCountsInTheLocaleCodeSet) {
     EXPECT_EQ(read_all(java_path), (Triplets{6, 0, 4}));
 
     const std::string longer = java_path + "\xC3\xBC";
-    expect_each_read_raises(&longer, FILE_NOT_FOUND_CLASS, ENAMETOOLONG, NOT_FOUND_MESSAGE,
-                            FILE_NOT_FOUND_TEXT);
+    expect_each_read_raises(&longer, FILE_NOT_FOUND, ENAMETOOLONG, NOT_FOUND);
 }
 
 // Run as the unprivileged user (AS_NOBODY): root is never refused a search.
@@ -201,8 +187,7 @@ TEST(Unprivileged, FolderWithoutSearchPermissionIsAccessDenied) {
     write_file(dir / "locked/file", "", 0640);
     ASSERT_EQ(::chmod((dir / "locked").c_str(), 0600), 0);
     const std::string inside = dir / "locked/file";
-    expect_each_read_raises(&inside, ACCESS_DENIED_CLASS, EACCES, DENIED_MESSAGE,
-                            ACCESS_DENIED_TEXT);
+    expect_each_read_raises(&inside, ACCESS_DENIED, EACCES, QUERY_DENIED);
     // The folder itself is still read: lstat needs no right to the file.
     EXPECT_EQ(read_all(dir / "locked"), (Triplets{6, 0, 0}));
     ::chmod((dir / "locked").c_str(), 0755);

@@ -9,18 +9,11 @@
 # under the prefix, as configured), DEBIAN_MAVEN_REPO.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-# (command -v names a file it found even when that file cannot be run.)
-if ! mvn_path=$(command -v "$MVN") || [ ! -x "$mvn_path" ]; then
-    echo "skipped: no Maven ($MVN; Debian: maven)"
-    exit 77
-fi
+# shellcheck source=../support/check-lib.sh
+. "$(dirname "$0")/../support/check-lib.sh"
+require_mvn
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-
-fail() {
-    echo "FAILED: $*" >&2
-    exit 1
-}
 
 "$CMAKE" --install "$ORVANE_BUILD" --prefix "$tmp/prefix" >"$tmp/install.log" 2>&1 ||
     { cat "$tmp/install.log" >&2; fail "cmake --install"; }

@@ -6,21 +6,15 @@
 # be the "text" block that follows. Three things differ from a reader's machine, each in the
 # test's temporary folder: /opt/orvane is a fresh prefix, ~ a fresh home (Maven's user.home,
 # so also its local repository), and the source tree's "build" the build tree; "java" runs
-# under the JNI checker (run-java.sh), whose warnings fail the test.
+# through run-java.sh, so that a WARNING line (the JNI checker's included) fails the test.
 #
 # Environment: DOC (docs/maven.md), ORVANE_BUILD, MVN, JAVA, RUN_JAVA.
 set -euo pipefail
-if ! mvn_path=$(command -v "$MVN") || [ ! -x "$mvn_path" ]; then
-    echo "skipped: no Maven ($MVN; Debian: maven)"
-    exit 77
-fi
+# shellcheck source=../support/check-lib.sh
+. "$(dirname "$0")/../support/check-lib.sh"
+require_mvn
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-fail() {
-    echo "FAILED: $*" >&2
-    exit 1
-}
-
 prefix=$tmp/opt/orvane
 home=$tmp/home
 source_tree=$tmp/source

@@ -40,7 +40,8 @@ run() {
     "$jdk/bin/java" -Xcheck:jni --module-path "$jar:$tmp/classes" "$@" \
         -m orvane.check/check.ModularCheck "$tmp/file" >"$tmp/out" 2>"$tmp/err" || status=$?
     out=$(cat "$tmp/out")
-    err=$(cat "$tmp/err")
+    # Without the line in which the VM says that it picked up jni-checked.sh's options.
+    err=$(grep -avxF -e "${ORVANE_PICKED_UP:-}" "$tmp/err" || true)
     [ "$status" = 0 ] || fail "exit status $status with $*: $err"
 }
 

@@ -4,8 +4,8 @@
 # the host's JVM and under JAVA, another machine's JVM (its words: qemu, its
 # options, the java launcher), each on a fresh copy of the same files, and fails
 # unless both print the same lines and JAVA loaded the jar's copy for
-# linux-FOLDER. Both run through RUN_JAVA (run-java.sh: -Xcheck:jni, and any
-# warning of the checker fails). HOST_ERRNOS and ERRNOS: the error names of
+# linux-FOLDER. Both run through RUN_JAVA (run-java.sh: any WARNING
+# line, the JNI checker's included, fails). HOST_ERRNOS and ERRNOS: the error names of
 # each machine's C library. Environment: HOST_JAVA, ORVANE_JAR, CHECK_JAR.
 set -u
 run_java=$1 folder=$2 host_errnos=$3 errnos=$4

@@ -187,9 +187,7 @@ TEST(ThreadIdText, NativeWorksWithNoHeapForItsLog) {
 // its I/O error, and every block that the call took is given back.
 TEST(MountList, EveryFailedAllocationIsReleased) {
     REQUIRE_NATIVE(getMountedFileSystems);
-    const std::string raised = composed(
-        0, "There was a problem with querying the OS for mount entries.  A list could not be determined.  IO error.",
-        "An unknown File IO error has occurred.  Please consult up the ERRNO value for your OS.");
+    const std::string raised = composed(0, MOUNT_LIST_FAILED, IO_ERROR.default_text);
     StdoutCapture quiet;  // whatever the log writes meanwhile
     for (const int count : {1, INT_MAX}) {
         int failures = 0, k = 0;
@@ -207,7 +205,7 @@ TEST(MountList, EveryFailedAllocationIsReleased) {
             EXPECT_EQ(t_live, 0) << "blocks left after allocation " << k + 1 << " failed";
             if (e) {
                 EXPECT_EQ(list, nullptr);
-                EXPECT_EQ(e->class_name, "com.tarn.io.file.exception.OrvaneIOException");
+                EXPECT_EQ(e->class_name, IO_ERROR.java_class);
                 EXPECT_EQ(e->message, raised);
                 ++failures;
             } else {

@@ -11,13 +11,9 @@
 # completes.
 program=$1 test=$2 syscalls=$3 when=$4 injected=$5 completed=$6
 
-if ! strace -qq -o /dev/null true 2>/dev/null; then
-    echo "SKIPPED: strace cannot trace processes here" >&2
-    exit 77
-fi
-# Stop only at the traced calls where the kernel can filter them.
-seccomp=--seccomp-bpf
-strace -f -qq $seccomp -o /dev/null -e trace=getpid true 2>/dev/null || seccomp=
+# shellcheck source=../support/check-lib.sh
+. "$(dirname "$0")/../support/check-lib.sh"
+strace_for getpid
 
 dir=$(mktemp -d /tmp/orvane-eintr-XXXXXX) || exit 1
 trace=$dir.trace

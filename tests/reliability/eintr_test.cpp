@@ -19,13 +19,6 @@ using namespace orvane_test;
 
 namespace {
 
-constexpr const char *IO_ERROR = "com.tarn.io.file.exception.OrvaneIOException";
-constexpr const char *NOT_FOUND = "com.tarn.io.file.exception.FileNotFoundException";
-constexpr const char *IO_DEFAULT =
-    "An unknown File IO error has occurred.  Please consult up the ERRNO value for your OS.";
-constexpr const char *NOT_FOUND_DEFAULT =
-    "The file referenced by this object does not appear to reside on disk.";
-
 class Eintr : public testing::Test {
 protected:
     void SetUp() override {
@@ -48,18 +41,6 @@ protected:
         return st;
     }
 
-    void expect_no_exception() {
-        const auto e = take_exception();
-        EXPECT_FALSE(e.has_value()) << e->class_name << ": " << e->message;
-    }
-
-    void expect_exception(const char *class_name, const std::string &message) {
-        const auto e = take_exception();
-        ASSERT_TRUE(e.has_value()) << "nothing raised";
-        EXPECT_EQ(e->class_name, class_name);
-        EXPECT_EQ(e->message, message);
-    }
-
     std::string target_;
 };
 
@@ -74,8 +55,7 @@ TEST_F(Eintr, LstatIsRepeated) {
 TEST_F(Eintr, LstatRepeatedUntilItFails) {
     REQUIRE_NATIVE(getUserPermissions);
     EXPECT_EQ(Java_com_tarn_io_file_UnixOrvane_getUserPermissions(env(), nullptr, jstr(target_)), 0);
-    expect_exception(NOT_FOUND, composed(2, "File does not exist on system or the file name was too long.",
-                                         NOT_FOUND_DEFAULT));
+    expect_raised(FILE_NOT_FOUND, NOT_FOUND, 2);
 }
 
 // The mode writes hold the file with open(O_PATH) and write through the
@@ -134,9 +114,7 @@ TEST_F(Eintr, UnlinkIsRepeated) {
 TEST_F(Eintr, UnlinkRepeatedUntilItFails) {
     REQUIRE_NATIVE(symlinkDelete);
     Java_com_tarn_io_file_UnixOrvane_symlinkDelete(env(), nullptr, jstr(target_));
-    expect_exception(NOT_FOUND,
-                     composed(2, "Symlink does not exist on system or the symlink name was too long.",
-                              NOT_FOUND_DEFAULT));
+    expect_raised(FILE_NOT_FOUND, LINK_NOT_FOUND, 2);
 }
 
 TEST_F(Eintr, StatfsOfFreeSpaceIsRepeated) {
@@ -161,9 +139,7 @@ TEST_F(Eintr, StatfsOfSizeIsRepeated) {
 TEST_F(Eintr, StatfsRepeatedUntilItFails) {
     REQUIRE_NATIVE(getFreeSpace);
     EXPECT_EQ(Java_com_tarn_io_file_UnixOrvane_getFreeSpace(env(), nullptr, jstr(target_)), 0);
-    expect_exception(NOT_FOUND,
-                     composed(2, "The path does not exist on the system or the path was too long.",
-                              NOT_FOUND_DEFAULT));
+    expect_raised(FILE_NOT_FOUND, SPACE_NOT_FOUND, 2);
 }
 
 // readlink is made once: its EINTR is the caller's error.
@@ -171,7 +147,7 @@ TEST_F(Eintr, ReadlinkIsNotRepeated) {
     REQUIRE_NATIVE(getSymLinkValue);
     ASSERT_EQ(::symlink("x", target_.c_str()), 0);
     EXPECT_EQ(Java_com_tarn_io_file_UnixOrvane_getSymLinkValue(env(), nullptr, jstr(target_)), nullptr);
-    expect_exception(IO_ERROR, composed(4, "System error occured.", IO_DEFAULT));
+    expect_raised(IO_ERROR, "System error occured.", 4);
 }
 
 }  // namespace

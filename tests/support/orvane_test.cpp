@@ -44,6 +44,10 @@ std::string call_string_method(jobject object, const char *klass, const char *me
     jclass c = e->FindClass(klass);
     jmethodID m = e->GetMethodID(c, method, "()Ljava/lang/String;");
     auto s = static_cast<jstring>(e->CallObjectMethod(object, m));
+    if (e->ExceptionCheck()) {
+        e->ExceptionClear();
+        s = nullptr;
+    }
     std::string out = utf8_of(s).value_or("<null>");
     e->DeleteLocalRef(s);
     e->DeleteLocalRef(c);
@@ -125,6 +129,26 @@ std::string composed(int errnum, std::string_view message, std::string_view defa
     out += " : ";
     out += default_text;
     return out.substr(0, 1023);
+}
+
+void expect_raised(const Kind &kind, std::string_view message, int errnum,
+                   std::string_view where) {
+    expect_raised(kind.java_class, composed(errnum, message, kind.default_text), where);
+}
+
+void expect_raised(std::string_view java_class, std::string_view message,
+                   std::string_view where) {
+    const auto e = take_exception();
+    ASSERT_TRUE(e) << where << (where.empty() ? "" : ": ") << "no exception; expected "
+                   << java_class << " " << message;
+    EXPECT_EQ(e->class_name, java_class) << where;
+    EXPECT_EQ(e->message, message) << where;
+}
+
+void expect_no_exception(std::string_view where) {
+    const auto e = take_exception();
+    EXPECT_FALSE(e) << where << (where.empty() ? "" : ": ") << e->class_name << ": "
+                    << e->message;
 }
 
 StdoutCapture::StdoutCapture() {

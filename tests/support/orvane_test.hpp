@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "exception_kinds.hpp"
+
 namespace orvane_test {
 
 // The process's JVM (created by the test main with orvane.jar on its class
@@ -33,6 +35,17 @@ struct PendingException {
 std::optional<PendingException> take_exception();
 // The composed message the library builds for a kind's default text.
 std::string composed(int errnum, std::string_view message, std::string_view default_text);
+
+// Takes the pending exception and checks its class and message: the message
+// the library composes for the kind, or (the second form) exactly the given
+// one, as for the virtual machine's own errors. where, if given, names the
+// call in a failure.
+void expect_raised(const Kind &kind, std::string_view message, int errnum,
+                   std::string_view where = {});
+void expect_raised(std::string_view java_class, std::string_view message,
+                   std::string_view where = {});
+// Fails when an exception is pending (and clears it).
+void expect_no_exception(std::string_view where = {});
 
 // Captures what is written to file descriptor 1 between construction and
 // text(): the log's lines.

@@ -1,5 +1,7 @@
 // Test main: sets the locale from the environment, creates the JVM with the
 // jar on its class path, runs the load hook as the JVM would, then the tests.
+// Under ctest the JVM runs under the JNI checker, as every test's does
+// (jni-checked.sh: JAVA_TOOL_OPTIONS, read by JNI_CreateJavaVM too).
 #include <gtest/gtest.h>
 #include <jni.h>
 
@@ -42,5 +44,14 @@ int main(int argc, char **argv) {
     // The JVM sets the locale again from the environment; keep the process's.
     std::setlocale(LC_ALL, "");
     JNI_OnLoad(vm, nullptr);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // A run whose filter matches no case proves nothing: its cases were renamed
+    // or moved.
+    if (result == 0 && !GTEST_FLAG_GET(list_tests) &&
+        testing::UnitTest::GetInstance()->test_to_run_count() == 0) {
+        std::fprintf(stderr, "FAILED: the filter %s selects no test\n",
+                     GTEST_FLAG_GET(filter).c_str());
+        return 1;
+    }
+    return result;
 }

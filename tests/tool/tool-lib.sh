@@ -2,8 +2,8 @@
 # VMs on real files in a temporary directory.
 #
 # Environment: ORVANE_JAVA_HOME (the JDK), ORVANE_JAR (orvane.jar), ORVANE_TEST_SUPPORT
-# (tests/support). Every VM starts through run-java.sh, under -Xcheck:jni with any "WARNING"
-# line of the checker failing the run.
+# (tests/support). Every VM runs under -Xcheck:jni (jni-checked.sh), and any "WARNING" line
+# fails the run.
 
 set -u
 
@@ -12,27 +12,19 @@ tmp=$(mktemp -d)
 trap 'chmod -R u+rwx "$tmp" 2>/dev/null; rm -rf "$tmp"' EXIT
 failures=0
 
-# A JDK for the tool and its launchers whose java is run-java.sh; every other part of it links
-# to the real one. run-java.sh merges the VM's standard streams, but the tool's error lines
-# must be told apart from its results: the VM's standard error goes to descriptor 3 instead,
-# which checked() opens on the same file as the command's own standard error.
-jdk=$tmp/jdk
-mkdir -p "$jdk/bin"
-for f in "$ORVANE_JAVA_HOME"/* "$ORVANE_JAVA_HOME"/bin/*; do
-    case ${f#"$ORVANE_JAVA_HOME"/} in
-        bin | bin/java) ;;
-        bin/*) ln -s "$f" "$jdk/bin/" ;;
-        *) ln -s "$f" "$jdk/" ;;
-    esac
-done
-# (Without descriptor 3, as when CMake asks this java for its version, nothing is redirected.)
-printf '#!/bin/sh\nif true 2>/dev/null >&3; then exec "%s" "$@" 2>&3; fi\nexec "%s" "$@"\n' \
-    "$ORVANE_JAVA_HOME/bin/java" "$ORVANE_JAVA_HOME/bin/java" >"$jdk/bin/java-stderr-apart"
-# run-java.sh is named through the environment when the wrapper runs: as-nobody.sh points
-# ORVANE_TEST_SUPPORT at its copy of the scripts.
-printf '#!/bin/sh\nexec "$ORVANE_TEST_SUPPORT/run-java.sh" "%s" "$@"\n' \
-    "$jdk/bin/java-stderr-apart" >"$jdk/bin/java"
-chmod 0755 "$jdk/bin/java" "$jdk/bin/java-stderr-apart"
+# The JDK of the tool and its launchers (jni-checked.sh puts its VMs under the JNI checker).
+jdk=$ORVANE_JAVA_HOME
+
+# without_picked_up FILE: the file without the line in which a VM says that it picked up
+# jni-checked.sh's JAVA_TOOL_OPTIONS.
+without_picked_up() {
+    if [ -n "${ORVANE_PICKED_UP:-}" ]; then
+        grep -avxF -e "$ORVANE_PICKED_UP" "$1"
+    else
+        cat "$1"
+    fi
+    return 0
+}
 
 # fail MESSAGE: records a failed check, with the last run's command and results.
 fail() {
@@ -46,21 +38,16 @@ fail() {
     } >&2
 }
 
-# checked COMMAND...: runs a command; sets status, out and err. With java_stderr_merged set,
-# descriptor 3 is closed and the VM's standard error joins its standard output.
+# checked COMMAND...: runs a command; sets status, out and err. A WARNING line (the JNI
+# checker's or the JDK's) fails the test.
 checked() {
     last_command="$*"
-    : >"$tmp/.err"
-    if [ -n "${java_stderr_merged:-}" ]; then
-        "$@" >"$tmp/.out" 2>>"$tmp/.err" 3>&-
-    else
-        "$@" >"$tmp/.out" 2>>"$tmp/.err" 3>>"$tmp/.err"
-    fi
+    "$@" >"$tmp/.out" 2>"$tmp/.err"
     status=$?
-    out=$(cat "$tmp/.out")
-    err=$(cat "$tmp/.err")
+    out=$(without_picked_up "$tmp/.out")
+    err=$(without_picked_up "$tmp/.err")
     if grep -q '^WARNING' "$tmp/.out" "$tmp/.err"; then
-        fail "the JNI checker warned"
+        fail "a VM warned"
     fi
 }
 

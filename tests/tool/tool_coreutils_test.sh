@@ -4,8 +4,7 @@
 # installed coreutils (coreutils/fetch-source.sh). Prints each script's result; fails only for
 # a script that fails and is not in coreutils/expected-failures.txt, which gives each expected
 # failure's reason. Skips when the source cannot be had. The tool runs through the source
-# tree's launcher on the real JDK, not under the JNI checker: run-java.sh would merge the
-# standard streams that the scripts compare apart (the other tool tests run it checked).
+# tree's launcher, its VMs under the JNI checker as every test's (jni-checked.sh).
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 work=$ORVANE_BUILD/coreutils
@@ -16,8 +15,8 @@ if ! src=$("$here/coreutils/fetch-source.sh" "$work"); then
 fi
 results=$work/results-tool.txt
 ORVANE_BUILD_DIR=$ORVANE_BUILD "$here/coreutils/run-scripts.sh" "$src" "$work/tool" \
-    env ORVANE_BUILD_DIR="$ORVANE_BUILD" JAVA_HOME="$ORVANE_JAVA_HOME" \
-    "$ORVANE_SOURCE/orvane" >"$results"
+    "$here/../support/drop-picked-up.sh" env ORVANE_BUILD_DIR="$ORVANE_BUILD" \
+    JAVA_HOME="$ORVANE_JAVA_HOME" "$ORVANE_SOURCE/orvane" >"$results"
 cat "$results"
 expected=$(sed -n 's/^\(tests\/[^ ]*\) .*/\1/p' "$here/coreutils/expected-failures.txt")
 status=0

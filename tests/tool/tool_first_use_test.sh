@@ -11,8 +11,6 @@ src=$tmp/src
 mkdir "$src"
 tar -C "$ORVANE_SOURCE" --exclude='./build*' --exclude=./.git --exclude=./bench/out -cf - . \
     | tar -C "$src" -xf -
-# The build asks the JDK's java for its version, and that answer must reach CMake.
-java_stderr_merged=1
 first_use() {
     launcher "$src/orvane" stat /etc/passwd
 }

@@ -89,7 +89,7 @@ for variable in $(compgen -e | grep -E '^(LANG|LANGUAGE|LC_[A-Z_]+)$'); do
     c_locale+=(-u "$variable")
 done
 for script in "$prefix/bin/orvane" "$ORVANE_SOURCE/orvane"; do
-    checked "${c_locale[@]}" LC_ALL=C JAVA_HOME="$jdk" JAVA_TOOL_OPTIONS=-Dorvane.test.start=1 \
+    checked "${c_locale[@]}" LC_ALL=C JAVA_HOME="$jdk" JAVA_TOOL_OPTIONS="${JAVA_TOOL_OPTIONS:-} -Dorvane.test.start=1" \
         ORVANE_BUILD_DIR="$ORVANE_BUILD" "$script" stat "$name"
     [ "$status" = 0 ] || fail "$script stat in the C locale: exit status $status"
     expect_in "$name" out

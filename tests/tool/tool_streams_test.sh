@@ -3,7 +3,7 @@
 # descriptor) fails the run with one line as coreutils' does; a removed working directory
 # leaves absolute paths working and relative ones failing as missing, with nothing but the
 # command's output on standard output; ./orvane refuses a build directory that another user
-# owns or may write. The VMs run without run-java.sh, which would catch their output.
+# owns or may write.
 . "$(dirname "$0")/tool-lib.sh"
 need_root
 
@@ -32,7 +32,7 @@ run_to() {
         "${cmd[@]}" "$@" >&- 2>"$tmp/.err"
     fi
     status=$?
-    err=$(cat "$tmp/.err")
+    err=$(without_picked_up "$tmp/.err")
 }
 
 # ---- a lost write: status 1 and the reason, for every command that prints

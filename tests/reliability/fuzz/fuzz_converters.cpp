@@ -26,7 +26,7 @@
 
 #include "Orvane_log.h"
 #include "Orvane_strutil.h"
-#include "guarded_buffer.hpp"
+#include "invariants.hpp"
 #include "strutil_internal.hpp"
 
 using orvane::Conversion;

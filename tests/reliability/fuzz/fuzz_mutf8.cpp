@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "guarded_buffer.hpp"
+#include "invariants.hpp"
 #include "mutf8.hpp"
 
 using orvane_fuzz::GuardedBuffer;

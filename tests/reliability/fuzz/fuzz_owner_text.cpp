@@ -17,7 +17,7 @@
 #include <memory>
 #include <vector>
 
-#include "guarded_buffer.hpp"
+#include "invariants.hpp"
 #include "owner_text.hpp"
 
 using orvane::OwnerTextKind;

@@ -80,8 +80,24 @@ class LoaderProcessTest {
         }
         assertTrue(process.waitFor(120, TimeUnit.SECONDS), "the probe JVM did not end");
         String text = new String(out.toByteArray(), StandardCharsets.UTF_8);
+        // The line in which the JVM says that it picked up the test's JAVA_TOOL_OPTIONS (the
+        // JNI checker for every JVM of a test) is not the probe's.
+        String pickedUp = System.getenv("ORVANE_PICKED_UP");
+        if (pickedUp != null) {
+            text = text.replace(pickedUp + "\n", "");
+        }
         assertEquals(0, process.exitValue(), text);
         return text.trim();
+    }
+
+    /** The next n bytes of the stream (fewer at its end), as UTF-8. */
+    private static String readExactly(InputStream in, int n) throws Exception {
+        byte[] bytes = new byte[n];
+        int got = 0;
+        for (int k; got < n && (k = in.read(bytes, got, n - got)) > 0; ) {
+            got += k;
+        }
+        return new String(bytes, 0, got, StandardCharsets.UTF_8);
     }
 
     /** Runs LoadProbe in a new JVM and returns its output. */
@@ -201,13 +217,14 @@ class LoaderProcessTest {
         Process process = start(LoadProbe.class, jar() + File.pathSeparator + testClasses(),
                 Arrays.asList("-Djava.io.tmpdir=" + extractDir), "wait");
         try {
-            byte[] line = new byte["LOADED bundled copy: ".length()];
-            int got = 0;
-            for (int n; got < line.length
-                    && (n = process.getInputStream().read(line, got, line.length - got)) > 0; ) {
-                got += n;
+            // The JVM's line about the test's JAVA_TOOL_OPTIONS comes first, if any.
+            String pickedUp = System.getenv("ORVANE_PICKED_UP");
+            if (pickedUp != null) {
+                assertEquals(pickedUp + "\n", readExactly(process.getInputStream(),
+                        (pickedUp + "\n").getBytes(StandardCharsets.UTF_8).length));
             }
-            assertEquals("LOADED bundled copy: ", new String(line, 0, got, StandardCharsets.UTF_8));
+            assertEquals("LOADED bundled copy: ", readExactly(process.getInputStream(),
+                    "LOADED bundled copy: ".length()));
             assertEmpty(extractDir);
         } finally {
             process.destroyForcibly(); // SIGKILL
