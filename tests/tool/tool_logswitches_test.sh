@@ -75,4 +75,38 @@ Try 'orvane chmod --help' for more information."
 done
 cd /
 
+# The launch rules that say which options are log switches, as the launchers' shell reads them
+# and as the tool reads them from its jar: the same keys with the same values, so that a line
+# that only one of them takes as meant (an escape, a blank around the =) shows here.
+rules=$ORVANE_SOURCE/java/src/main/resources/com/tarn/io/file/tool/launch.properties
+shell_rules=$(
+    exec {launch_rules_fd}<"$rules"
+    set -- --version
+    # shellcheck source=../../scripts/launcher-env.bash
+    . "$ORVANE_SOURCE/scripts/launcher-env.bash" >/dev/null 2>&1
+    for key in "${!launch_rule[@]}"; do
+        printf '%s=%s\n' "$key" "${launch_rule[$key]}"
+    done | LC_ALL=C sort
+)
+cat >"$tmp/Rules.java" <<'EOF'
+public class Rules {
+    public static void main(String[] args) throws Exception {
+        java.util.Properties rules = new java.util.Properties();
+        try (java.io.InputStream in = new java.util.zip.ZipFile(args[0]).getInputStream(
+                new java.util.zip.ZipEntry("com/tarn/io/file/tool/launch.properties"))) {
+            rules.load(in);
+        }
+        for (String key : rules.stringPropertyNames()) {
+            System.out.println(key + "=" + rules.getProperty(key));
+        }
+    }
+}
+EOF
+checked "$jdk/bin/java" "$tmp/Rules.java" "$ORVANE_JAR"
+[ "$status" = 0 ] || fail "reading the jar's launch rules"
+java_rules=$(LC_ALL=C sort <<<"$out")
+[ -n "$shell_rules" ] && [ "$java_rules" = "$shell_rules" ] \
+    || fail "the shell reads the launch rules otherwise: $(diff <(echo "$shell_rules") <(echo "$java_rules"))"
+grep -qxF 'log.switch.--debug=__JNI_ORVANE_DEBUG' <<<"$out" || fail "no --debug rule"
+
 finish
