@@ -2,7 +2,9 @@ package com.tarn.io.file.tool;
 
 import java.io.IOException;
 import java.io.InputStream;
+import java.util.Arrays;
 import java.util.Collections;
+import java.util.List;
 import java.util.Map;
 import java.util.Properties;
 import java.util.TreeMap;
@@ -86,9 +88,9 @@ final class LaunchRules {
         return rule("locale.property");
     }
 
-    /** The VM option that gives the class path native access. */
-    static String nativeAccess() {
-        return rule("native.access");
+    /** The VM options that give the class path native access. */
+    static List<String> nativeAccess() {
+        return Arrays.asList(rule("native.access").split(" "));
     }
 
     /** The UTF-8 locale to run in: the rules' unless the environment names another. */
