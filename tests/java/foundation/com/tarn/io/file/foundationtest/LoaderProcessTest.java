@@ -23,9 +23,9 @@ import org.junit.jupiter.api.io.TempDir;
 
 /**
  * The loader in JVMs of their own: the report of a failed load, the platform it picks, the
- * extracted copy, and two class loaders in one JVM. The tests of the extracted copy carry the
- * tag {@value #EXTRACTION}, so that the two halves can run as tests of their own: under an
- * emulated JVM each start takes seconds.
+ * extracted copy, and two class loaders in one JVM. The tests of the extracted copy and of the
+ * two class loaders carry the tag {@value #EXTRACTION}, so that the two halves can run as tests
+ * of their own: under an emulated JVM each start takes seconds.
  */
 class LoaderProcessTest {
     /** The library this JVM's architecture finds in the jar (amd64 or aarch64 JVMs). */
@@ -250,6 +250,7 @@ class LoaderProcessTest {
     }
 
     @Test
+    @Tag(EXTRACTION)
     void secondClassLoaderGetsAWorkingClass() throws Exception {
         // The jar only in the two class loaders, not on the class path.
         String bundled = finish(start(TwoLoadersProbe.class, testClasses(),
