@@ -71,8 +71,9 @@ JNIEXPORT jbyteArray JNICALL Java_com_tarn_io_file_PosixNative_mountTable(JNIEnv
 
 JNIEXPORT jlong JNICALL Java_com_tarn_io_file_PosixNative_lookUpId(JNIEnv *env, jclass,
                                                                    jstring text,
+                                                                   jbyteArray bytes,
                                                                    jboolean group) {
-    return in_log_scope(__func__, look_up_id, env, text, group);
+    return in_log_scope(__func__, look_up_id, env, text, bytes, group);
 }
 
 JNIEXPORT jstring JNICALL Java_com_tarn_io_file_PosixNative_nameOfId(JNIEnv *env, jclass, jint id,

@@ -241,11 +241,19 @@ jbyteArray mount_table(JNIEnv *env, jintArray errnum) noexcept {
     return nullptr;
 }
 
-jlong look_up_id(JNIEnv *env, jstring text, jboolean group) noexcept {
+jlong look_up_id(JNIEnv *env, jstring text, jbyteArray bytes, jboolean group) noexcept {
     std::array<char, ORVANE_NAME_BUFFER_SIZE> name;
-    const Intake intake = intake_text(env, text, name.data(), name.size(), locale_code_set());
-    // A cut text is never looked up: its first bytes could name another entry.
-    if (intake != Intake::whole) return -1;
+    if (bytes != nullptr) {
+        // The name's bytes as given; one the buffer cannot hold whole names no entry.
+        const jsize count = env->GetArrayLength(bytes);
+        if (count < 0 || static_cast<std::size_t>(count) >= name.size()) return -1;
+        env->GetByteArrayRegion(bytes, 0, count, reinterpret_cast<jbyte *>(name.data()));
+        name[static_cast<std::size_t>(count)] = '\0';
+    } else {
+        const Intake intake = intake_text(env, text, name.data(), name.size(), locale_code_set());
+        // A cut text is never looked up: its first bytes could name another entry.
+        if (intake != Intake::whole) return -1;
+    }
     const OwnerText owner = classify_owner_text(name.data());
     if (owner.kind == OwnerTextKind::id) return owner.id;
     std::uint32_t id = 0;

@@ -37,8 +37,9 @@ jbyteArray read_link(JNIEnv *env, PathArg path, jintArray errnum) noexcept;
 // The text of the process's mount table as it is; null as read_link.
 jbyteArray mount_table(JNIEnv *env, jintArray errnum) noexcept;
 
-// The id that text (a decimal id or a name) names, or -1 when none does.
-jlong look_up_id(JNIEnv *env, jstring text, jboolean group) noexcept;
+// The id that text (a decimal id or a name) names, or -1 when none does; when
+// bytes is not null, the name is those bytes as they are.
+jlong look_up_id(JNIEnv *env, jstring text, jbyteArray bytes, jboolean group) noexcept;
 // The database name of id, or null when there is none.
 jstring name_of_id(JNIEnv *env, jint id, jboolean group) noexcept;
 

@@ -3,10 +3,10 @@
 # locale's code set, so the bytes caf\xe9 (not UTF-8) arrive as the string of caf\xef\xbf\xbd,
 # another file's name. Each case runs GNU coreutils in one copy of a fixture and the tool in
 # another, in the C and the C.UTF-8 locale, with java -jar and through ./orvane: every entry
-# ends as GNU left it, or, where the tool refused the operand (status 1, one line saying so),
-# as it was. Names that are valid UTF-8 must be acted on as GNU does in both locales, and so
-# must every name where the tool hands the system the argument's bytes (readlink, stat,
-# chmod, chown, unlink, ln -s).
+# of the tree ends as GNU left it, the tool's status is 0 with nothing on standard error, and
+# what readlink and stat print are GNU's bytes (GNU in the same locale). Every command form
+# acts on the argument's exact bytes: -R starts, ln -t and -r, stat's formats, readlink's
+# canonical names, and user and group names (at the end, in a private user database).
 . "$(dirname "$0")/tool-lib.sh"
 need_root
 
@@ -15,68 +15,83 @@ twin=$'caf\xef\xbf\xbd'   # what Java makes of $bad
 good=$'\xc3\xa9t\xc3\xa9'
 
 # fixture DIR: the two look-alike files, their two look-alike links, links whose texts are not
-# UTF-8, a file and a link with valid UTF-8 names, a link to a character beyond U+FFFF, and a
-# plain file.
+# UTF-8, a file and a link with valid UTF-8 names, a link to a character beyond U+FFFF, a
+# plain file, and two look-alike directories with look-alike files in them.
 fixture() {
     mkdir "$1"
     touch "$1/$bad" "$1/$twin" "$1/$good" "$1/plain"
     chmod 644 "$1/$bad" "$1/$twin" "$1/$good" "$1/plain"
     ln -s a "$1/l$bad"
     ln -s b "$1/l$twin"
+    ln -s "$bad" "$1/lb$bad"
     ln -s $'x\xff' "$1/badtext"
     ln -s $'\xc3\xbc' "$1/l$good"
     ln -s $'\xf0\x9f\x98\x80' "$1/lemoji"         # U+1F600 in UTF-8
     ln -s $'\xed\xa0\xbd\xed\xb8\x80' "$1/lhalves" # the same as two halves: not UTF-8
+    mkdir "$1/d$bad" "$1/d$twin"
+    touch "$1/d$bad/f$bad" "$1/d$twin/f$twin"
+    chmod 755 "$1/d$bad" "$1/d$twin"
+    chmod 644 "$1/d$bad/f$bad" "$1/d$twin/f$twin"
 }
 
-# snapshot DIR: one line per entry (name, type, mode, owner, link text), raw bytes.
+# snapshot DIR: one line per entry of the tree (path, type, mode, owner, link text), raw bytes.
 declare -A entries
 snapshot() {
     entries=()
     local f
-    for f in "$1"/* "$1"/.[!.]*; do
-        [ -e "$f" ] || [ -L "$f" ] || continue
-        entries[${f##*/}]="$(stat -c '%F %a %u:%g' -- "$f") $( [ -L "$f" ] && readlink -- "$f")"
-    done
+    while IFS= read -r -d '' f; do
+        entries[${f#"$1"/}]="$(stat -c '%F %a %u:%g' -- "$f") $( [ -L "$f" ] && readlink -- "$f")"
+    done < <(find "$1" -mindepth 1 -print0)
 }
 
-# A case: MUST (whether the tool has to act: all names are valid UTF-8, or the command reads
-# by the exact bytes), then the command.
+# A case: the command, its words split at |.
 cases=(
-    "must|unlink|$bad"
-    "must|chmod|600|$bad|plain"
-    "must|chown|65534|$bad"
-    "must|ln|-s|"$'\xff\xfe'"|L"
-    "must|ln|-s|t|L$bad"
-    "must|ln|-sfn|u|l$bad"
-    "must|readlink|l$bad"
-    "must|readlink|badtext"
-    "must|readlink|lhalves"
-    "must|stat|$bad"
-    "must|chmod|600|$good"
-    "must|readlink|l$good"
-    "must|readlink|lemoji"
-    "must|ln|-s|$good|L$good"
+    "unlink|$bad"
+    "chmod|600|$bad|plain"
+    "chown|65534|$bad"
+    "chgrp|65534|$bad"
+    "chown|:|$bad"
+    "chmod|-R|700|d$bad"
+    "chown|-R|65534:65534|d$bad"
+    "chgrp|-R|65534|d$bad/"
+    "chmod|-R|600|nothing$bad|plain"
+    "ln|-s|"$'\xff\xfe'"|L"
+    "ln|-s|t|L$bad"
+    "ln|-sfn|u|l$bad"
+    "ln|-s|-t|d$bad|plain|$good"
+    "ln|-s|--target-directory=d$bad|$bad"
+    "ln|-sr|plain|d$bad/r$bad"
+    "ln|-sr|d$bad/f$bad|lr"
+    "ln|-srt|d$bad|$bad"
+    "readlink|l$bad"
+    "readlink|badtext"
+    "readlink|lhalves"
+    "readlink|-f|lb$bad|d$bad/f$bad/|d$bad/x"
+    "readlink|-e|lb$bad|d$bad/../lb$bad|d$bad/x"
+    "readlink|-m|d$bad/x/../y|nothing$bad/z"
+    "stat|$bad"
+    "stat|-c|%n %N %F %a %s %h %U %G|$bad|l$bad|lb$bad|badtext|lhalves|lemoji|d$bad|$good"
+    "stat|--printf=[%5n %-6.3n %N]\\n\\351\\n|$bad|lb$bad"
+    "stat|-L|-c|%n %F %a|lb$bad"
+    "stat|-c|%m|d$bad|lb$bad"
+    "chmod|600|$good"
+    "readlink|l$good"
+    "readlink|lemoji"
+    "ln|-s|$good|L$good"
 )
 
 n=0
 for how in jar launcher; do
     for loc in C C.UTF-8; do
         for case in "${cases[@]}"; do
-            IFS='|' read -r -a words <<<"$case"
+            IFS='|' read -r -a args <<<"$case"
             # bash's read keeps the line's newline after a byte that is not valid in its
             # locale (caf\xe9): drop it, or the case names a file that does not exist.
-            words[-1]=${words[-1]%$'\n'}
-            must=${words[0]}
-            args=("${words[@]:1}")
+            args[-1]=${args[-1]%$'\n'}
             n=$((n + 1))
             fixture "$tmp/gnu$n"
             fixture "$tmp/tool$n"
-            snapshot "$tmp/gnu$n"
-            declare -A before=()
-            for k in "${!entries[@]}"; do before[$k]=${entries[$k]}; done
-
-            gnu_out=$(cd "$tmp/gnu$n" && LC_ALL=C "${args[@]}" 2>/dev/null)
+            gnu_out=$(cd "$tmp/gnu$n" && LC_ALL=$loc "${args[@]}" 2>/dev/null; echo "status $?")
             snapshot "$tmp/gnu$n"
             declare -A gnu=()
             for k in "${!entries[@]}"; do gnu[$k]=${entries[$k]}; done
@@ -93,50 +108,38 @@ for how in jar launcher; do
             snapshot "$tmp/tool$n"
             what="$how $loc: ${args[*]}"
 
-            refused=
-            if [ "$status" = 1 ] && grep -qE "cannot (act on|print)" <<<"$err"; then
-                refused=yes
-            fi
-            if [ "$must" = must ]; then
-                [ "$status" = 0 ] && [ -z "$err" ] || fail "$what: did not act on a UTF-8 name"
-            elif [ -z "$refused" ] && [ "$status" != 0 ]; then
-                fail "$what: failed without saying that the name was refused"
-            fi
+            gnu_status=${gnu_out##*status }
+            gnu_printed=${gnu_out%status *}
+            gnu_printed=${gnu_printed%$'\n'}
+            [ "$status" = "$gnu_status" ] \
+                || fail "$what: exit status $status where GNU's was $gnu_status"
+            [ "$gnu_status" != 0 ] || [ -z "$err" ] || fail "$what: error lines"
             declare -A all=()
             for k in "${!gnu[@]}" "${!entries[@]}"; do all[$k]=1; done
             for k in "${!all[@]}"; do
                 t=${entries[$k]-absent}
                 g=${gnu[$k]-absent}
-                b=${before[$k]-absent}
-                if [ "$t" != "$g" ] && ! { [ -n "$refused" ] && [ "$t" = "$b" ]; }; then
-                    fail "$what: '$k' is '$t'; GNU left '$g', before '$b'"
-                fi
+                [ "$t" = "$g" ] || fail "$what: '$k' is '$t'; GNU left '$g'"
             done
-            # What it prints: GNU's link text, or nothing for a refused name; stat's name line
-            # names the bytes given.
+            # What it prints: GNU's bytes (an absolute name is in the tool's own copy).
             case ${args[0]} in
-                readlink)
-                    [ "$out" = "$gnu_out" ] || { [ -n "$refused" ] && [ -z "$out" ]; } \
-                        || fail "$what: printed another text than GNU's" ;;
-                stat)
-                    [ -n "$refused" ] && [ -z "$out" ] \
-                        || [ "$(head -n 1 <<<"$out")" = "  File: ${args[1]}" ] \
-                        || fail "$what: described another file" ;;
+                readlink | stat)
+                    printed=${out//"$tmp/tool$n"/"$tmp/gnu$n"}
+                    if [ "${args[0]} ${#args[@]}" = "stat 2" ]; then
+                        [ "$(head -n 1 <<<"$out")" = "  File: ${args[1]}" ] \
+                            || fail "$what: described another file"
+                    elif [ "$printed" != "$gnu_printed" ]; then
+                        fail "$what: printed other bytes than GNU's: $(printf %q "$gnu_printed")"
+                    fi
+                    ;;
             esac
-            unset before gnu all
+            unset gnu all
         done
     done
 done
 
-# The refusal line where a command still cannot act exactly (-R walks by java.nio paths),
-# and the other operands still done.
 fixture "$tmp/msg"
 tool_prefix=(env LC_ALL=C.UTF-8)
-tool chmod -R 600 "$tmp/msg/$bad" "$tmp/msg/plain"
-expect 1 "" "orvane: cannot act on '$tmp/msg/caf\\351': the name is not valid in the locale's character set"
-[ "$(mode_of "$tmp/msg/plain")" = 0600 ] && [ "$(mode_of "$tmp/msg/$twin")" = 0644 ] \
-    && [ "$(mode_of "$tmp/msg/$bad")" = 0644 ] \
-    || fail "chmod -R with a refused operand: the others not done, or another file changed"
 # The error line of an exact action names the bytes given.
 tool chmod 600 "$tmp/msg/nothing$bad"
 expect 1 "" "orvane: $tmp/msg/nothing$bad: $ENOENT_LINE"
@@ -148,5 +151,64 @@ expect 1 "" "orvane: $tmp/msg/d$bad: Unknown system error occured. (EISDIR: Is a
 [ -d "$tmp/msg/d$bad" ] || fail "unlink removed a directory"
 tool unlink "$tmp/msg/nothing$bad"
 expect 1 "" "orvane: $tmp/msg/nothing$bad: Symlink does not exist on system or the symlink name was too long. (ENOENT: No such file or directory)"
+
+# USER[:GROUP] names that are not valid UTF-8, looked up by their bytes: a private user and
+# group database (bind-mounted over /etc/passwd and /etc/group in a mount namespace of its
+# own) holds the user us\xe9r (4011, login group 4012) and the group gr\xe9 (4012). Each
+# spec is run by GNU's chown or chgrp and by the tool, in both locales, on look-alike files.
+user=$'us\xe9r'
+group=$'gr\xe9'
+cp /etc/passwd "$tmp/passwd"
+cp /etc/group "$tmp/group"
+printf '%s:x:4011:4012::/:/bin/false\n' "$user" >>"$tmp/passwd"
+printf '%s:x:4012:\n' "$group" >>"$tmp/group"
+printf '#!/bin/sh\nmount --bind %s /etc/passwd && mount --bind %s /etc/group && exec "$@"\n' \
+    "$tmp/passwd" "$tmp/group" >"$tmp/in-db"
+chmod 755 "$tmp/in-db"
+if unshare -m "$tmp/in-db" true 2>/dev/null; then
+    specs=(
+        "chown|$user|$bad"
+        "chown|$user:$group|$bad|plain"
+        "chown|$user:|$bad"
+        "chown|:$group|$bad"
+        "chown|$user.$group|$bad"
+        "chown|-R|$user:$group|d$bad"
+        "chgrp|$group|$bad"
+        "chgrp|-R|$group|d$bad"
+        "chown|no$user|$bad"
+        "chown|$user:no$group|$bad"
+    )
+    for loc in C C.UTF-8; do
+        for spec in "${specs[@]}"; do
+            IFS='|' read -r -a args <<<"$spec"
+            args[-1]=${args[-1]%$'\n'}
+            n=$((n + 1))
+            fixture "$tmp/gnu$n"
+            fixture "$tmp/tool$n"
+            (cd "$tmp/gnu$n" && LC_ALL=$loc unshare -m "$tmp/in-db" "${args[@]}" 2>/dev/null)
+            gnu_status=$?
+            snapshot "$tmp/gnu$n"
+            declare -A gnu=()
+            for k in "${!entries[@]}"; do gnu[$k]=${entries[$k]}; done
+            cd "$tmp/tool$n" || exit 1
+            tool_prefix=(env "LC_ALL=$loc" unshare -m "$tmp/in-db")
+            tool "${args[@]}"
+            cd /
+            snapshot "$tmp/tool$n"
+            what="$loc: ${args[*]}"
+            [ "$status" = "$gnu_status" ] \
+                || fail "$what: exit status $status where GNU's was $gnu_status"
+            declare -A all=()
+            for k in "${!gnu[@]}" "${!entries[@]}"; do all[$k]=1; done
+            for k in "${!all[@]}"; do
+                [ "${entries[$k]-absent}" = "${gnu[$k]-absent}" ] \
+                    || fail "$what: '$k' is '${entries[$k]-absent}'; GNU left '${gnu[$k]-absent}'"
+            done
+            unset gnu all
+        done
+    done
+else
+    echo "no mount namespace here: the user and group names were not tried" >&2
+fi
 
 finish

@@ -47,12 +47,31 @@ final class PathBytes {
 
     /** The bytes given, checked: not null, no zero byte. */
     static byte[] checked(byte[] bytes) {
-        for (byte b : bytes) {
-            if (b == 0) {
-                throw new InvalidPathException(display(bytes), "Nul character not allowed");
-            }
+        if (hasZero(bytes)) {
+            throw new InvalidPathException(display(bytes), "Nul character not allowed");
         }
         return bytes;
+    }
+
+    static boolean hasZero(byte[] bytes) {
+        for (byte b : bytes) {
+            if (b == 0) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    /** parent and name joined as a walk joins them: one slash between, none added to one. */
+    static byte[] joined(byte[] parent, byte[] name, int nameOffset, int nameLength) {
+        boolean slash = parent.length > 0 && parent[parent.length - 1] == '/';
+        byte[] path = java.util.Arrays.copyOf(parent,
+                parent.length + (slash ? 0 : 1) + nameLength);
+        if (!slash) {
+            path[parent.length] = '/';
+        }
+        System.arraycopy(name, nameOffset, path, path.length - nameLength, nameLength);
+        return path;
     }
 
     /** The text of path bytes for a message: decoded, invalid sequences replaced. */

@@ -29,18 +29,23 @@ public final class PosixEntry {
     private final int nameLength;
     private final long[] records;
     private final int factsOffset;
-    private final Path parent;
+    /** The entry of the directory that holds this one; null for a start. */
+    private final PosixEntry parent;
+    /** Whether the walk started from a {@link Path}, whose form path() keeps. */
+    private final boolean fromPath;
     private final int depth;
     private final int statusErrno;
     private Path path;
+    private byte[] pathBytes;
     private PosixFacts facts;
 
     /** An entry of a listing: its name in names, its facts in records from factsOffset. */
-    PosixEntry(DirectoryHandle directory, Path parent, byte[] names, int nameOffset,
+    PosixEntry(DirectoryHandle directory, PosixEntry parent, byte[] names, int nameOffset,
             int nameLength, long[] records, int factsOffset, int depth, int statusErrno) {
         this.statusErrno = statusErrno;
         this.directory = directory;
         this.parent = parent;
+        this.fromPath = parent.fromPath;
         this.names = names;
         this.nameOffset = nameOffset;
         this.nameLength = nameLength;
@@ -49,27 +54,80 @@ public final class PosixEntry {
         this.depth = depth;
     }
 
-    /** The start of a walk: name (or "." for the directory itself) in directory. */
-    PosixEntry(DirectoryHandle directory, Path path, byte[] name, long[] record) {
-        this(directory, null, name == null ? DOT : name, 0, name == null ? 1 : name.length,
-                record, 0, 0, 0);
+    /**
+     * The start of a walk, or the directory of a listing: name (or "." for the directory
+     * itself) in directory, reached by pathBytes, named by path when the walk was given one.
+     */
+    PosixEntry(DirectoryHandle directory, byte[] pathBytes, Path path, byte[] name,
+            long[] record) {
+        this.statusErrno = 0;
+        this.directory = directory;
+        this.parent = null;
+        this.fromPath = path != null;
+        this.names = name == null ? DOT : name;
+        this.nameOffset = 0;
+        this.nameLength = names.length;
+        this.records = record;
+        this.factsOffset = 0;
+        this.depth = 0;
+        this.pathBytes = pathBytes;
         this.path = path;
     }
 
     /**
      * The entry's path: for a walk or listing of a {@link java.nio.file.Path}, that path
-     * resolved with the names below it; in a {@link PosixRoot}, relative to the root.
+     * resolved with the names below it; in a {@link PosixRoot}, relative to the root. For a
+     * walk or listing given bytes, {@link #pathBytes()} decoded in the file-name encoding.
      *
      * @return the path
+     * @throws java.nio.file.InvalidPathException when the names cannot be a {@link Path}
+     *     in the file-name encoding (bytes not valid in it, in the POSIX locale): the bytes
+     *     name such an entry exactly
      */
     public Path path() {
         Path known = path;
         if (known == null) {
-            String name = new String(names, nameOffset, nameLength, PathBytes.FILE_NAMES);
-            known = parent == null ? Paths.get(name) : parent.resolve(name);
+            if (parent == null) {
+                known = Paths.get(PathBytes.display(pathBytes));
+            } else {
+                String name = new String(names, nameOffset, nameLength, PathBytes.FILE_NAMES);
+                known = parent.path().resolve(name);
+            }
             path = known;
         }
         return known;
+    }
+
+    /**
+     * The entry's path as bytes: the start's bytes (for a walk of a {@link Path}, its text
+     * in the file-name encoding), each name below it joined after one slash, as the
+     * directories hold the names. They name the entry exactly, whatever the locale.
+     *
+     * @return a new array of the path's bytes
+     */
+    public byte[] pathBytes() {
+        return pathBytesShared().clone();
+    }
+
+    private byte[] pathBytesShared() {
+        byte[] known = pathBytes;
+        if (known == null) {
+            known = PathBytes.joined(parent.pathBytesShared(), names, nameOffset, nameLength);
+            pathBytes = known;
+        }
+        return known;
+    }
+
+    /** The path for an exception's file: the Path's text, or the bytes decoded. */
+    String shown() {
+        if (fromPath) {
+            try {
+                return path().toString();
+            } catch (java.nio.file.InvalidPathException e) {
+                // A name not valid in the file-name encoding: its bytes, decoded, below.
+            }
+        }
+        return PathBytes.display(pathBytesShared());
     }
 
     /**
@@ -212,7 +270,7 @@ public final class PosixEntry {
     public byte[] readSymbolicLinkBytes() throws IOException {
         int fd = directory.acquire();
         try {
-            return TreeOps.readLink(fd, nameBytes(), path().toString());
+            return TreeOps.readLink(fd, nameBytes(), shown());
         } finally {
             directory.release();
         }
@@ -235,7 +293,7 @@ public final class PosixEntry {
 
     @Override
     public String toString() {
-        return path().toString();
+        return shown();
     }
 
     /** The errno of the entry's status read in the listing, 0 when its facts were read. */
@@ -259,7 +317,7 @@ public final class PosixEntry {
 
     private void check(int errno) throws IOException {
         if (errno != 0) {
-            throw PosixErrors.exception(errno, path().toString(), null);
+            throw PosixErrors.exception(errno, shown(), null);
         }
     }
 }

@@ -156,11 +156,25 @@ public final class PosixFiles {
      * @throws UserPrincipalNotFoundException when the database has no such name
      */
     public static PosixUser lookupUser(String nameOrId) throws UserPrincipalNotFoundException {
-        long id = PosixNative.lookUpId(Objects.requireNonNull(nameOrId, "nameOrId"), false);
+        long id = PosixNative.lookUpId(Objects.requireNonNull(nameOrId, "nameOrId"), null, false);
         if (id < 0) {
             throw new UserPrincipalNotFoundException(nameOrId);
         }
         return new PosixUser((int) id, isDecimal(nameOrId) ? null : nameOrId);
+    }
+
+    /**
+     * {@link #lookupUser(String)} of a name given as the bytes the user database holds, for
+     * names that are not valid in the locale's charset. The user's {@code getName()} is then
+     * the database's name for its uid, decoded.
+     *
+     * @param nameOrId a user name's bytes, or a uid in decimal digits
+     * @return the user, carrying its uid
+     * @throws UserPrincipalNotFoundException when the database has no such name (a name with
+     *     a zero byte names none)
+     */
+    public static PosixUser lookupUser(byte[] nameOrId) throws UserPrincipalNotFoundException {
+        return new PosixUser(idOfBytes(nameOrId, false), null);
     }
 
     /**
@@ -171,11 +185,36 @@ public final class PosixFiles {
      * @throws UserPrincipalNotFoundException when the database has no such name
      */
     public static PosixGroup lookupGroup(String nameOrId) throws UserPrincipalNotFoundException {
-        long id = PosixNative.lookUpId(Objects.requireNonNull(nameOrId, "nameOrId"), true);
+        long id = PosixNative.lookUpId(Objects.requireNonNull(nameOrId, "nameOrId"), null, true);
         if (id < 0) {
             throw new UserPrincipalNotFoundException(nameOrId);
         }
         return new PosixGroup((int) id, isDecimal(nameOrId) ? null : nameOrId);
+    }
+
+    /**
+     * {@link #lookupGroup(String)} of a name given as its bytes, as
+     * {@link #lookupUser(byte[])}.
+     *
+     * @param nameOrId a group name's bytes, or a gid in decimal digits
+     * @return the group, carrying its gid
+     * @throws UserPrincipalNotFoundException when the database has no such name
+     */
+    public static PosixGroup lookupGroup(byte[] nameOrId) throws UserPrincipalNotFoundException {
+        return new PosixGroup(idOfBytes(nameOrId, true), null);
+    }
+
+    private static int idOfBytes(byte[] nameOrId, boolean group)
+            throws UserPrincipalNotFoundException {
+        Objects.requireNonNull(nameOrId, "nameOrId");
+        long id = -1;
+        if (nameOrId.length > 0 && !PathBytes.hasZero(nameOrId)) {
+            id = PosixNative.lookUpId(null, nameOrId, group);
+        }
+        if (id < 0) {
+            throw new UserPrincipalNotFoundException(PathBytes.display(nameOrId));
+        }
+        return (int) id;
     }
 
     /** The uid of a principal: its own, or that of its name. */
@@ -464,6 +503,18 @@ public final class PosixFiles {
     }
 
     /**
+     * {@link #list(Path)} of a directory given as bytes; each entry's
+     * {@link PosixEntry#pathBytes()} is those bytes, a slash and its name.
+     *
+     * @param dir the directory's path bytes
+     * @return its entries, in the order the directory gives them
+     * @throws IOException as {@link #list(Path)}
+     */
+    public static List<PosixEntry> list(byte[] dir) throws IOException {
+        return TreeOps.list(null, PathBytes.checked(dir).clone(), 0, null);
+    }
+
+    /**
      * Walks the tree at start, as {@link PosixWalker} describes: one call to the library for
      * each directory reads all its entries and their facts; each directory is opened by its
      * name relative to its parent's descriptor with {@code O_NOFOLLOW}, so that below start
@@ -494,6 +545,33 @@ public final class PosixFiles {
     }
 
     /**
+     * {@link #walk(Path, PosixWalker)} from a start given as bytes, which go to the kernel as
+     * they are. Each entry's {@link PosixEntry#pathBytes()} is start's bytes with the names
+     * below it, each after one slash ({@code d/} and {@code f} give {@code d/f},
+     * {@code d//} gives {@code d//f}).
+     *
+     * @param start where to start, as path bytes
+     * @param walker what is done with each entry
+     * @throws IOException as {@link #walk(Path, PosixWalker)}
+     */
+    public static void walk(byte[] start, PosixWalker walker) throws IOException {
+        walk(start, Integer.MAX_VALUE, walker);
+    }
+
+    /**
+     * As {@link #walk(byte[], PosixWalker)}, no deeper than maxDepth below start.
+     *
+     * @param start where to start, as path bytes
+     * @param maxDepth 0 visits start alone
+     * @param walker what is done with each entry
+     * @throws IOException as {@link #walk(Path, PosixWalker)}
+     */
+    public static void walk(byte[] start, int maxDepth, PosixWalker walker) throws IOException {
+        TreeOps.walk(null, PathBytes.checked(start).clone(), PosixTreeNative.OPEN_FOLLOW, null,
+                maxDepth, walker);
+    }
+
+    /**
      * Opens a {@link PosixRoot} on a directory: operations on paths relative to it that never
      * reach outside it. The path to dir is resolved as any other, but a final symbolic link is
      * refused (ELOOP or ENOTDIR).
@@ -504,5 +582,16 @@ public final class PosixFiles {
      */
     public static PosixRoot openRoot(Path dir) throws IOException {
         return PosixRoot.open(dir);
+    }
+
+    /**
+     * {@link #openRoot(Path)} of a directory given as bytes.
+     *
+     * @param dir the directory's path bytes
+     * @return the root, to be closed
+     * @throws IOException as {@link #openRoot(Path)}
+     */
+    public static PosixRoot openRoot(byte[] dir) throws IOException {
+        return PosixRoot.open(PathBytes.checked(dir).clone());
     }
 }

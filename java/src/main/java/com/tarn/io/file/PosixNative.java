@@ -40,8 +40,8 @@ final class PosixNative {
     /** The text of /proc/self/mounts, or null with the errno in {@code errno[0]}. */
     static native byte[] mountTable(int[] errno);
 
-    /** The id a decimal text or a name gives, -1 for none. */
-    static native long lookUpId(String text, boolean group);
+    /** The id a decimal text or a name gives (the name's bytes, when not null), -1 for none. */
+    static native long lookUpId(String text, byte[] bytes, boolean group);
 
     /** The database name of the id, or null. */
     static native String nameOfId(int id, boolean group);

@@ -34,26 +34,51 @@ import java.util.Set;
 public final class PosixRoot implements Closeable {
     private static final byte[] DOT = {'.'};
 
-    private final Path path;
+    private final byte[] pathBytes;
+    private volatile Path path;
     private final DirectoryHandle handle;
 
-    private PosixRoot(Path path, DirectoryHandle handle) {
+    private PosixRoot(byte[] pathBytes, Path path, DirectoryHandle handle) {
+        this.pathBytes = pathBytes;
         this.path = path;
         this.handle = handle;
     }
 
     /** The root on dir, resolved as any path but for a final link, which is refused. */
     static PosixRoot open(Path dir) throws IOException {
-        return new PosixRoot(dir, TreeOps.open(null, PathBytes.of(dir), 0, dir.toString()));
+        byte[] bytes = PathBytes.of(dir);
+        return new PosixRoot(bytes, dir, TreeOps.open(null, bytes, 0, dir.toString()));
+    }
+
+    /** The root on the directory dir's bytes name, as {@link #open(Path)}. */
+    static PosixRoot open(byte[] dir) throws IOException {
+        return new PosixRoot(dir, null, TreeOps.open(null, dir, 0, PathBytes.display(dir)));
     }
 
     /**
      * The directory this root was opened on, as it was named then.
      *
-     * @return the path given to {@link PosixFiles#openRoot(Path)}
+     * @return the path given to {@link PosixFiles#openRoot(Path)}, or the bytes given to
+     *     {@link PosixFiles#openRoot(byte[])} decoded in the file-name encoding
+     * @throws java.nio.file.InvalidPathException when those bytes cannot be a {@link Path}
      */
     public Path path() {
-        return path;
+        Path known = path;
+        if (known == null) {
+            known = Paths.get(PathBytes.display(pathBytes));
+            path = known;
+        }
+        return known;
+    }
+
+    /**
+     * The directory this root was opened on, as bytes: those given, or the path's text in
+     * the file-name encoding.
+     *
+     * @return a new array of the bytes
+     */
+    public byte[] pathBytes() {
+        return pathBytes.clone();
     }
 
     /**
@@ -321,6 +346,18 @@ public final class PosixRoot implements Closeable {
     }
 
     /**
+     * As {@link #list(Path)}, the directory given as bytes (empty: the root itself); each
+     * entry's {@link PosixEntry#pathBytes()} is those bytes, a slash and its name.
+     *
+     * @param dir relative to the root
+     * @return its entries
+     * @throws IOException as {@link #list(Path)}
+     */
+    public List<PosixEntry> list(byte[] dir) throws IOException {
+        return TreeOps.list(handle, bytes(dir), PosixTreeNative.OPEN_BENEATH, null);
+    }
+
+    /**
      * Walks the tree at start beneath the root, as {@link PosixFiles#walk(Path, PosixWalker)};
      * the entries' paths are relative to the root.
      *
@@ -347,6 +384,31 @@ public final class PosixRoot implements Closeable {
                 walker);
     }
 
+    /**
+     * As {@link #walk(Path, PosixWalker)}, start given as bytes (empty: the root itself); the
+     * entries' {@link PosixEntry#pathBytes()} are start's bytes with the names below it.
+     *
+     * @param start relative to the root
+     * @param walker what is done with each entry
+     * @throws IOException as {@link #walk(Path, PosixWalker)}
+     */
+    public void walk(byte[] start, PosixWalker walker) throws IOException {
+        walk(start, Integer.MAX_VALUE, walker);
+    }
+
+    /**
+     * As {@link #walk(byte[], PosixWalker)}, no deeper than maxDepth below start.
+     *
+     * @param start relative to the root
+     * @param maxDepth 0 visits start alone
+     * @param walker what is done with each entry
+     * @throws IOException as {@link #walk(Path, PosixWalker)}
+     */
+    public void walk(byte[] start, int maxDepth, PosixWalker walker) throws IOException {
+        TreeOps.walk(handle, bytes(start), PosixTreeNative.OPEN_BENEATH, null, maxDepth,
+                walker);
+    }
+
     /** Closes the directory's descriptor, once no call is using it. */
     @Override
     public void close() {
@@ -355,12 +417,16 @@ public final class PosixRoot implements Closeable {
 
     @Override
     public String toString() {
-        return "PosixRoot[" + path + "]";
+        return "PosixRoot[" + PathBytes.display(pathBytes) + "]";
     }
 
     private static byte[] bytes(Path path) {
         byte[] bytes = PathBytes.of(path);
         return bytes.length == 0 ? DOT : bytes;
+    }
+
+    private static byte[] bytes(byte[] path) {
+        return PathBytes.checked(path).length == 0 ? DOT : path.clone();
     }
 
     private static Path relative(byte[] bytes) {

@@ -138,15 +138,25 @@ final class TreeOps {
         return new DirectoryHandle(fd);
     }
 
-    /** The entries of the directory path names from base, read whole, its descriptor closed. */
+    /** The text of a path for an exception: the Path's, or the bytes decoded. */
+    private static String shown(byte[] path, Path display) {
+        return display != null ? display.toString() : PathBytes.display(path);
+    }
+
+    /**
+     * The entries of the directory path names from base, read whole, its descriptor closed.
+     * The entries' paths are display's (when not null) or path's below.
+     */
     static List<PosixEntry> list(DirectoryHandle base, byte[] path, int how, Path display)
             throws IOException {
         DirectoryHandle directory = open(base, path, how | PosixTreeNative.OPEN_READ,
-                display.toString());
+                shown(path, display));
         try {
-            List<PosixEntry> entries = read(directory, display, 1, null);
+            PosixEntry holder = new PosixEntry(directory, path, display, null,
+                    new long[PosixFacts.RECORD_LONGS]);
+            List<PosixEntry> entries = read(directory, holder, 1, null);
             for (PosixEntry entry : entries) {
-                check(entry.statusErrno(), entry.path().toString());
+                check(entry.statusErrno(), entry.shown());
             }
             return entries;
         } finally {
@@ -155,11 +165,12 @@ final class TreeOps {
     }
 
     /**
-     * The entries of an open directory. Fails when it cannot be read, or when it is not the
-     * directory expected (device and inode of a listing's facts, when given).
+     * The entries of an open directory, whose entry is parent. Fails when it cannot be read,
+     * or when it is not the directory expected (device and inode of a listing's facts, when
+     * given).
      */
-    private static List<PosixEntry> read(DirectoryHandle directory, Path path, int depth,
-            PosixEntry listed) throws IOException {
+    private static List<PosixEntry> read(DirectoryHandle directory, PosixEntry parent,
+            int depth, PosixEntry listed) throws IOException {
         byte[][] names = new byte[1][];
         int[] errno = new int[1];
         int fd = directory.acquire();
@@ -170,10 +181,10 @@ final class TreeOps {
             directory.release();
         }
         if (records == null) {
-            throw PosixErrors.exception(errno[0], path.toString(), null);
+            throw PosixErrors.exception(errno[0], parent.shown(), null);
         }
         if (listed != null && !listed.sameFile(records, HEADER)) {
-            throw replaced(path.toString());
+            throw replaced(parent.shown());
         }
         int count = records.length / PosixTreeNative.ENTRY_LONGS - 1;
         List<PosixEntry> entries = new ArrayList<>(count);
@@ -182,29 +193,33 @@ final class TreeOps {
             if (status == ENOENT) {
                 continue;
             }
-            entries.add(new PosixEntry(directory, path, names[0], (int) records[at],
+            entries.add(new PosixEntry(directory, parent, names[0], (int) records[at],
                     (int) records[at + 1], records, at + HEADER, depth, status));
         }
         return entries;
     }
 
-    /** Walks from the file path names beneath (or, without OPEN_BENEATH, from) base. */
+    /**
+     * Walks from the file path names beneath (or, without OPEN_BENEATH, from) base; the
+     * entries' paths are display's (when not null) or path's below.
+     */
     static void walk(DirectoryHandle base, byte[] path, int how, Path display, int maxDepth,
             PosixWalker walker) throws IOException {
         if (maxDepth < 0) {
             throw new IllegalArgumentException("maxDepth < 0");
         }
         Split split = split(path);
-        DirectoryHandle parent = open(base, split.parent, how, display.toString());
+        DirectoryHandle parent = open(base, split.parent, how, shown(path, display));
         try {
             long[] record = new long[PosixFacts.RECORD_LONGS];
             int fd = parent.acquire();
             try {
-                check(PosixTreeNative.facts(fd, split.nameOrDot(), record), display.toString());
+                check(PosixTreeNative.facts(fd, split.nameOrDot(), record),
+                        shown(path, display));
             } finally {
                 parent.release();
             }
-            PosixEntry start = new PosixEntry(parent, display, split.name, record);
+            PosixEntry start = new PosixEntry(parent, path, display, split.name, record);
             FileVisitResult result = walker.visit(start);
             if (result == FileVisitResult.CONTINUE && start.isDirectory() && maxDepth > 0) {
                 descend(start, maxDepth, walker);
@@ -229,14 +244,14 @@ final class TreeOps {
             holder.release();
         }
         if (fd < 0) {
-            return walker.failed(dir, PosixErrors.exception(-fd, dir.path().toString(), null))
+            return walker.failed(dir, PosixErrors.exception(-fd, dir.shown(), null))
                     != FileVisitResult.TERMINATE;
         }
         DirectoryHandle directory = new DirectoryHandle(fd);
         try {
             List<PosixEntry> entries;
             try {
-                entries = read(directory, dir.path(), dir.depth() + 1, dir);
+                entries = read(directory, dir, dir.depth() + 1, dir);
             } catch (IOException e) {
                 return walker.failed(dir, e) != FileVisitResult.TERMINATE;
             }
@@ -245,7 +260,7 @@ final class TreeOps {
                 int status = entry.statusErrno();
                 if (status != 0) {
                     result = walker.failed(entry,
-                            PosixErrors.exception(status, entry.path().toString(), null));
+                            PosixErrors.exception(status, entry.shown(), null));
                 } else {
                     result = walker.visit(entry);
                 }

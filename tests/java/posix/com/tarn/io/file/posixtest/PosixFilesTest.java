@@ -259,6 +259,17 @@ class PosixFilesTest {
         assertTrue(PosixFiles.facts(name).isRegularFile(), "the link's target stays");
         PosixFiles.delete(name);
         assertEquals("", run("sh", "-c", "ls -A '" + dir + "'"));
+        // Names and ids looked up by their bytes, as the String forms look them up.
+        assertEquals(0, PosixFiles.lookupUser(bytes("root")).uid());
+        assertEquals(4001, PosixFiles.lookupUser(bytes("4001")).uid());
+        assertEquals(0, PosixFiles.lookupGroup(bytes("root")).gid());
+        assertEquals("root", PosixFiles.lookupGroup(bytes("0")).getName());
+        for (String unknown : new String[] {"no-such-\u00e9", "", "ro\0ot", "99999999999"}) {
+            assertThrows(UserPrincipalNotFoundException.class,
+                    () -> PosixFiles.lookupUser(bytes(unknown)), unknown);
+            assertThrows(UserPrincipalNotFoundException.class,
+                    () -> PosixFiles.lookupGroup(bytes(unknown)), unknown);
+        }
         Path missing = dir.resolve("missing");
         NoSuchFileException e = assertThrows(NoSuchFileException.class,
                 () -> PosixFiles.facts(bytes(missing + "\u00ff")));

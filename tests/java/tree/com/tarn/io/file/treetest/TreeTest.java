@@ -152,6 +152,88 @@ class TreeTest {
         }
     }
 
+    /**
+     * The paths find(1) prints below dir (run there, from "."), as bytes in ISO 8859-1, that
+     * are start or begin with start and a slash, with prefix for "." (null: "./" left out);
+     * sorted.
+     */
+    static List<String> find(Path dir, String start, String prefix) throws Exception {
+        Process p = new ProcessBuilder("find", ".", "-print0").directory(dir.toFile()).start();
+        byte[] out = p.getInputStream().readAllBytes();
+        assertEquals(0, p.waitFor());
+        List<String> paths = new ArrayList<>();
+        for (String path : new String(out, StandardCharsets.ISO_8859_1).split("\0")) {
+            if (path.equals(start) || path.startsWith(start + "/")) {
+                paths.add(prefix == null ? path.substring(2) : prefix + path.substring(1));
+            }
+        }
+        java.util.Collections.sort(paths);
+        return paths;
+    }
+
+    static byte[] latin1(String s) {
+        return s.getBytes(StandardCharsets.ISO_8859_1);
+    }
+
+    static String latin1(byte[] b) {
+        return new String(b, StandardCharsets.ISO_8859_1);
+    }
+
+    /** Walks, lists and roots given bytes reach names no UTF-8 text has, and give them back. */
+    @Test
+    void byteFormsNameEntriesInvalidInUtf8() throws Exception {
+        // tree/\377 holds caf\351 and a link l\351; tree/\357\277\275 (what Java makes of
+        // \377) is a look-alike beside it.
+        run("sh", "-c", "cd '" + tree + "' && d=$(printf '\\377') && mkdir \"$d\" && "
+                + "touch \"$d/$(printf 'caf\\351')\" && ln -s x \"$d/$(printf 'l\\351')\" && "
+                + "mkdir \"$(printf '\\357\\277\\275')\"");
+        String start = tree + "/\u00ff";
+        List<String> walked = new ArrayList<>();
+        PosixFiles.walk(latin1(start), e -> {
+            walked.add(latin1(e.pathBytes()));
+            return FileVisitResult.CONTINUE;
+        });
+        java.util.Collections.sort(walked);
+        assertEquals(find(tree, "./\u00ff", tree.toString()), walked);
+
+        List<String> listed = new ArrayList<>();
+        for (PosixEntry e : PosixFiles.list(latin1(start))) {
+            listed.add(latin1(e.pathBytes()));
+            assertEquals(latin1(e.name()), latin1(e.pathBytes()).substring(start.length() + 1));
+        }
+        java.util.Collections.sort(listed);
+        assertEquals(find(tree, "./\u00ff", tree.toString()).subList(1, 3), listed);
+
+        try (PosixRoot root = PosixFiles.openRoot(latin1(tree.toString()))) {
+            assertEquals(tree.toString(), latin1(root.pathBytes()));
+            List<String> beneath = new ArrayList<>();
+            root.walk(new byte[0], e -> {
+                beneath.add(latin1(e.pathBytes()));
+                return FileVisitResult.CONTINUE;
+            });
+            java.util.Collections.sort(beneath);
+            assertEquals(find(tree, ".", "."), beneath);
+            List<String> inside = new ArrayList<>();
+            for (PosixEntry e : root.list(latin1("\u00ff"))) {
+                inside.add(latin1(e.pathBytes()));
+            }
+            java.util.Collections.sort(inside);
+            assertEquals(find(tree, "./\u00ff", null).subList(1, 3), inside);
+            // An entry changed by bytes is that one, never its look-alike.
+            root.walk(latin1("\u00ff/caf\u00e9"), e -> {
+                e.setMode(0600);
+                return FileVisitResult.CONTINUE;
+            });
+            assertEquals(0600, root.facts(latin1("\u00ff/caf\u00e9")).mode() & 07777);
+        }
+        try (PosixRoot root = PosixFiles.openRoot(latin1(start))) {
+            assertEquals(2, root.list(new byte[0]).size());
+        }
+        FileSystemException missing = assertThrows(FileSystemException.class,
+                () -> PosixFiles.walk(latin1(tree + "/nothing\u00ff"), e -> FileVisitResult.CONTINUE));
+        assertEquals(tree + "/nothing\ufffd", missing.getFile(), "bytes shown decoded");
+    }
+
     @Test
     void walkResultsAndDepth() throws Exception {
         List<String> seen = new ArrayList<>();

@@ -50,11 +50,21 @@ final class ChgrpCommand implements Command {
             group = ids[1];
             paths = operands;
         } else {
-            if (reporter.refuses(operands.get(0))) {
+            paths = operands.subList(1, operands.size());
+            if (!operands.get(0).exact()) {
+                // A name not valid in the locale's character set: looked up by its bytes,
+                // the files given the id.
+                byte[] name = operands.get(0).bytes();
+                String gid = OwnerChange.idOf(name, true);
+                if (gid == null) {
+                    reporter.fail(name(), "invalid group: " + Quote.of(operands.get(0).text()));
+                    return reporter.status();
+                }
+                new OwnerChange(name(), null, gid, null, OwnerChange.text(name), args)
+                        .apply(paths, args, reporter);
                 return reporter.status();
             }
             group = operands.get(0).text();
-            paths = operands.subList(1, operands.size());
             // Checked before any file is touched, as chown does.
             if (!group.isEmpty() && !AccountNames.isGroup(group)) {
                 reporter.fail(name(), "invalid group: " + Quote.of(group));
@@ -63,7 +73,7 @@ final class ChgrpCommand implements Command {
         }
         // An empty GROUP and the id chown(2) reads as "keep" change nothing, as with chgrp.
         if (group.isEmpty() || group.equals(OwnerChange.UNCHANGED_ID)) {
-            OwnerChange.check(PathOperands.of(paths, reporter), args.has(OwnerChange.SILENT),
+            OwnerChange.check(paths, args.has(OwnerChange.SILENT),
                     reporter);
             return reporter.status();
         }

@@ -119,18 +119,18 @@ final class ChmodCommand implements Command {
                 changeExactly(operand, mode, options, reporter);
                 continue;
             }
-            if (reporter.refuses(operand)) {
-                continue;
-            }
             String path = operand.path();
             if (!recursive) {
                 change(path, true, mode, options, reporter);
-            } else if (preservesRoot(args) && Tree.isRoot(path)) {
+            } else if (preservesRoot(args) && Tree.isRoot(operand)) {
                 Tree.refuseRoot(name(), path, reporter);
             } else {
                 // A directory first, so that a mode that lets it be read does so in time.
-                Tree.walk(path, false, (shown, entry, top) -> {
-                    if (entry == null) {
+                Tree.walk(operand, false, (shown, entry, top) -> {
+                    if (entry == null && !operand.exact()) {
+                        // A start that cannot be read: why, by its bytes.
+                        changeExactly(operand, mode, options, reporter);
+                    } else if (entry == null) {
                         change(shown.of(null), top, mode, options, reporter);
                     } else {
                         change(shown, entry, top, mode, options, reporter);

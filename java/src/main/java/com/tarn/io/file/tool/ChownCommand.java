@@ -1,5 +1,6 @@
 package com.tarn.io.file.tool;
 
+import java.util.Arrays;
 import java.util.List;
 
 /** {@code chown [OPTION]... USER[:[GROUP]] PATH...}: gives each path to a user and group. */
@@ -54,11 +55,11 @@ final class ChownCommand implements Command {
             group = ids[1];
             paths = operands;
         } else {
-            if (reporter.refuses(operands.get(0))) {
-                return reporter.status();
+            paths = operands.subList(1, operands.size());
+            if (!operands.get(0).exact()) {
+                return runByBytes(operands.get(0), paths, args, reporter);
             }
             String spec = operands.get(0).text();
-            paths = operands.subList(1, operands.size());
             int colon = spec.indexOf(':');
             if (colon < 0 && spec.indexOf('.') >= 0 && !AccountNames.isUser(spec)) {
                 // The old separator, still taken when no user has the whole name.
@@ -90,12 +91,61 @@ final class ChownCommand implements Command {
             user = user.isEmpty() ? null : user;
             group = group == null || group.isEmpty() ? null : group;
             if (user == null && group == null) {
-                OwnerChange.check(PathOperands.of(paths, reporter), args.has(OwnerChange.SILENT),
+                OwnerChange.check(paths, args.has(OwnerChange.SILENT),
                     reporter);
                 return reporter.status();
             }
         }
         new OwnerChange(name(), user, group, args).apply(paths, args, reporter);
+        return reporter.status();
+    }
+
+    /**
+     * USER[:GROUP] given as bytes the library cannot be handed (not valid in the locale's
+     * character set): each name is looked up by its exact bytes, and the files are given the
+     * ids, which the library takes as they are.
+     */
+    private int runByBytes(Operand specOperand, List<Operand> paths, CommandArguments args,
+            Reporter reporter) {
+        byte[] spec = specOperand.bytes();
+        int colon = OwnerChange.indexOf(spec, ':');
+        if (colon < 0 && OwnerChange.indexOf(spec, '.') >= 0
+                && OwnerChange.idOf(spec, false) == null) {
+            reporter.warn(name(), "warning: '.' should be ':': " + Quote.of(specOperand.text()));
+            colon = OwnerChange.indexOf(spec, '.');
+        }
+        byte[] userName = colon < 0 ? spec : Arrays.copyOfRange(spec, 0, colon);
+        byte[] groupName = colon < 0 ? null : Arrays.copyOfRange(spec, colon + 1, spec.length);
+        String uid = userName.length == 0 ? null : OwnerChange.idOf(userName, false);
+        if (userName.length > 0 && (uid == null || uid.equals(OwnerChange.UNCHANGED_ID))) {
+            reporter.fail(name(), "invalid user: " + Quote.of(specOperand.text()));
+            return reporter.status();
+        }
+        String gid = null;
+        if (groupName != null && groupName.length == 0 && uid != null) {
+            // USER: is USER's login group.
+            gid = AccountNames.loginGroup(uid);
+            if (gid == null) {
+                reporter.fail(name(), "invalid spec: " + Quote.of(specOperand.text()));
+                return reporter.status();
+            }
+        } else if (groupName != null && groupName.length > 0) {
+            gid = OwnerChange.idOf(groupName, true);
+            if (gid == null || gid.equals(OwnerChange.UNCHANGED_ID)) {
+                reporter.fail(name(), "invalid group: " + Quote.of(specOperand.text()));
+                return reporter.status();
+            }
+        }
+        if (uid == null && gid == null) {
+            OwnerChange.check(paths, args.has(OwnerChange.SILENT),
+                    reporter);
+            return reporter.status();
+        }
+        String shownUser = uid == null ? "" : OwnerChange.text(userName);
+        String shownGroup = gid == null ? null
+                : groupName.length == 0 ? gid : OwnerChange.text(groupName);
+        new OwnerChange(name(), uid, gid, shownUser, shownGroup, args)
+                .apply(paths, args, reporter);
         return reporter.status();
     }
 }

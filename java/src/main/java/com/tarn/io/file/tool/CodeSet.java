@@ -18,6 +18,15 @@ import java.util.List;
 final class CodeSet {
     private CodeSet() {}
 
+    /**
+     * The code set of the locale the tool was started in, which tells what a name's bytes
+     * print as: ASCII where the launcher or the tool left the C or POSIX locale for UTF-8 (the
+     * property says so), else the VM's.
+     */
+    static Charset ofUser() {
+        return System.getProperty(LOCALE_PROPERTY) != null ? StandardCharsets.US_ASCII : ofVm();
+    }
+
     /** The VM's code set for names. */
     static Charset ofVm() {
         String name = System.getProperty("sun.jnu.encoding");

@@ -22,12 +22,15 @@ final class CommandArguments {
     static final String VERSION = "--version";
 
     private final Map<String, String> options;
+    /** The options' values with their bytes. */
+    private final Map<String, Operand> values;
     private final List<Operand> operands;
     private final List<String> dashOperands;
 
-    private CommandArguments(Map<String, String> options, List<Operand> operands,
-            List<String> dashOperands) {
+    private CommandArguments(Map<String, String> options, Map<String, Operand> values,
+            List<Operand> operands, List<String> dashOperands) {
         this.options = Collections.unmodifiableMap(options);
+        this.values = Collections.unmodifiableMap(values);
         this.operands = Collections.unmodifiableList(operands);
         this.dashOperands = Collections.unmodifiableList(dashOperands);
     }
@@ -58,6 +61,7 @@ final class CommandArguments {
         all.add(OptionSpec.flag(CommandLine.HELP));
         all.add(OptionSpec.flag(VERSION));
         Map<String, String> options = new HashMap<>();
+        Map<String, Operand> values = new HashMap<>();
         List<Operand> operands = new ArrayList<>();
         List<String> dashOperands = new ArrayList<>();
         boolean optionsEnded = false;
@@ -89,7 +93,10 @@ final class CommandArguments {
                                 throw new UsageException(command, "option '" + name
                                         + "' requires an argument");
                             }
-                            value = args.get(++i).text();
+                            values.put(spec.key(), args.get(++i));
+                            value = args.get(i).text();
+                        } else {
+                            values.put(spec.key(), args.get(i).suffix(equals + 1));
                         }
                         break;
                     default:
@@ -109,8 +116,10 @@ final class CommandArguments {
                     String value;
                     if (j + 1 < arg.length()) {
                         value = arg.substring(j + 1);
+                        values.put(spec.key(), args.get(i).suffix(j + 1));
                     } else if (i + 1 < args.size()) {
-                        value = args.get(++i).text();
+                        values.put(spec.key(), args.get(++i));
+                        value = args.get(i).text();
                     } else {
                         throw new UsageException(command, "option requires an argument -- '"
                                 + arg.charAt(j) + "'");
@@ -120,7 +129,7 @@ final class CommandArguments {
                 }
             }
         }
-        return new CommandArguments(options, operands, dashOperands);
+        return new CommandArguments(options, values, operands, dashOperands);
     }
 
     private static void put(Map<String, String> options, OptionSpec spec, String value) {
@@ -173,6 +182,14 @@ final class CommandArguments {
     /** The option's value (its last), "" for a switch, or null when it was not given. */
     String value(String option) {
         return options.get(option);
+    }
+
+    /**
+     * The value of an option that takes one (its last), with the bytes it was given, or null
+     * when it was not given.
+     */
+    Operand valueOperand(String option) {
+        return values.get(option);
     }
 
     /** The operands, in their order. */

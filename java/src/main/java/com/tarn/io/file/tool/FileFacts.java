@@ -1,5 +1,7 @@
 package com.tarn.io.file.tool;
 
+import com.tarn.io.file.PosixFacts;
+import com.tarn.io.file.PosixFiles;
 import java.io.IOException;
 import java.nio.file.Files;
 import java.nio.file.LinkOption;
@@ -19,6 +21,12 @@ final class FileFacts {
     static final int SYMBOLIC_LINK = 0120000;
 
     final String path;
+    /** The name as given, which {@code %n} prints. */
+    final byte[] name;
+    /** The bytes that reach the file, by which its link text and mount point are read. */
+    final byte[] pathBytes;
+    /** Whether the facts were read by the exact bytes rather than through java.nio. */
+    final boolean byBytes;
     final int mode;
     final long size;
     final long dev;
@@ -34,6 +42,9 @@ final class FileFacts {
 
     private FileFacts(String path, Map<String, Object> a) {
         this.path = path;
+        this.name = path.getBytes(CodeSet.ofVm());
+        this.pathBytes = name;
+        this.byBytes = false;
         this.mode = (Integer) a.get("mode");
         this.size = (Long) a.get("size");
         this.dev = (Long) a.get("dev");
@@ -46,6 +57,44 @@ final class FileFacts {
         this.accessed = (FileTime) a.get("lastAccessTime");
         this.modified = (FileTime) a.get("lastModifiedTime");
         this.changed = (FileTime) a.get("ctime");
+    }
+
+    private FileFacts(Operand operand, byte[] pathBytes, PosixFacts f) {
+        this.path = operand.text();
+        this.name = operand.bytes();
+        this.pathBytes = pathBytes;
+        this.byBytes = true;
+        this.mode = f.mode();
+        this.size = f.size();
+        this.dev = f.device();
+        this.ino = f.inode();
+        this.nlink = (int) f.linkCount();
+        this.uid = f.uid();
+        this.gid = f.gid();
+        this.owner = f.owner().getName();
+        this.group = f.group().getName();
+        this.accessed = f.lastAccessTime();
+        this.modified = f.lastModifiedTime();
+        this.changed = f.lastChangeTime();
+    }
+
+    /**
+     * The facts of the file an operand's exact bytes name (the link itself, unless the path
+     * ends in /); with {@code follow}, of what its links lead to.
+     *
+     * @throws IOException with the errno of the status read ({@link com.tarn.io.file.PosixException})
+     */
+    static FileFacts of(Operand operand, boolean follow) throws IOException {
+        byte[] bytes = operand.pathBytes();
+        byte[] reached = bytes;
+        if (follow) {
+            try {
+                reached = Canonical.of(bytes, Canonical.Mode.EXISTING);
+            } catch (Canonical.Failure e) {
+                // The status read below gives the errno.
+            }
+        }
+        return new FileFacts(operand, bytes, PosixFiles.facts(reached));
     }
 
     /** The facts of {@code path}; the link itself for a link, unless the path ends in /. */

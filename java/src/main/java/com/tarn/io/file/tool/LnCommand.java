@@ -81,27 +81,20 @@ final class LnCommand implements Command {
         String directory = args.value(TARGET_DIRECTORY);
         boolean noDirectory = args.has(NO_TARGET_DIRECTORY);
         boolean noDereference = args.has(NO_DEREFERENCE) || noDirectory;
-        boolean exact = true;
-        for (Operand operand : args.operands()) {
-            exact &= operand.exact();
-        }
-        if (!exact && directory == null && !args.has(RELATIVE)) {
-            // An operand the library cannot be given: the links are made by the exact bytes.
-            return runExactly(args, reporter, noDirectory, noDereference);
-        }
-        // With -t or -r (resolved as text), such an operand is refused.
-        boolean refused = false;
-        for (Operand operand : args.operands()) {
-            refused |= reporter.refuses(operand);
-        }
-        if (refused) {
-            return reporter.status();
-        }
-        List<String> operands = Operand.texts(args.operands());
         if (directory != null && noDirectory) {
             throw new UsageException(name(), "cannot combine --target-directory and"
                     + " --no-target-directory");
         }
+        Operand directoryOperand = args.valueOperand(TARGET_DIRECTORY);
+        boolean exact = directoryOperand == null || directoryOperand.exact();
+        for (Operand operand : args.operands()) {
+            exact &= operand.exact();
+        }
+        if (!exact) {
+            // An operand the library cannot be given: the links are made by the exact bytes.
+            return runExactly(args, reporter, directoryOperand, noDirectory, noDereference);
+        }
+        List<String> operands = Operand.texts(args.operands());
         List<String> targets;
         if (directory != null) {
             targets = Operand.texts(args.operands(name(), 1, -1, "TARGET..."));
@@ -166,10 +159,19 @@ final class LnCommand implements Command {
         return reporter.status();
     }
 
-    /** The forms without -t and -r, every name and text taken as its bytes. */
-    private int runExactly(CommandArguments args, Reporter reporter, boolean noDirectory,
-            boolean noDereference) throws UsageException {
+    /** Every form, each name and text taken as its bytes. */
+    private int runExactly(CommandArguments args, Reporter reporter, Operand directory,
+            boolean noDirectory, boolean noDereference) throws UsageException {
         List<Operand> operands = args.operands();
+        if (directory != null) {
+            args.operands(name(), 1, -1, "TARGET...");
+            if (!isDirectory(directory.pathBytes(), false)) {
+                reporter.fail(directory, ErrorMessage.of("target is not a directory", 20));
+                return reporter.status();
+            }
+            linkAllExactly(operands, directory, args, reporter);
+            return reporter.status();
+        }
         if (noDirectory) {
             args.operands(name(), 2, 2, "TARGET LINK");
             return linkExactly(operands.get(0), operands.get(1), args, reporter);
@@ -181,15 +183,22 @@ final class LnCommand implements Command {
                     reporter);
         }
         Operand last = operands.get(operands.size() - 1);
-        boolean directory = isDirectory(last.pathBytes(), noDereference);
-        if (operands.size() == 2 && !directory) {
+        boolean lastIsDirectory = isDirectory(last.pathBytes(), noDereference);
+        if (operands.size() == 2 && !lastIsDirectory) {
             return linkExactly(operands.get(0), last, args, reporter);
         }
-        if (!directory) {
+        if (!lastIsDirectory) {
             throw new UsageException(name(), "target '" + last.text() + "' is not a directory");
         }
-        byte[] dir = last.bytes();
-        for (Operand target : operands.subList(0, operands.size() - 1)) {
+        linkAllExactly(operands.subList(0, operands.size() - 1), last, args, reporter);
+        return reporter.status();
+    }
+
+    /** A link in the directory dir for each target, under the target's last name. */
+    private void linkAllExactly(List<Operand> targets, Operand directory, CommandArguments args,
+            Reporter reporter) {
+        byte[] dir = directory.bytes();
+        for (Operand target : targets) {
             byte[] name = lastName(target.bytes());
             boolean slash = dir[dir.length - 1] == '/';
             byte[] link = Arrays.copyOf(dir, dir.length + (slash ? 0 : 1) + name.length);
@@ -199,7 +208,6 @@ final class LnCommand implements Command {
             System.arraycopy(name, 0, link, link.length - name.length, name.length);
             linkExactly(target, Operand.ofStored(link), args, reporter);
         }
-        return reporter.status();
     }
 
     /** {@link #link} by the bytes: the link's name and its text stored as given. */
@@ -228,14 +236,16 @@ final class LnCommand implements Command {
                 return reporter.status();
             }
         }
+        byte[] text = args.has(RELATIVE) ? relative(target.bytes(), name) : target.bytes();
         try {
-            PosixFiles.createSymbolicLink(name, target.bytes());
+            PosixFiles.createSymbolicLink(name, text);
         } catch (IOException e) {
             reporter.fail(link, CallReasons.SYMLINK.of(e));
             return reporter.status();
         }
         if (args.has(VERBOSE)) {
-            reporter.println(Quote.of(link.text()) + " -> " + Quote.of(target.text()));
+            reporter.println(Quote.of(link.text()) + " -> "
+                    + Quote.of(Operand.ofStored(text).text()));
         }
         return reporter.status();
     }
@@ -294,6 +304,62 @@ final class LnCommand implements Command {
         } catch (Canonical.Failure | IllegalArgumentException e) {
             return target;
         }
+    }
+
+    /** {@link #relative(String, String)} of bytes: each name as the directories hold it. */
+    private static byte[] relative(byte[] target, byte[] link) {
+        try {
+            byte[] to = Canonical.of(target, Canonical.Mode.MISSING);
+            int end = link.length;
+            while (end > 1 && link[end - 1] == '/') {
+                end--;
+            }
+            int slash = end - 1;
+            while (slash >= 0 && link[slash] != '/') {
+                slash--;
+            }
+            byte[] directory = slash < 0 ? new byte[] {'.'}
+                    : slash == 0 ? new byte[] {'/'} : Arrays.copyOf(link, slash);
+            byte[] from = Canonical.of(directory, Canonical.Mode.MISSING);
+            List<byte[]> toNames = names(to);
+            List<byte[]> fromNames = names(from);
+            int common = 0;
+            while (common < toNames.size() && common < fromNames.size()
+                    && Arrays.equals(toNames.get(common), fromNames.get(common))) {
+                common++;
+            }
+            java.io.ByteArrayOutputStream text = new java.io.ByteArrayOutputStream();
+            for (int i = common; i < fromNames.size(); i++) {
+                text.write('.');
+                text.write('.');
+                text.write('/');
+            }
+            for (int i = common; i < toNames.size(); i++) {
+                byte[] name = toNames.get(i);
+                text.write(name, 0, name.length);
+                text.write('/');
+            }
+            byte[] bytes = text.toByteArray();
+            return bytes.length == 0 ? new byte[] {'.'}
+                    : Arrays.copyOf(bytes, bytes.length - 1);
+        } catch (Canonical.Failure e) {
+            return target;
+        }
+    }
+
+    /** The names of an absolute canonical path. */
+    private static List<byte[]> names(byte[] path) {
+        List<byte[]> names = new ArrayList<>();
+        int start = 1;
+        for (int i = 1; i <= path.length; i++) {
+            if (i == path.length || path[i] == '/') {
+                if (i > start) {
+                    names.add(Arrays.copyOfRange(path, start, i));
+                }
+                start = i + 1;
+            }
+        }
+        return names;
     }
 
     /** Whether the path is a directory, or (unless {@code itself}) a link to one. */

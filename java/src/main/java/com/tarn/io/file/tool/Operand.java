@@ -105,6 +105,22 @@ final class Operand {
         return new Operand(new String(bytes, CodeSet.ofVm()), bytes.clone(), true);
     }
 
+    /**
+     * The part of the argument after its first {@code n} characters, which are ASCII (an
+     * option's name, as in {@code -tDIR} or {@code --target-directory=DIR}): the value, with
+     * the bytes that follow them.
+     */
+    Operand suffix(int n) {
+        String rest = text.substring(n);
+        for (int i = 0; i < n; i++) {
+            if (text.charAt(i) >= 0x80 || i >= bytes.length || bytes[i] != text.charAt(i)) {
+                return ofLibrary(rest);
+            }
+        }
+        byte[] tail = Arrays.copyOfRange(bytes, n, bytes.length);
+        return new Operand(rest, tail, exact || Arrays.equals(tail, CodeSet.libraryBytes(rest)));
+    }
+
     /** The string, for texts that are no path: a mode, an owner, a link's text. */
     String text() {
         return text;

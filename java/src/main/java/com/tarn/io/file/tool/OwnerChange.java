@@ -46,6 +46,8 @@ final class OwnerChange {
     private final String group;
     /** The user as the lines show it: "" for chown :GROUP, null for chgrp. */
     private final String shownUser;
+    /** The group as the lines show it. */
+    private final String shownGroup;
     private final boolean changes;
     private final boolean verbose;
     private final boolean silent;
@@ -58,10 +60,21 @@ final class OwnerChange {
      * @param group the new group, or null to keep it
      */
     OwnerChange(String command, String user, String group, CommandArguments args) {
+        this(command, user, group, user != null ? user : command.equals("chgrp") ? null : "",
+                group, args);
+    }
+
+    /**
+     * @param shownUser the user as the lines show it ("" for chown :GROUP, null for chgrp)
+     * @param shownGroup the group as the lines show it
+     */
+    OwnerChange(String command, String user, String group, String shownUser, String shownGroup,
+            CommandArguments args) {
         this.command = command;
         this.user = user;
         this.group = group;
-        this.shownUser = user != null ? user : command.equals("chgrp") ? null : "";
+        this.shownUser = shownUser;
+        this.shownGroup = shownGroup;
         this.changes = args.has(CHANGES);
         this.verbose = args.has(VERBOSE);
         this.silent = args.has(SILENT);
@@ -122,17 +135,17 @@ final class OwnerChange {
                 }
                 continue;
             }
-            if (reporter.refuses(operand)) {
-                continue;
-            }
             String path = operand.path();
             if (!args.has(ChmodCommand.RECURSIVE)) {
                 apply(path, reporter);
-            } else if (ChmodCommand.preservesRoot(args) && Tree.isRoot(path)) {
+            } else if (ChmodCommand.preservesRoot(args) && Tree.isRoot(operand)) {
                 Tree.refuseRoot(command, path, reporter);
             } else if (resolveIds(reporter)) {
-                Tree.walk(path, true, (shown, entry, top) -> {
-                    if (entry == null) {
+                Tree.walk(operand, true, (shown, entry, top) -> {
+                    if (entry == null && !operand.exact()) {
+                        // A start that cannot be read: why, by its bytes.
+                        applyExactly(operand, reporter);
+                    } else if (entry == null) {
                         apply(shown.of(null), reporter);
                     } else {
                         apply(shown, entry, reporter);
@@ -290,7 +303,35 @@ final class OwnerChange {
 
     /** The new owner and group as given, in the form chown and chgrp tell them. */
     private String wanted() {
-        return spec(shownUser, group);
+        return spec(shownUser, shownGroup);
+    }
+
+    /**
+     * The decimal id the user (or group) database gives a name's exact bytes (or the id
+     * itself, for decimal digits), or null when it knows none.
+     */
+    static String idOf(byte[] name, boolean group) {
+        try {
+            int id = group ? PosixFiles.lookupGroup(name).gid() : PosixFiles.lookupUser(name).uid();
+            return Integer.toUnsignedString(id);
+        } catch (UserPrincipalNotFoundException e) {
+            return null;
+        }
+    }
+
+    /** Where the byte c is first in bytes, or -1. */
+    static int indexOf(byte[] bytes, char c) {
+        for (int i = 0; i < bytes.length; i++) {
+            if (bytes[i] == c) {
+                return i;
+            }
+        }
+        return -1;
+    }
+
+    /** A name's bytes as the lines show them: decoded in the locale's character set. */
+    static String text(byte[] name) {
+        return new String(name, CodeSet.ofVm());
     }
 
     private static String spec(String shownUser, String group) {
@@ -324,16 +365,26 @@ final class OwnerChange {
     }
 
     /** Whether the path can be queried; reports it when not (chown '' still looks). */
-    static void check(List<String> paths, boolean silent, Reporter reporter) {
-        for (String path : paths) {
-            try {
-                UnixOrvane.isSymLink(path);
-            } catch (OrvaneIOException e) {
-                if (silent) {
-                    reporter.failQuietly();
-                } else {
-                    reporter.fail(path, e);
+    static void check(List<Operand> paths, boolean silent, Reporter reporter) {
+        for (Operand path : paths) {
+            String why = null;
+            if (path.exact()) {
+                try {
+                    UnixOrvane.isSymLink(path.path());
+                } catch (OrvaneIOException e) {
+                    why = ErrorMessage.of(e);
                 }
+            } else {
+                try {
+                    PosixFiles.facts(path.pathBytes());
+                } catch (IOException e) {
+                    why = CallReasons.STATUS.of(e);
+                }
+            }
+            if (why != null && silent) {
+                reporter.failQuietly();
+            } else if (why != null) {
+                reporter.fail(path, why);
             }
         }
     }

@@ -75,13 +75,10 @@ final class ReadlinkCommand implements Command {
         }
         String end = noNewline ? "" : args.has(ZERO) ? "\0" : "\n";
         for (Operand path : paths) {
-            // The link's text is read with the name's bytes; a canonical path is not yet.
-            if (mode != null && reporter.refuses(path)) {
-                continue;
-            }
+            // The link's text and the canonical path are read with the name's bytes.
             if (mode != null) {
                 try {
-                    reporter.print(Canonical.of(path.path(), mode) + end);
+                    reporter.print(Operand.ofStored(Canonical.of(path.pathBytes(), mode)), end);
                 } catch (Canonical.Failure e) {
                     fail(reporter, quiet, path, ErrorMessage.of("cannot resolve", e.errno));
                 }

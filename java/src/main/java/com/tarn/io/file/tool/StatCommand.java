@@ -5,6 +5,7 @@ import com.tarn.io.file.PosixFiles;
 import com.tarn.io.file.UnixOrvane;
 import com.tarn.io.file.exception.OrvaneIOException;
 import java.io.IOException;
+import java.nio.charset.StandardCharsets;
 import java.util.Arrays;
 import java.util.List;
 
@@ -74,14 +75,12 @@ final class StatCommand implements Command {
                     + " own description is always of a link itself");
         }
         boolean printf = args.has(PRINTF);
-        if (printf) {
-            format = args.value(PRINTF);
+        Operand formatOperand = args.valueOperand(printf ? PRINTF : FORMAT);
+        if (formatOperand != null) {
+            // The format's own bytes are printed as given, as stat prints them.
+            format = new String(formatOperand.bytes(), StandardCharsets.ISO_8859_1);
         }
         for (Operand path : args.operands(name(), 1, -1, "PATH...")) {
-            // The description reads the name's exact bytes; a format reads by java.nio.
-            if (format != null && reporter.refuses(path)) {
-                continue;
-            }
             if (format != null) {
                 formatted(path, format, printf, args.has(DEREFERENCE), reporter);
                 continue;
@@ -95,11 +94,21 @@ final class StatCommand implements Command {
         return reporter.status();
     }
 
+    /** One PATH in FORMAT, which holds bytes as characters of ISO 8859-1. */
     private void formatted(Operand operand, String format, boolean printf, boolean follow,
             Reporter reporter) throws UsageException {
         String path = operand.path();
         FileFacts facts;
-        try {
+        if (!operand.exact()) {
+            // A name the library cannot be given: read by its exact bytes.
+            try {
+                facts = FileFacts.of(operand, follow);
+            } catch (IOException | IllegalArgumentException e) {
+                reporter.fail(operand, e instanceof IOException
+                        ? CallReasons.STATUS.of((IOException) e) : String.valueOf(e.getMessage()));
+                return;
+            }
+        } else try {
             facts = FileFacts.of(path, follow);
         } catch (IOException | IllegalArgumentException e) {
             // The library tells why with its errno.
@@ -111,17 +120,14 @@ final class StatCommand implements Command {
             }
             return;
         }
-        String text;
+        byte[] text;
         try {
             text = StatFormat.format(format, printf, facts, reporter);
         } catch (IllegalArgumentException e) {
-            throw new UsageException(name(), Quote.of(e.getMessage()) + ": invalid directive");
+            throw new UsageException(name(), Quote.of(new String(e.getMessage().getBytes(
+                    StandardCharsets.ISO_8859_1), CodeSet.ofVm())) + ": invalid directive");
         }
-        if (printf) {
-            reporter.print(text);
-        } else {
-            reporter.println(text);
-        }
+        reporter.print(Operand.ofStored(text), printf ? "" : "\n");
     }
 
     private static void describe(Operand operand, Reporter reporter) throws OrvaneIOException {

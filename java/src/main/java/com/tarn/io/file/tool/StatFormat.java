@@ -1,12 +1,16 @@
 package com.tarn.io.file.tool;
 
+import com.tarn.io.file.PosixFiles;
 import java.io.IOException;
+import java.nio.charset.Charset;
+import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.attribute.FileTime;
 import java.time.ZoneId;
 import java.time.ZonedDateTime;
 import java.time.format.DateTimeFormatter;
+import java.util.Arrays;
 
 /**
  * The formats of {@code stat -c} and {@code --printf}: text with directives {@code %X},
@@ -19,11 +23,27 @@ final class StatFormat {
     private StatFormat() {}
 
     /**
-     * The format filled in for one file.
+     * The format filled in for one file, as bytes. The format holds bytes as the characters
+     * of ISO 8859-1, and the result is made the same way, so that names go out as their
+     * bytes, and widths and precisions count bytes, as printf counts them for stat.
      *
      * @throws IllegalArgumentException for a directive that does not exist, with its text
      */
-    static String format(String format, boolean escapes, FileFacts facts, Reporter reporter) {
+    static byte[] format(String format, boolean escapes, FileFacts facts, Reporter reporter) {
+        return text(format, escapes, facts, reporter).getBytes(StandardCharsets.ISO_8859_1);
+    }
+
+    /** Bytes as the characters of ISO 8859-1. */
+    private static String bytes(byte[] bytes) {
+        return new String(bytes, StandardCharsets.ISO_8859_1);
+    }
+
+    /** A text in the locale's character set, as bytes (see {@link #bytes}). */
+    private static String encoded(String text) {
+        return bytes(text.getBytes(CodeSet.ofVm()));
+    }
+
+    private static String text(String format, boolean escapes, FileFacts facts, Reporter reporter) {
         StringBuilder out = new StringBuilder();
         for (int i = 0; i < format.length(); i++) {
             char c = format.charAt(i);
@@ -87,7 +107,7 @@ final class StatFormat {
                 text(out, flags, f.typeName());
                 return;
             case 'n':
-                text(out, flags, f.path);
+                text(out, flags, bytes(f.name));
                 return;
             case 'N':
                 text(out, flags, quotedName(f));
@@ -100,14 +120,14 @@ final class StatFormat {
                 return;
             case 'U':
                 text(out, flags, f.owner.equals(Integer.toUnsignedString(f.uid))
-                        ? "UNKNOWN" : f.owner);
+                        ? "UNKNOWN" : encoded(f.owner));
                 return;
             case 'g':
                 number(out, flags, Integer.toUnsignedString(f.gid), false);
                 return;
             case 'G':
                 text(out, flags, f.group.equals(Integer.toUnsignedString(f.gid))
-                        ? "UNKNOWN" : f.group);
+                        ? "UNKNOWN" : encoded(f.group));
                 return;
             case 'h':
                 number(out, flags, Integer.toUnsignedString(f.nlink), false);
@@ -137,7 +157,7 @@ final class StatFormat {
                 seconds(out, flags, precision, f.changed);
                 return;
             case 'm':
-                text(out, flags, mountPoint(f));
+                text(out, flags, f.byBytes ? bytes(mountPointBytes(f)) : encoded(mountPoint(f)));
                 return;
             default:
                 // As stat does with a directive it does not know: shown as given, with a '?'.
@@ -215,16 +235,55 @@ final class StatFormat {
         return ZonedDateTime.ofInstant(time.toInstant(), ZoneId.systemDefault()).format(TIME);
     }
 
+    /** The name quoted as stat quotes it, and for a link {@code -> } and its text quoted. */
     private static String quotedName(FileFacts f) {
+        Charset names = CodeSet.ofUser();
+        String quoted = bytes(ShellQuote.of(f.name, names));
         if (!f.isLink()) {
-            return Quote.of(f.path);
+            return quoted;
         }
         try {
-            return Quote.of(f.path) + " -> " + Quote.of(
-                    Files.readSymbolicLink(FileFacts.nioPath(f.path)).toString());
-        } catch (IOException | UnsupportedOperationException e) {
-            return Quote.of(f.path);
+            return quoted + " -> " + bytes(ShellQuote.of(
+                    PosixFiles.readSymbolicLink(f.pathBytes), names));
+        } catch (IOException | RuntimeException e) {
+            return quoted;
         }
+    }
+
+    /**
+     * {@link #mountPoint} by the exact bytes: the canonical directory (the file's own, or the
+     * one that holds it), then up while the device stays.
+     */
+    private static byte[] mountPointBytes(FileFacts f) {
+        try {
+            byte[] dir = f.isDirectory() ? f.pathBytes : parentOf(f.pathBytes);
+            dir = Canonical.of(dir, Canonical.Mode.EXISTING);
+            long dev = f.isDirectory() ? f.dev : PosixFiles.facts(dir).device();
+            while (dir.length > 1) {
+                byte[] up = parentOf(dir);
+                if (PosixFiles.facts(up).device() != dev) {
+                    break;
+                }
+                dir = up;
+            }
+            return dir;
+        } catch (IOException | Canonical.Failure | RuntimeException e) {
+            return new byte[] {'?'};
+        }
+    }
+
+    /** The directory a path's last name is in: its bytes before the last slash. */
+    private static byte[] parentOf(byte[] path) {
+        int end = path.length;
+        while (end > 1 && path[end - 1] == '/') {
+            end--;
+        }
+        int slash = end - 1;
+        while (slash >= 0 && path[slash] != '/') {
+            slash--;
+        }
+        return slash < 0 ? new byte[] {'.'} : slash == 0 ? new byte[] {'/'}
+                : Arrays.copyOf(path, slash);
     }
 
     /** The directory the file's file system is mounted on: up while the device stays. */

@@ -2,6 +2,7 @@ package com.tarn.io.file.tool;
 
 import com.tarn.io.file.PosixEntry;
 import com.tarn.io.file.PosixException;
+import com.tarn.io.file.PosixFacts;
 import com.tarn.io.file.PosixFiles;
 import com.tarn.io.file.PosixWalker;
 import java.io.IOException;
@@ -10,6 +11,7 @@ import java.nio.file.DirectoryIteratorException;
 import java.nio.file.FileVisitResult;
 import java.nio.file.InvalidPathException;
 import java.util.ArrayList;
+import java.util.Arrays;
 import java.util.List;
 
 /**
@@ -51,15 +53,25 @@ final class Tree {
 
     private Tree() {}
 
-    /** Whether {@code path} is the root directory itself, by device and inode. */
-    static boolean isRoot(String path) {
+    /** Whether the operand names the root directory itself, by device and inode. */
+    static boolean isRoot(Operand operand) {
+        byte[] path = withSlash(operand.pathBytes());
         try {
-            FileFacts root = FileFacts.of(ROOT);
-            FileFacts facts = FileFacts.of(path.endsWith("/") ? path : path + "/");
-            return facts.dev == root.dev && facts.ino == root.ino;
+            PosixFacts root = PosixFiles.facts(new byte[] {'/'});
+            PosixFacts facts = PosixFiles.facts(path);
+            return facts.device() == root.device() && facts.inode() == root.inode();
         } catch (IOException | IllegalArgumentException e) {
             return false;
         }
+    }
+
+    private static byte[] withSlash(byte[] path) {
+        if (path.length > 0 && path[path.length - 1] == '/') {
+            return path;
+        }
+        byte[] slashed = Arrays.copyOf(path, path.length + 1);
+        slashed[path.length] = '/';
+        return slashed;
     }
 
     /**
@@ -77,12 +89,18 @@ final class Tree {
      *
      * @param postorder whether a directory is visited after its entries
      */
-    static void walk(String start, boolean postorder, Visitor visitor, Reporter reporter,
+    static void walk(Operand start, boolean postorder, Visitor visitor, Reporter reporter,
             boolean silent) {
-        Walker walker = new Walker(start, postorder, visitor, reporter, silent);
-        try {
+        Walker walker = new Walker(start.path(), postorder, visitor, reporter, silent);
+        byte[] bytes = start.pathBytes();
+        if (bytes.length > 1 && bytes[bytes.length - 1] == '/') {
             // A start ending in "/" names what the kernel finds there: a link's directory.
-            PosixFiles.walk(FileFacts.nioPath(start), walker);
+            bytes = Arrays.copyOf(bytes, bytes.length + 1);
+            bytes[bytes.length - 1] = '.';
+        }
+        try {
+            // By the operand's exact bytes, whatever the locale makes of them.
+            PosixFiles.walk(bytes, walker);
         } catch (IOException | InvalidPathException e) {
             if (!walker.started) {
                 // The visitor's own status query tells why.
