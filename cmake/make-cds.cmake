@@ -5,7 +5,7 @@
 # compares). The run, like the launcher's with the archive, puts the jar on the class path
 # rather than running it with -jar, which costs the start the reading of its manifest; the
 # manifest's native access comes as an option instead (the build's JDK, 17 or later, knows it),
-# as the launch rules (RULES, the tool's launch.properties) give it to the launcher.
+# as the launch rules (RULES, scripts/launch.properties) give it to the launcher.
 # A JDK that cannot make an archive (no base archive) leaves ARCHIVE.java empty, and the tool
 # starts as it did without.
 file(REMOVE "${ARCHIVE}")

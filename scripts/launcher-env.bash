@@ -1,7 +1,7 @@
 # The part of the orvane launchers that the source tree's ./orvane and the installed bin/orvane
 # share: it finds java and sets up the environment of the tool's Java VM. ./orvane sources it,
 # and the build writes it into bin/orvane. It reads the tool's arguments and the launch rules
-# (launch.properties, which the tool's jar holds too) on the descriptor launch_rules_fd, and
+# (scripts/launch.properties, which the tool follows too) on the descriptor launch_rules_fd, and
 # sets launch_rule (the rules by key), java (the launcher to run), locale_checked and
 # cwd_options (VM options).
 # shellcheck disable=SC2034  # java, locale_checked and cwd_options are for the launcher

@@ -76,9 +76,9 @@ done
 cd /
 
 # The launch rules that say which options are log switches, as the launchers' shell reads them
-# and as the tool reads them from its jar: the same keys with the same values, so that a line
-# that only one of them takes as meant (an escape, a blank around the =) shows here.
-rules=$ORVANE_SOURCE/java/src/main/resources/com/tarn/io/file/tool/launch.properties
+# and as the build made them the tool's table: the same keys with the same values, so that a
+# line that only one of them takes as meant (an escape, a blank around the =) shows here.
+rules=$ORVANE_SOURCE/scripts/launch.properties
 shell_rules=$(
     exec {launch_rules_fd}<"$rules"
     set -- --version
@@ -88,22 +88,22 @@ shell_rules=$(
         printf '%s=%s\n' "$key" "${launch_rule[$key]}"
     done | LC_ALL=C sort
 )
-cat >"$tmp/Rules.java" <<'EOF'
-public class Rules {
-    public static void main(String[] args) throws Exception {
-        java.util.Properties rules = new java.util.Properties();
-        try (java.io.InputStream in = new java.util.zip.ZipFile(args[0]).getInputStream(
-                new java.util.zip.ZipEntry("com/tarn/io/file/tool/launch.properties"))) {
-            rules.load(in);
-        }
-        for (String key : rules.stringPropertyNames()) {
-            System.out.println(key + "=" + rules.getProperty(key));
+mkdir -p "$tmp/rules/com/tarn/io/file/tool"
+cat >"$tmp/rules/com/tarn/io/file/tool/PrintRules.java" <<'EOF'
+package com.tarn.io.file.tool;
+
+public class PrintRules {
+    public static void main(String[] args) {
+        for (String[] row : LaunchRuleTable.ROWS) {
+            System.out.println(row[0] + "=" + row[1]);
         }
     }
 }
 EOF
-checked "$jdk/bin/java" "$tmp/Rules.java" "$ORVANE_JAR"
-[ "$status" = 0 ] || fail "reading the jar's launch rules"
+checked "$jdk/bin/javac" -cp "$ORVANE_JAR" -d "$tmp/rules" "$tmp/rules/com/tarn/io/file/tool/PrintRules.java"
+[ "$status" = 0 ] || fail "compiling the rules' printer"
+checked "$jdk/bin/java" -cp "$ORVANE_JAR:$tmp/rules" com.tarn.io.file.tool.PrintRules
+[ "$status" = 0 ] || fail "printing the tool's launch rules"
 java_rules=$(LC_ALL=C sort <<<"$out")
 [ -n "$shell_rules" ] && [ "$java_rules" = "$shell_rules" ] \
     || fail "the shell reads the launch rules otherwise: $(diff <(echo "$shell_rules") <(echo "$java_rules"))"

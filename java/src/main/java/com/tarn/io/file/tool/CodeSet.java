@@ -24,7 +24,8 @@ final class CodeSet {
      * property says so), else the VM's.
      */
     static Charset ofUser() {
-        return System.getProperty(LOCALE_PROPERTY) != null ? StandardCharsets.US_ASCII : ofVm();
+        return System.getProperty(LaunchRuleTable.LOCALE_PROPERTY) != null
+                ? StandardCharsets.US_ASCII : ofVm();
     }
 
     /** The VM's code set for names. */
