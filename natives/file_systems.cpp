@@ -12,7 +12,9 @@
 #include "UnixOrvane_filesys.h"
 #include "log_switch.hpp"
 #include "mutf8.hpp"
+#include "errno_map.hpp"
 #include "path_intake.hpp"
+#include "space_errors.hpp"
 #include "strutil_internal.hpp"
 
 namespace orvane {
@@ -77,38 +79,7 @@ jobjectArray java_mount_directories(JNIEnv *env, const MountList &list, jsize co
     return result;
 }
 
-constexpr const char *SPACE_NOT_FOUND_MESSAGE =
-    "The path does not exist on the system or the path was too long.";
-
-struct SpaceStatusRule {
-    int status;
-    int kind;
-    const char *message;
-};
-
-// Tested in this order; every other status raises the last row's text.
-constexpr SpaceStatusRule SPACE_STATUS_RULES[] = {
-    {ORVANE_OUT_OF_MEMORY, ORVANE_IO_ERROR,
-     "The system could not allocate enough memory to perform the lookup operation.  IO error."},
-    {ORVANE_ACCESS_DENIED, ORVANE_ACCESS_DENIED,
-     "Could not access denoted path for space determination.  Permission denied."},
-    {ORVANE_FILE_NOT_FOUND, ORVANE_FILE_NOT_FOUND, SPACE_NOT_FOUND_MESSAGE},
-};
-constexpr SpaceStatusRule SPACE_OTHER_STATUS{
-    0, ORVANE_IO_ERROR,
-    "An unexpected OS error occurred while performing the operation.  Please refer to the "
-    "system errno table for specifics."};
-
-void raise_space_status(JNIEnv *env, int status, int errnum) noexcept {
-    const SpaceStatusRule *rule = &SPACE_OTHER_STATUS;
-    for (const SpaceStatusRule &row : SPACE_STATUS_RULES) {
-        if (row.status == status) {
-            rule = &row;
-            break;
-        }
-    }
-    Orvane_ThrowException(env, rule->kind, rule->message, errnum);
-}
+constexpr ErrnoMap SPACE_MAP{SPACE_ERRNO_RULES, SPACE_OTHER_KIND, SPACE_OTHER_MESSAGE};
 
 // The debug line names the path before the query, and a cut path, which could
 // name another file system, raises the not-found exception.
@@ -135,7 +106,7 @@ jlong query_space(JNIEnv *env, jstring path, const SpaceNative &native) noexcept
     int errnum = 0;
     const int64_t bytes = native.query(buffer.data(), &status, &errnum);
     if (status != 0) {
-        raise_space_status(env, status, errnum);
+        SPACE_MAP.raise(env, errnum);
         return 0;
     }
     return bytes;

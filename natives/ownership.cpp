@@ -30,11 +30,7 @@ namespace {
 using NameBuffer = std::array<char, ORVANE_NAME_BUFFER_SIZE>;
 
 constexpr const char *CHOWN_DENIED = "Could not change ownership of file.  Permission denied.";
-constexpr auto CHOWN_RULES = with_not_found({
-    {EACCES, ORVANE_ACCESS_DENIED, CHOWN_DENIED},
-    {EPERM, ORVANE_ACCESS_DENIED, CHOWN_DENIED},
-    {EROFS, ORVANE_ACCESS_DENIED, CHOWN_DENIED},
-});
+constexpr auto CHOWN_RULES = change_rules(CHOWN_DENIED);
 constexpr ErrnoMap CHOWN_MAP{CHOWN_RULES, ORVANE_IO_ERROR, UNKNOWN_ERROR_MESSAGE};
 
 // What tells a change of the owning user from one of the group.

@@ -1,6 +1,6 @@
 // The natives' one intake of the Java texts they are handed (paths, and the
 // owner text of an ownership change). For every native the same sequence:
-// a null argument raises, each text is taken in (intake_text), the native's
+// a null argument raises, each text is taken in (intake_string), the native's
 // debug line names them, and a path cut short raises the not-found exception
 // with ENAMETOOLONG, so that no system call sees a cut path, which could name
 // another file. Inline, so that each native gets it specialised for its own
@@ -70,7 +70,7 @@ template <class... Texts>
     }
     // In order, and none after a failure: a JNI call with an error pending is not allowed.
     const auto take = [&](TextIn &text) {
-        text.intake = intake_text(env, text.string, text.buffer, text.size, codeset);
+        text.intake = intake_string(env, text.buffer, text.string, text.size, codeset);
         return text.intake != Intake::jni_failed;
     };
     if (!(... && take(texts))) return false;

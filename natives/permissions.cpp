@@ -31,7 +31,7 @@ constexpr ErrnoMap PROC_CHMOD_MAP{{}, ORVANE_IO_ERROR, UNKNOWN_ERROR_MESSAGE};
 // anything else gets mode cut to the bits chmod takes, written through the
 // descriptor whose status was read.
 void write_mode(JNIEnv *env, const HeldStatus &held, mode_t mode) noexcept {
-    if (has_flags(mode, S_IFLNK)) return;
+    if (S_ISLNK(mode)) return;
     mode &= ALL_CHMOD_MASK;
     if (debug_log_on())
         Orvane_log("Setting file mode data for file: [%s] to: [0x%x]\n", held.path.data(), mode);

@@ -48,7 +48,7 @@ jint take_path(JNIEnv *env, PathArg path, PathBuffer &into, const CodeSet &codes
         into[static_cast<std::size_t>(count)] = '\0';
         return 0;
     }
-    switch (intake_text(env, path.text, into.data(), into.size(), codeset)) {
+    switch (intake_string(env, into.data(), path.text, into.size(), codeset)) {
     case Intake::whole:
         return 0;
     case Intake::cut:
@@ -250,7 +250,8 @@ jlong look_up_id(JNIEnv *env, jstring text, jbyteArray bytes, jboolean group) no
         env->GetByteArrayRegion(bytes, 0, count, reinterpret_cast<jbyte *>(name.data()));
         name[static_cast<std::size_t>(count)] = '\0';
     } else {
-        const Intake intake = intake_text(env, text, name.data(), name.size(), locale_code_set());
+        const Intake intake =
+            intake_string(env, name.data(), text, name.size(), locale_code_set());
         // A cut text is never looked up: its first bytes could name another entry.
         if (intake != Intake::whole) return -1;
     }

@@ -13,7 +13,6 @@
 #include "Orvane_helper.h"
 #include "errno_map.hpp"
 #include "intake.hpp"
-#include "mode_classes.hpp"
 #include "mutf8.hpp"
 #include "path_intake.hpp"
 #include "retry.hpp"
@@ -27,11 +26,7 @@ namespace {
 constexpr ErrnoMap READLINK_MAP{STATUS_RULES, ORVANE_IO_ERROR, "System error occured."};
 
 constexpr const char *CREATE_DENIED = "Could not create the link.  Permission denied.";
-constexpr auto SYMLINK_RULES = with_not_found({
-    {EACCES, ORVANE_ACCESS_DENIED, CREATE_DENIED},
-    {EPERM, ORVANE_ACCESS_DENIED, CREATE_DENIED},
-    {EROFS, ORVANE_ACCESS_DENIED, CREATE_DENIED},
-});
+constexpr auto SYMLINK_RULES = change_rules(CREATE_DENIED);
 constexpr ErrnoMap SYMLINK_MAP{SYMLINK_RULES, ORVANE_IO_ERROR, UNKNOWN_ERROR_MESSAGE};
 
 constexpr const char *LINK_NOT_FOUND_MESSAGE =
@@ -59,7 +54,7 @@ jint is_symlink(JNIEnv *env, jstring path) noexcept {
     jint result = 0;
     StatusQuery query;
     if (!query_status(env, path, query)) return result;
-    if (has_flags(query.status.st_mode, S_IFLNK)) result = 1;
+    if (S_ISLNK(query.status.st_mode)) result = 1;
     return result;
 }
 

@@ -2,18 +2,21 @@
 #include "user_db.hpp"
 
 #include <cerrno>
+#include <cstddef>
+#include <type_traits>
 #include <utility>
 
 namespace orvane {
 
 namespace {
 
-// Calls look_up(buffer, size, &result) until the entry fits the buffer.
-template <class Record, class LookUp>
-const Record *find(LookupBuffer &buffer, LookUp look_up) noexcept {
+// Calls the reentrant look-up of key until the entry fits the buffer.
+template <class Key, class Record>
+const Record *find(int (*look_up)(Key, Record *, char *, std::size_t, Record **),
+                   std::type_identity_t<Key> key, Record &record, LookupBuffer &buffer) noexcept {
     for (;;) {
         Record *result = nullptr;
-        const int rc = look_up(buffer.data(), buffer.size(), &result);
+        const int rc = look_up(key, &record, buffer.data(), buffer.size(), &result);
         if (result != nullptr) return result;
         if (rc != ERANGE || !buffer.grow()) return nullptr;
     }
@@ -32,27 +35,19 @@ bool LookupBuffer::grow() noexcept {
 }
 
 const passwd *find_user(uid_t uid, passwd &record, LookupBuffer &buffer) noexcept {
-    return find<passwd>(buffer, [&](char *data, std::size_t size, passwd **result) {
-        return getpwuid_r(uid, &record, data, size, result);
-    });
+    return find(getpwuid_r, uid, record, buffer);
 }
 
 const passwd *find_user(const char *name, passwd &record, LookupBuffer &buffer) noexcept {
-    return find<passwd>(buffer, [&](char *data, std::size_t size, passwd **result) {
-        return getpwnam_r(name, &record, data, size, result);
-    });
+    return find(getpwnam_r, name, record, buffer);
 }
 
 const group *find_group(gid_t gid, group &record, LookupBuffer &buffer) noexcept {
-    return find<group>(buffer, [&](char *data, std::size_t size, group **result) {
-        return getgrgid_r(gid, &record, data, size, result);
-    });
+    return find(getgrgid_r, gid, record, buffer);
 }
 
 const group *find_group(const char *name, group &record, LookupBuffer &buffer) noexcept {
-    return find<group>(buffer, [&](char *data, std::size_t size, group **result) {
-        return getgrnam_r(name, &record, data, size, result);
-    });
+    return find(getgrnam_r, name, record, buffer);
 }
 
 }  // namespace orvane

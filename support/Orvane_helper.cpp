@@ -20,20 +20,11 @@
 
 namespace {
 
-// Joined text of a Java string with characters above U+FFFF. A text that does
-// not fit here is over four times the natives' largest buffer, more than any
-// code set can shrink into it.
+// A borrowed text remade before its conversion: a Java string's with its
+// characters above U+FFFF joined, or an array's with a zero put behind it. A
+// text that does not fit here is over four times the natives' largest buffer,
+// more than any code set can shrink into it.
 constexpr std::size_t JOIN_BUFFER_SIZE = 4 * 4096;
-
-orvane::Intake fallback_copy(char *dest, const char *text, std::size_t len,
-                             orvane::Fill fill) noexcept {
-    return orvane::copy_by_rule(dest, text, len, fill) ? orvane::Intake::whole
-                                                       : orvane::Intake::cut;
-}
-
-orvane::Intake from_conversion(orvane::Conversion conversion) noexcept {
-    return conversion == orvane::Conversion::whole ? orvane::Intake::whole : orvane::Intake::cut;
-}
 
 struct KindRow {
     const char *java_class;
@@ -84,109 +75,155 @@ namespace {
 
 constexpr const char *STRING_INTAKE_NAME = "Orvane_GetNativeStringFromJString";
 
+// The bytes the virtual machine lent, or null with dest left empty where it
+// gave none (its error is then pending).
+template <class Borrowed>
+const char *borrowed_text(const Borrowed &borrowed, char *dest) noexcept {
+    if (borrowed) return borrowed.get();
+    dest[0] = '\0';
+    return nullptr;
+}
+
+// Room to remake a borrowed text in before its conversion (its surrogate
+// pairs joined, or a zero byte put behind it): the stack, or a heap block for
+// a text larger than that, which only a caller with a larger buffer than the
+// natives' ever needs.
+struct RemadeText {
+    std::array<char, JOIN_BUFFER_SIZE> stack;
+    HeapBytes heap;
+};
+
+// Whether a failed conversion is logged: by the string intake, not by the
+// array intake.
+enum class FailureLine { logged, none };
+
 // UTF-8 text into dest in the code set, or copied as it is where that fails.
 Intake convert_or_copy(char *dest, const char *text, std::size_t len, Fill fill,
-                       const CodeSet &codeset) noexcept {
+                       const CodeSet &codeset, FailureLine line = FailureLine::logged) noexcept {
     const Conversion conversion = convert_from_utf8(dest, text, len, fill, codeset);
-    if (conversion != Conversion::failed) return from_conversion(conversion);
-    Orvane_log("String conversion failed.  Just copying the UTF-8 Buffer.\n");
-    return fallback_copy(dest, text, len, fill);
+    if (conversion != Conversion::failed)
+        return conversion == Conversion::whole ? Intake::whole : Intake::cut;
+    if (line == FailureLine::logged)
+        Orvane_log("String conversion failed.  Just copying the UTF-8 Buffer.\n");
+    return copy_by_rule(dest, text, len, fill) ? Intake::whole : Intake::cut;
 }
 
 // The UTF-8 text of the units converted into dest. Its buffer lives in a frame
 // of its own, which the pass-through intake does not carry.
 [[gnu::noinline]] Intake convert_units(const jchar *units, std::size_t count, char *dest,
-                                       std::size_t len, const CodeSet &codeset) noexcept {
+                                       std::size_t len, Fill fill,
+                                       const CodeSet &codeset) noexcept {
     std::array<char, utf16_text_capacity(INTAKE_UNITS)> text;
     encode_utf16(units, count, text.data(), text.size());
-    return convert_or_copy(dest, text.data(), len, Fill::none, codeset);
+    return convert_or_copy(dest, text.data(), len, fill, codeset);
 }
 
-// intake_string within its log lines.
+// The zero fill that the copy rule leaves behind a text in dest.
+[[gnu::always_inline]] inline void fill_behind(char *dest, std::size_t len, Fill fill) noexcept {
+    if (fill == Fill::none) return;
+    const std::size_t n = strnlen(dest, len);
+    if (n + 1 < len) std::memset(dest + n + 1, 0, len - n - 1);
+}
+
+// The string's count units, copied out and encoded straight into dest where
+// that gives what the conversion would. Inline: the natives' every call takes
+// this way, and a call of its own would cost them some forty instructions.
+[[gnu::always_inline]] inline Intake copy_units(JNIEnv *env, jstring string, std::size_t count,
+                                                char *dest, std::size_t len, Fill fill,
+                                                const CodeSet &codeset) noexcept {
+    // In bounds of the string's own length, GetStringRegion raises nothing.
+    std::array<jchar, INTAKE_UNITS> units;
+    env->GetStringRegion(string, 0, static_cast<jsize>(count), units.data());
+    if (codeset.pass_through) {
+        const PassThroughLog log;
+        const bool whole = encode_utf16(units.data(), count, dest, len);
+        fill_behind(dest, len, fill);
+        return whole ? Intake::whole : Intake::cut;
+    }
+    // An ASCII text that the code set carries unchanged: the conversion
+    // would give its units' own bytes, and a zero in the last byte. With the
+    // log on, the conversion writes its lines.
+    if (log_off() && encode_ascii(units.data(), count, dest, len) && codeset.ascii_unchanged()) {
+        dest[len - 1] = '\0';
+        return Intake::whole;
+    }
+    // What goes on is no text that the ASCII copy would take: the conversion
+    // need not look for one again.
+    return convert_units(units.data(), count, dest, len, fill, codeset.converting());
+}
+
+// The string's text borrowed from the virtual machine.
 Intake borrow_string(JNIEnv *env, char *dest, jstring string, std::size_t len, Fill fill,
                      const CodeSet &codeset) noexcept {
-    ScopedUtfChars chars(env, string);
-    if (!chars) {
-        dest[0] = '\0';
-        return Intake::jni_failed;
-    }
-    const char *text = chars.get();
+    const ScopedUtfChars chars(env, string);
+    const char *text = borrowed_text(chars, dest);
+    if (text == nullptr) return Intake::jni_failed;
 
     // The system writes a character above U+FFFF as one 4-byte sequence, not
     // as the two surrogate halves of modified UTF-8.
-    std::array<char, JOIN_BUFFER_SIZE> joined;
-    HeapBytes large;
+    RemadeText joined;
     if (has_surrogate_pair(text)) {
-        if (join_surrogate_pairs(text, joined.data(), joined.size())) {
-            text = joined.data();
-        } else if (len <= joined.size() / 4) {
+        if (join_surrogate_pairs(text, joined.stack.data(), joined.stack.size())) {
+            text = joined.stack.data();
+        } else if (len <= joined.stack.size() / 4) {
             std::memset(dest, 0, len);
             join_surrogate_pairs(text, dest, len);
             return Intake::cut;
         } else {
-            // Only a caller with a larger buffer than the natives' gets here.
             const std::size_t size = std::strlen(text) + 1;
-            large = allocate_bytes(size);
-            if (large && join_surrogate_pairs(text, large.get(), size)) text = large.get();
+            joined.heap = allocate_bytes(size);
+            if (joined.heap && join_surrogate_pairs(text, joined.heap.get(), size))
+                text = joined.heap.get();
         }
     }
 
     return convert_or_copy(dest, text, len, fill, codeset);
 }
 
-}  // namespace
-
-Intake intake_string(JNIEnv *env, char *dest, jstring string, std::size_t len,
-                     Fill fill) noexcept {
-    const CodeSet codeset = locale_code_set();
+// The intake. Inline into its two forms below, so that the natives' one is
+// made for its own fill and fetch, as fast as their hand-written intake was.
+[[gnu::always_inline]] inline Intake take_string(JNIEnv *env, char *dest, jstring string,
+                                                 std::size_t len, Fill fill,
+                                                 const CodeSet &codeset, Fetch fetch) noexcept {
     const LogScope scope(STRING_INTAKE_NAME);
+    if (fetch == Fetch::copy) {
+        const jsize count = env->GetStringLength(string);
+        if (count >= 0 && static_cast<std::size_t>(count) <= INTAKE_UNITS)
+            return copy_units(env, string, static_cast<std::size_t>(count), dest, len, fill,
+                              codeset);
+    }
     return borrow_string(env, dest, string, len, fill, codeset);
 }
 
-Intake intake_text(JNIEnv *env, jstring string, char *dest, std::size_t len,
-                   const CodeSet &codeset) noexcept {
-    const LogScope scope(STRING_INTAKE_NAME);
-    const jsize count = env->GetStringLength(string);
-    if (count < 0 || static_cast<std::size_t>(count) > INTAKE_UNITS)
-        return borrow_string(env, dest, string, len, Fill::none, codeset);
-    // In bounds of the string's own length, GetStringRegion raises nothing.
-    std::array<jchar, INTAKE_UNITS> units;
-    env->GetStringRegion(string, 0, count, units.data());
-    const auto n = static_cast<std::size_t>(count);
-    if (codeset.pass_through) {
-        const PassThroughLog log;
-        return encode_utf16(units.data(), n, dest, len) ? Intake::whole : Intake::cut;
-    }
-    // An ASCII text that the code set carries unchanged: the conversion would
-    // give its units' own bytes. With the log on, the conversion writes its lines.
-    if (log_off() && encode_ascii(units.data(), n, dest, len) && codeset.ascii_unchanged())
-        return Intake::whole;
-    // What goes on is no text that the ASCII copy would take: the conversion
-    // need not look for one again.
-    return convert_units(units.data(), n, dest, len, codeset.converting());
+}  // namespace
+
+Intake intake_string(JNIEnv *env, char *dest, jstring string, std::size_t len, Fill fill,
+                     const CodeSet &codeset, Fetch fetch) noexcept {
+    return take_string(env, dest, string, len, fill, codeset, fetch);
+}
+
+Intake intake_string(JNIEnv *env, char *dest, jstring string, std::size_t len,
+                     const CodeSet &codeset) noexcept {
+    return take_string(env, dest, string, len, Fill::none, codeset, Fetch::copy);
 }
 
 Intake intake_array(JNIEnv *env, char *dest, jbyteArray array, std::size_t len,
                     Fill fill) noexcept {
     LogScope scope("Orvane_GetNativeStringFromArray");
     const auto length = static_cast<std::size_t>(std::max<jsize>(env->GetArrayLength(array), 0));
-    ScopedByteArrayElements bytes(env, array);
-    if (!bytes) {
-        dest[0] = '\0';
-        return Intake::jni_failed;
-    }
-    const char *text = bytes.get();
+    const ScopedByteArrayElements bytes(env, array);
+    const char *text = borrowed_text(bytes, dest);
+    if (text == nullptr) return Intake::jni_failed;
 
     // An array without a zero byte holds its text up to its end: that text is
     // terminated in a copy of its own and then converted like any other.
-    std::array<char, JOIN_BUFFER_SIZE> bounded;
-    HeapBytes large;
+    RemadeText bounded;
     if (std::memchr(text, '\0', length) == nullptr) {
-        if (length < bounded.size()) {
-            std::memcpy(bounded.data(), text, length);
-            bounded[length] = '\0';
-            text = bounded.data();
-        } else if (len <= bounded.size() / 4) {
+        if (length < bounded.stack.size()) {
+            std::memcpy(bounded.stack.data(), text, length);
+            bounded.stack[length] = '\0';
+            text = bounded.stack.data();
+        } else if (len <= bounded.stack.size() / 4) {
             // Too long for any code set to fit it into len bytes.
             const std::size_t n = std::min(length, len);
             std::memcpy(dest, text, n);
@@ -194,20 +231,17 @@ Intake intake_array(JNIEnv *env, char *dest, jbyteArray array, std::size_t len,
             dest[len - 1] = '\0';
             return Intake::cut;
         } else {
-            // Only a caller with a larger buffer than the natives' gets here.
-            large = allocate_bytes(length + 1);
-            if (!large) {
+            bounded.heap = allocate_bytes(length + 1);
+            if (!bounded.heap) {
                 dest[0] = '\0';
                 return Intake::cut;
             }
-            std::memcpy(large.get(), text, length);
-            large[length] = '\0';
-            text = large.get();
+            std::memcpy(bounded.heap.get(), text, length);
+            bounded.heap[length] = '\0';
+            text = bounded.heap.get();
         }
     }
-    const Conversion conversion = convert_from_utf8(dest, text, len, fill);
-    if (conversion != Conversion::failed) return from_conversion(conversion);
-    return fallback_copy(dest, text, len, fill);
+    return convert_or_copy(dest, text, len, fill, locale_code_set(), FailureLine::none);
 }
 
 }  // namespace orvane
@@ -220,7 +254,8 @@ char *Orvane_GetNativeStringFromJString(JNIEnv *env, char *dest, jstring str, si
         dest[0] = '\0';
         return dest;
     }
-    orvane::intake_string(env, dest, str, len, orvane::Fill::zeros);
+    orvane::intake_string(env, dest, str, len, orvane::Fill::zeros, orvane::locale_code_set(),
+                          orvane::Fetch::borrow);
     return dest;
 }
 

@@ -50,9 +50,8 @@ void write_line(const char *format, va_list args) noexcept {
     Orvane_free_thread_idstring(thread_id);
 }
 
-// The entry/exit writer: a debug line gated by the entry/exit switch.
-void Orvane_log_entryexit(const char *format, ...) noexcept {
-    if (!orvane::entryexit_log_on() || format == nullptr) return;
+// An entry or exit line; its callers have tested the entry/exit switch.
+void write_entryexit_line(const char *format, ...) noexcept {
     va_list args;
     va_start(args, format);
     write_line(format, args);
@@ -100,12 +99,12 @@ void Orvane_log(const char *format, ...) noexcept {
 
 void Orvane_log_entry(const char *name) noexcept {
     if (!orvane::entryexit_log_on() || name == nullptr) return;
-    Orvane_log_entryexit("> entering: [%s]\n", name);
+    write_entryexit_line("> entering: [%s]\n", name);
 }
 
 void Orvane_log_exit(const char *name) noexcept {
     if (!orvane::entryexit_log_on() || name == nullptr) return;
-    Orvane_log_entryexit("< exiting: [%s]\n", name);
+    write_entryexit_line("< exiting: [%s]\n", name);
 }
 
 int Orvane_log_is_dbg_enabled(void) noexcept { return orvane::debug_log_on() ? 1 : 0; }

@@ -7,6 +7,8 @@
 namespace orvane {
 
 // True when every bit of flags is set in value.
+// For permission and special bits: a file type is a value of the S_IFMT field,
+// not a set of bits, and is told by S_ISLNK and its kind.
 constexpr bool has_flags(mode_t value, mode_t flags) noexcept { return (value & flags) == flags; }
 
 }  // namespace orvane

@@ -11,31 +11,21 @@
 #include "log_scope.hpp"
 #include "log_switch.hpp"
 #include "retry.hpp"
+#include "space_errors.hpp"
 
 namespace {
 
-struct ErrnoStatus {
-    int errnum;
-    int status;
-};
-
-constexpr ErrnoStatus STATUS_OF_ERRNO[] = {
-    {ENOENT, ORVANE_FILE_NOT_FOUND},
-    {ENOTDIR, ORVANE_FILE_NOT_FOUND},
-    {ENAMETOOLONG, ORVANE_FILE_NOT_FOUND},
-    {EACCES, ORVANE_ACCESS_DENIED},
-    {ENOSYS, ORVANE_NOT_SUPPORTED},
-};
-
-int status_of(int err) noexcept {
-    for (const ErrnoStatus &row : STATUS_OF_ERRNO)
-        if (row.errnum == err) return row.status;
-    return ORVANE_IO_ERROR;
+void clear(int *status, int *errnum) noexcept {
+    if (status != nullptr) *status = 0;
+    if (errnum != nullptr) *errnum = 0;
 }
 
 // The statistics of the file system holding path, or false with status and
-// error number reported.
+// error number reported. Status and error number start at 0, and a null path
+// is no failure: it is false with both left at 0.
 bool query(const char *path, struct statfs64 &record, int *status, int *errnum) noexcept {
+    clear(status, errnum);
+    if (path == nullptr) return false;
     // statfs fills the whole record; nothing reads it after a failure.
     if (orvane::retry_eintr([&] { return statfs64(path, &record); }) == 0) {
         if (orvane::debug_log_on())
@@ -49,7 +39,7 @@ bool query(const char *path, struct statfs64 &record, int *status, int *errnum) 
         return true;
     }
     const int err = errno;
-    if (status != nullptr) *status = status_of(err);
+    if (status != nullptr) *status = orvane::space_status(err);
     if (errnum != nullptr) *errnum = err;
     return false;
 }
@@ -63,19 +53,12 @@ std::uint64_t bytes(const struct statfs64 &record, std::uint64_t blocks) noexcep
     return block_unit(record) * blocks;
 }
 
-void clear(int *status, int *errnum) noexcept {
-    if (status != nullptr) *status = 0;
-    if (errnum != nullptr) *errnum = 0;
-}
-
 }  // namespace
 
 extern "C" {
 
 int64_t UnixOrvane_getFreeSpace(const char *path, int *status, int *errnum) noexcept {
     orvane::LogScope scope("UnixOrvane_getFreeSpace");
-    clear(status, errnum);
-    if (path == nullptr) return 0;
     struct statfs64 record;
     if (!query(path, record, status, errnum)) return 0;
 
@@ -99,8 +82,6 @@ int64_t UnixOrvane_getFreeSpace(const char *path, int *status, int *errnum) noex
 
 int64_t UnixOrvane_getFileSystemSize(const char *path, int *status, int *errnum) noexcept {
     orvane::LogScope scope("UnixOrvane_getFileSystemSize");
-    clear(status, errnum);
-    if (path == nullptr) return 0;
     struct statfs64 record;
     if (!query(path, record, status, errnum)) return 0;
     return static_cast<int64_t>(bytes(record, record.f_blocks));

@@ -16,14 +16,14 @@ namespace {
 
 // getmntent hands out one static record, so every reading of the table in the
 // process goes through this lock.
-pthread_mutex_t UnixOrvane_mtabLockMutex = PTHREAD_MUTEX_INITIALIZER;
+pthread_mutex_t mount_table_mutex = PTHREAD_MUTEX_INITIALIZER;
 
 constexpr const char *MOUNT_TABLE = "/etc/mtab";
 
 class MtabLock {
 public:
-    MtabLock() noexcept { pthread_mutex_lock(&UnixOrvane_mtabLockMutex); }
-    ~MtabLock() { pthread_mutex_unlock(&UnixOrvane_mtabLockMutex); }
+    MtabLock() noexcept { pthread_mutex_lock(&mount_table_mutex); }
+    ~MtabLock() { pthread_mutex_unlock(&mount_table_mutex); }
     MtabLock(const MtabLock &) = delete;
     MtabLock &operator=(const MtabLock &) = delete;
 };

@@ -7,11 +7,15 @@
 
 namespace {
 
+// The name the log gives a class update, as its entry and exit lines have
+// always shown it.
+constexpr const char *CLASS_UPDATE_LOG_NAME = "UnixOrvane_setPermissions";
+
 // Sets the class's read, write and execute bits of *mode to the triplet's
 // bits 4, 2 and 1; no other bit changes.
-void UnixOrvane_setPermissions(mode_t *mode, int triplet, mode_t read, mode_t write,
-                               mode_t execute) noexcept {
-    orvane::LogScope scope("UnixOrvane_setPermissions");
+void set_class_bits(mode_t *mode, int triplet, mode_t read, mode_t write,
+                    mode_t execute) noexcept {
+    orvane::LogScope scope(CLASS_UPDATE_LOG_NAME);
     if (mode == nullptr) {
         Orvane_log("Pointer for mode_t data was NULL, therefore not setting values.");
         return;
@@ -29,7 +33,7 @@ void UnixOrvane_setPermissions(mode_t *mode, int triplet, mode_t read, mode_t wr
 }
 
 void set_class(mode_t *mode, int triplet, const orvane::ClassBits &bits) noexcept {
-    UnixOrvane_setPermissions(mode, triplet, bits.read, bits.write, bits.execute);
+    set_class_bits(mode, triplet, bits.read, bits.write, bits.execute);
 }
 
 }  // namespace

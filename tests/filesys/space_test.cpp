@@ -93,6 +93,7 @@ TEST(SpaceQuery, FailuresOfTheQueryRaiseByErrno) {
     TempDir dir;
     orvane_test::write_file(dir / "file");
     ASSERT_EQ(::mkdir((dir / "locked").c_str(), 0), 0);
+    ASSERT_EQ(::symlink("loop", (dir / "loop").c_str()), 0);
     struct Case {
         std::string path;
         int errnum;
@@ -106,6 +107,8 @@ TEST(SpaceQuery, FailuresOfTheQueryRaiseByErrno) {
          NOT_FOUND_DEFAULT},
         {dir / "file/below", ENOTDIR, ORVANE_FILE_NOT_FOUND, NOT_FOUND_CLASS, NOT_FOUND_MESSAGE,
          NOT_FOUND_DEFAULT},
+        // An errno that no rule names.
+        {dir / "loop", ELOOP, ORVANE_IO_ERROR, IO_CLASS, UNEXPECTED_MESSAGE, IO_DEFAULT},
     };
     // The superuser may search any directory.
     if (::geteuid() != 0) {

@@ -1,6 +1,7 @@
-// The natives' own path intake against the exported one: for every kind of
-// text, in a pass-through and in converting locales, the same bytes in the
-// buffer, the same whole-or-cut answer and the same log lines. Linked with the
+// The intake's two ways of fetching a string, the natives' (copied units)
+// against the exported one's (borrowed bytes): for every kind of text, in a
+// pass-through and in converting locales, the same bytes in the buffer, the
+// same whole-or-cut answer and the same log lines. Linked with the
 // library's objects, so that it reaches the internal intake and the switches.
 #include <gtest/gtest.h>
 #include <iconv.h>
@@ -91,7 +92,9 @@ Outcome exported_intake(jstring s, std::size_t len) {
     EXPECT_TRUE(buffer.guard_intact());
     // The whole-or-cut answer of the same intake.
     GuardedBuffer again(len);
-    o.cut = orvane::intake_string(env(), again.data(), s, len) == orvane::Intake::cut;
+    o.cut = orvane::intake_string(env(), again.data(), s, len, orvane::Fill::zeros,
+                                  orvane::locale_code_set(),
+                                  orvane::Fetch::borrow) == orvane::Intake::cut;
     return o;
 }
 
@@ -100,7 +103,7 @@ Outcome quiet_path_intake(jstring s, std::size_t len) {
     Outcome o;
     GuardedBuffer buffer(len);
     const orvane::Intake intake =
-        orvane::intake_text(env(), s, buffer.data(), len, orvane::locale_code_set());
+        orvane::intake_string(env(), buffer.data(), s, len, orvane::locale_code_set());
     o.bytes = buffer.str();
     o.cut = intake == orvane::Intake::cut;
     EXPECT_TRUE(buffer.guard_intact());
@@ -119,12 +122,26 @@ std::string exported_buffer(jstring s, std::size_t len, bool log_on) {
     return buffer.all();
 }
 
+// All len bytes that the copying fetch leaves with the exported intake's zero
+// fill: the same as the borrowing one.
+std::string copied_buffer(jstring s, std::size_t len, bool log_on) {
+    GuardedBuffer buffer(len);
+    {
+        std::optional<CapturedLog> log;
+        if (log_on) log.emplace();
+        orvane::intake_string(env(), buffer.data(), s, len, orvane::Fill::zeros,
+                              orvane::locale_code_set(), orvane::Fetch::copy);
+    }
+    EXPECT_TRUE(buffer.guard_intact());
+    return buffer.all();
+}
+
 Outcome path_intake(jstring s, std::size_t len) {
     Outcome o;
     GuardedBuffer buffer(len);
     CapturedLog log;
     const orvane::Intake intake =
-        orvane::intake_text(env(), s, buffer.data(), len, orvane::locale_code_set());
+        orvane::intake_string(env(), buffer.data(), s, len, orvane::locale_code_set());
     o.log = log.lines();
     o.bytes = buffer.str();
     o.cut = intake == orvane::Intake::cut;
@@ -195,6 +212,8 @@ TEST(PathIntake, GivesTheExportedIntakesBytesAnswerAndLogLines) {
                 EXPECT_EQ(shown(got.bytes), shown(want.bytes)) << where;
                 EXPECT_EQ(got.cut, want.cut) << where;
                 EXPECT_EQ(got.log, want.log) << where;
+                EXPECT_EQ(shown(copied_buffer(s, len, true)), shown(exported_buffer(s, len, true)))
+                    << where;
                 EXPECT_FALSE(env()->ExceptionCheck()) << where;
             }
             env()->DeleteLocalRef(s);
@@ -309,6 +328,8 @@ TEST(PathIntake, WithTheLogOffGivesTheConversionsBytes) {
                 EXPECT_EQ(shown(got.bytes), shown(want.bytes)) << where;
                 EXPECT_EQ(got.cut, want.cut) << where;
                 EXPECT_EQ(shown(exported_buffer(s, len, false)), shown(exported_buffer(s, len, true)))
+                    << where;
+                EXPECT_EQ(shown(copied_buffer(s, len, false)), shown(exported_buffer(s, len, false)))
                     << where;
             }
             env()->DeleteLocalRef(s);
