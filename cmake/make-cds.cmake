@@ -1,4 +1,4 @@
-# cmake -DJAVA=... -DJAR=... -DLIBRARY=... -DARCHIVE=... -P make-cds.cmake: the class-data
+# cmake -DJAVA=... -DJAR=... -DLIBRARY=... -DARCHIVE=... -DRULES=... -P make-cds.cmake: the class-data
 # archive that lets ./orvane start its Java VM faster (the tool's classes, and the JDK's that
 # they use, mapped from the archive instead of read from the jar and verified). Training runs
 # of the tool list the classes they load: a status read, and chmod -R and chown -R over a small
@@ -7,16 +7,29 @@
 # alone can use it (the launcher compares). The runs, like the launcher's with the archive, put
 # the jar on the class path rather than running it with -jar, which costs the start the reading
 # of its manifest; the manifest's native access comes as an option instead (the build's JDK,
-# 17 or later, knows it). A JDK that cannot make an archive leaves ARCHIVE.java empty, and the
+# 17 or later, knows it), as the launch rules (RULES, scripts/launch.properties) give it to the
+# launcher. A JDK that cannot make an archive leaves ARCHIVE.java empty, and the
 # tool starts as it did without.
 file(REMOVE "${ARCHIVE}")
 set(work "${ARCHIVE}.training")
 file(REMOVE_RECURSE "${work}")
+# launch_rule(KEY VAR): the value of KEY in the launch rules.
+function(launch_rule key var)
+  string(REPLACE "." "\\." pattern "${key}")
+  file(STRINGS "${RULES}" line REGEX "^${pattern}=")
+  string(LENGTH "${key}=" prefix)
+  string(SUBSTRING "${line}" ${prefix} -1 value)
+  set(${var} "${value}" PARENT_SCOPE)
+endfunction()
+launch_rule(native.access native_access)
+separate_arguments(native_access UNIX_COMMAND "${native_access}")
+launch_rule(locale.property locale_property)
+launch_rule(utf8.locale utf8_locale)
 file(MAKE_DIRECTORY "${work}/tree/d")
 file(TOUCH "${work}/tree/f" "${work}/tree/d/g")
 file(CREATE_LINK f "${work}/tree/l" SYMBOLIC)
 # The runs in a UTF-8 locale, so that the tool does not start a second VM for them.
-set(ENV{LC_ALL} C.UTF-8)
+set(ENV{LC_ALL} "${utf8_locale}")
 execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
 set(rc 0)
 set(n 0)
@@ -26,7 +39,7 @@ foreach(training "stat;/" "chmod;-R;u+w;${work}/tree" "chown;-R;${uid};${work}/t
   if(rc EQUAL 0)
     execute_process(
       COMMAND "${JAVA}" -XX:DumpLoadedClassList=${work}/classes${n}.txt
-              --enable-native-access=ALL-UNNAMED -Dorvane.tool.locale=checked
+              ${native_access} -D${locale_property}=checked
               -Dorvane.library.path=${LIBRARY} -cp "${JAR}" com.tarn.io.file.tool.Main
               ${training}
       RESULT_VARIABLE rc

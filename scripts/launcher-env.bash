@@ -1,8 +1,20 @@
 # The part of the orvane launchers that the source tree's ./orvane and the installed bin/orvane
 # share: it finds java and sets up the environment of the tool's Java VM. ./orvane sources it,
-# and the build writes it into bin/orvane. It reads the tool's arguments and sets java (the
-# launcher to run) and locale_checked (the VM options that go with the locale).
-# shellcheck disable=SC2034  # java and locale_checked are for the launcher that reads this
+# and the build writes it into bin/orvane. It reads the tool's arguments and the launch rules
+# (scripts/launch.properties, which the tool follows too) on the descriptor launch_rules_fd, and
+# sets launch_rule (the rules by key), java (the launcher to run), locale_checked and
+# cwd_options (VM options).
+# shellcheck disable=SC2034  # java, locale_checked and cwd_options are for the launcher
+
+declare -A launch_rule=()
+# shellcheck disable=SC2154  # launch_rules_fd is the launcher's, which sources this
+while IFS='=' read -r key value; do
+    case $key in
+        '' | '#'*) ;;
+        *) launch_rule[$key]=$value ;;
+    esac
+done <&"$launch_rules_fd"
+exec {launch_rules_fd}<&-
 
 if [ -n "${JAVA_HOME:-}" ] && [ -x "$JAVA_HOME/bin/java" ]; then
     java=$JAVA_HOME/bin/java
@@ -40,22 +52,23 @@ fi
 for arg in "$@"; do
     case $arg in
         --) break ;;
-        --debug) export __JNI_ORVANE_DEBUG=1 ;;
-        --trace) export __JNI_ORVANE_ENTRYEXIT=1 ;;
-        -*) ;;
+        -*)
+            variable=${launch_rule[log.switch.$arg]:-}
+            if [ -n "$variable" ]; then
+                export "$variable=1"
+            fi
+            ;;
         *) break ;;
     esac
 done
 
-# In the C and POSIX locales the Java VM's code set is ASCII, and every other byte of a name
-# on the command line or in the output would turn into '?'. The tool's VM then runs in C.UTF-8
-# (or the UTF-8 locale that ORVANE_UTF8_LOCALE names), for the character type only unless
-# LC_ALL hides LC_CTYPE. Where that locale is missing, one line says so and the tool goes on.
-# The property tells the jar that the locale was looked at already, so that it does not start
-# a second VM to do so. The locale is told from the variables, as the C library takes them, and
-# the UTF-8 locale found in its directory, without starting `locale` but where it is kept in the
-# locale archive only. (A locale that is named but missing leaves the VM in ASCII; the jar then
-# runs itself again in the UTF-8 locale.)
+# In an ASCII locale the tool's VM runs in a UTF-8 one, as the launch rules say. Where that
+# locale is missing, one line says so and the tool goes on. The property tells the jar that the
+# locale was looked at already, so that it does not start a second VM to do so. The locale is
+# told from the variables, as the C library takes them, and the UTF-8 locale found in its
+# directory, without starting `locale` but where it is kept in the locale archive only. (A
+# locale that is named but missing leaves the VM in ASCII; the jar then runs itself again in the
+# UTF-8 locale.)
 
 # locale_dir_present NAME: whether the locale NAME (language.codeset) has a directory of its own
 # under LOCPATH or /usr/lib/locale, where the C library names the code set in lower case
@@ -74,20 +87,31 @@ locale_dir_present() {
     return 1
 }
 
+# ascii_locale: whether the locale of the character type is one whose code set is ASCII.
+ascii_locale() {
+    local current=${LC_ALL:-${LC_CTYPE:-${LANG:-}}} name names
+    [ -z "$current" ] && return 0
+    read -r -a names <<<"${launch_rule[ascii.locales]}"
+    for name in "${names[@]}"; do
+        [ "$current" = "$name" ] && return 0
+    done
+    return 1
+}
+
 locale_checked=()
-case ${LC_ALL:-${LC_CTYPE:-${LANG:-}}} in
-    '' | C | POSIX)
-        utf8=${ORVANE_UTF8_LOCALE:-C.UTF-8}
-        if locale_dir_present "$utf8" || { command -v locale >/dev/null \
-                && [ "$(LC_ALL=$utf8 locale charmap 2>/dev/null)" = UTF-8 ]; }; then
-            if [ -n "${LC_ALL:-}" ]; then
-                export LC_ALL=$utf8
-            else
-                export LC_CTYPE=$utf8
-            fi
-        else
-            echo "orvane: the locale $utf8 is missing: names that are not ASCII do not keep their bytes" >&2
-        fi
-        locale_checked=(-Dorvane.tool.locale=checked)
-        ;;
-esac
+if ascii_locale; then
+    override=${launch_rule[utf8.locale.override]}
+    utf8=${!override:-${launch_rule[utf8.locale]}}
+    if locale_dir_present "$utf8" || { command -v locale >/dev/null \
+            && [ "$(LC_ALL=$utf8 locale charmap 2>/dev/null)" = UTF-8 ]; }; then
+        read -r -a categories <<<"${launch_rule[utf8.locale.variables]}"
+        for category in "${categories[@]}"; do
+            [ -n "${!category:-}" ] && break
+        done
+        export "$category=$utf8"
+    else
+        note=${launch_rule[utf8.locale.missing]}
+        echo "${note//"{}"/"$utf8"}" >&2
+    fi
+    locale_checked=("-D${launch_rule[locale.property]}=checked")
+fi

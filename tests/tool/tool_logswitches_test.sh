@@ -75,4 +75,38 @@ Try 'orvane chmod --help' for more information."
 done
 cd /
 
+# The launch rules that say which options are log switches, as the launchers' shell reads them
+# and as the build made them the tool's table: the same keys with the same values, so that a
+# line that only one of them takes as meant (an escape, a blank around the =) shows here.
+rules=$ORVANE_SOURCE/scripts/launch.properties
+shell_rules=$(
+    exec {launch_rules_fd}<"$rules"
+    set -- --version
+    # shellcheck source=../../scripts/launcher-env.bash
+    . "$ORVANE_SOURCE/scripts/launcher-env.bash" >/dev/null 2>&1
+    for key in "${!launch_rule[@]}"; do
+        printf '%s=%s\n' "$key" "${launch_rule[$key]}"
+    done | LC_ALL=C sort
+)
+mkdir -p "$tmp/rules/com/tarn/io/file/tool"
+cat >"$tmp/rules/com/tarn/io/file/tool/PrintRules.java" <<'EOF'
+package com.tarn.io.file.tool;
+
+public class PrintRules {
+    public static void main(String[] args) {
+        for (String[] row : LaunchRuleTable.ROWS) {
+            System.out.println(row[0] + "=" + row[1]);
+        }
+    }
+}
+EOF
+checked "$jdk/bin/javac" -cp "$ORVANE_JAR" -d "$tmp/rules" "$tmp/rules/com/tarn/io/file/tool/PrintRules.java"
+[ "$status" = 0 ] || fail "compiling the rules' printer"
+checked "$jdk/bin/java" -cp "$ORVANE_JAR:$tmp/rules" com.tarn.io.file.tool.PrintRules
+[ "$status" = 0 ] || fail "printing the tool's launch rules"
+java_rules=$(LC_ALL=C sort <<<"$out")
+[ -n "$shell_rules" ] && [ "$java_rules" = "$shell_rules" ] \
+    || fail "the shell reads the launch rules otherwise: $(diff <(echo "$shell_rules") <(echo "$java_rules"))"
+grep -qxF 'log.switch.--debug=__JNI_ORVANE_DEBUG' <<<"$out" || fail "no --debug rule"
+
 finish

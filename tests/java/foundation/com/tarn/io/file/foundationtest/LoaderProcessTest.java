@@ -17,17 +17,22 @@ import java.util.Arrays;
 import java.util.List;
 import java.util.concurrent.TimeUnit;
 import java.util.stream.Stream;
+import org.junit.jupiter.api.Tag;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.io.TempDir;
 
 /**
  * The loader in JVMs of their own: the report of a failed load, the platform it picks, the
- * extracted copy, and two class loaders in one JVM.
+ * extracted copy, and two class loaders in one JVM. The tests of the extracted copy and of the
+ * two class loaders carry the tag {@value #EXTRACTION}, so that the two halves can run as tests
+ * of their own: under an emulated JVM each start takes seconds.
  */
 class LoaderProcessTest {
     /** The library this JVM's architecture finds in the jar (amd64 or aarch64 JVMs). */
     private static final String BUNDLED = "/com/tarn/io/file/native/linux-"
             + System.getProperty("os.arch").replace("amd64", "x86_64") + "/libOrvane.so";
+
+    static final String EXTRACTION = "extraction";
 
     @TempDir
     Path extractDir;
@@ -200,6 +205,7 @@ class LoaderProcessTest {
     }
 
     @Test
+    @Tag(EXTRACTION)
     void cLibraryIsDetectedOrForced() throws Exception {
         // This machine's JVMs run on glibc; musl, forced, loads the same build.
         assertEquals("LOADED bundled copy: " + BUNDLED + " (glibc)",
@@ -212,6 +218,7 @@ class LoaderProcessTest {
     }
 
     @Test
+    @Tag(EXTRACTION)
     void extractedCopyIsGoneWhileTheJvmRunsAndAfterKill() throws Exception {
         // java.io.tmpdir is the default directory; the copy is gone as soon as it is loaded.
         Process process = start(LoadProbe.class, jar() + File.pathSeparator + testClasses(),
@@ -235,6 +242,7 @@ class LoaderProcessTest {
     }
 
     @Test
+    @Tag(EXTRACTION)
     void manyJvmsAtOnceEachLoadACopyOfTheirOwn() throws Exception {
         List<Process> processes = new ArrayList<>();
         for (int i = 0; i < 6; i++) {
@@ -248,6 +256,7 @@ class LoaderProcessTest {
     }
 
     @Test
+    @Tag(EXTRACTION)
     void missingExtractDirectoryNamesTheProperty() throws Exception {
         String out = probeJar("-Dorvane.extract.dir=/nonexistent/dir");
         assertTrue(out.contains("tried the bundled copy " + BUNDLED + " for os.name=Linux, "),
@@ -258,6 +267,7 @@ class LoaderProcessTest {
     }
 
     @Test
+    @Tag(EXTRACTION)
     void secondClassLoaderGetsAWorkingClass() throws Exception {
         // The jar only in the two class loaders, not on the class path.
         String bundled = finish(start(TwoLoadersProbe.class, testClasses(),

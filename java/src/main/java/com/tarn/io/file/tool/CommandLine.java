@@ -1,8 +1,11 @@
 package com.tarn.io.file.tool;
 
 import java.util.ArrayList;
+import java.util.Arrays;
 import java.util.Collections;
 import java.util.List;
+import java.util.Set;
+import java.util.TreeSet;
 
 /**
  * The tool's command line: run-wide options, then a command and the command's own arguments.
@@ -20,29 +23,21 @@ final class CommandLine {
     static final String HELP = "--help";
     static final String VERSION = "--version";
     static final String END_OF_OPTIONS = "--";
+    private static final List<String> RUN_WIDE = Arrays.asList(DEBUG, TRACE, HELP, VERSION);
 
-    private final boolean debug;
-    private final boolean trace;
-    private final boolean help;
-    private final boolean version;
+    private final Set<String> runWideOptions;
     private final String command;
     private final List<Operand> commandArguments;
 
-    private CommandLine(boolean debug, boolean trace, boolean help, boolean version,
-            String command, List<Operand> commandArguments) {
-        this.debug = debug;
-        this.trace = trace;
-        this.help = help;
-        this.version = version;
+    private CommandLine(Set<String> runWideOptions, String command,
+            List<Operand> commandArguments) {
+        this.runWideOptions = Collections.unmodifiableSet(runWideOptions);
         this.command = command;
         this.commandArguments = Collections.unmodifiableList(commandArguments);
     }
 
     static CommandLine parse(List<Operand> args) throws UsageException {
-        boolean debug = false;
-        boolean trace = false;
-        boolean help = false;
-        boolean version = false;
+        Set<String> runWideOptions = new TreeSet<>();
         boolean optionsEnded = false;
         String command = null;
         List<Operand> rest = new ArrayList<>();
@@ -54,39 +49,28 @@ final class CommandLine {
                 command = arg;
             } else if (arg.equals(END_OF_OPTIONS)) {
                 optionsEnded = true;
-            } else if (arg.equals(DEBUG)) {
-                debug = true;
-            } else if (arg.equals(TRACE)) {
-                trace = true;
-            } else if (arg.equals(HELP)) {
-                help = true;
-            } else if (arg.equals(VERSION)) {
-                version = true;
+            } else if (RUN_WIDE.contains(arg)) {
+                runWideOptions.add(arg);
             } else {
                 throw UsageException.unknownOption(null, arg);
             }
         }
-        return new CommandLine(debug, trace, help, version, command, rest);
+        return new CommandLine(runWideOptions, command, rest);
     }
 
-    /** Whether the library's debug log was asked for. */
-    boolean debug() {
-        return debug;
-    }
-
-    /** Whether the library's entry and exit lines were asked for. */
-    boolean trace() {
-        return trace;
+    /** The run-wide options that came before the command, the log switches among them. */
+    Set<String> runWideOptions() {
+        return runWideOptions;
     }
 
     /** Whether {@code --help} came before the command. */
     boolean help() {
-        return help;
+        return runWideOptions.contains(HELP);
     }
 
     /** Whether {@code --version} came before the command. */
     boolean version() {
-        return version;
+        return runWideOptions.contains(VERSION);
     }
 
     /** The command's name, or null when none was given. */

@@ -51,7 +51,7 @@ final class Relauncher {
         // The jar's manifest allows native access to "java -jar" only (JDK 24 and later warn
         // without it); JDK 17 and later know the option.
         if (Double.parseDouble(System.getProperty("java.specification.version")) >= 17) {
-            command.add("--enable-native-access=ALL-UNNAMED");
+            command.addAll(LaunchRules.nativeAccess());
         }
         command.addAll(options);
         List<byte[]> bytes = argumentBytes(args);

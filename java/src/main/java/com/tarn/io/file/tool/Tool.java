@@ -28,20 +28,26 @@ final class Tool {
     /** Runs the command line and returns the exit status. */
     int run(String[] args) {
         List<Operand> operands = Operand.ofArguments(args, Relauncher.argumentBytes(args));
-        Map<String, String> utf8 = CodeSet.utf8Variables(environment);
-        if (!utf8.isEmpty()) {
-            // Every name would lose its bytes here: run in C.UTF-8, with the log switches too.
-            Map<String, String> variables = new LinkedHashMap<>(utf8);
-            try {
-                variables.putAll(LogSwitches.missing(CommandLine.parse(operands), environment));
-            } catch (UsageException e) {
-                // The new VM reports it.
+        if (CodeSet.isAscii(CodeSet.ofVm())) {
+            String lookedAt = LaunchRules.localeLookedAt();
+            if (lookedAt == null) {
+                // Every name would lose its bytes here: run in the UTF-8 locale, with the log
+                // switches too.
+                Map<String, String> variables =
+                        new LinkedHashMap<>(LaunchRules.utf8Variables(environment));
+                try {
+                    variables.putAll(LaunchRules.missingLogSwitches(CommandLine.parse(operands),
+                            environment));
+                } catch (UsageException e) {
+                    // The new VM reports it.
+                }
+                return relaunch(args, variables,
+                        Collections.singletonList(LaunchRules.relaunchedOption()));
             }
-            return relaunch(args, variables, Collections.singletonList(
-                    "-D" + CodeSet.LOCALE_PROPERTY + "=" + CodeSet.RELAUNCHED));
-        }
-        if (CodeSet.utf8LocaleMissing()) {
-            err.println(CodeSet.missingNote(environment));
+            if (lookedAt.equals(LaunchRules.RELAUNCHED)) {
+                // Started in the UTF-8 locale, and ASCII all the same: the locale is missing.
+                err.println(LaunchRules.missingNote(environment));
+            }
         }
         try {
             return dispatch(args, operands);
@@ -92,7 +98,7 @@ final class Tool {
             out.println(command.name() + " (orvane) " + implementationVersion());
             return OK;
         }
-        Map<String, String> missing = LogSwitches.missing(line, environment);
+        Map<String, String> missing = LaunchRules.missingLogSwitches(line, environment);
         if (!missing.isEmpty()) {
             return relaunch(args, missing, Collections.<String>emptyList());
         }
