@@ -40,8 +40,11 @@ git=(git -c safe.directory="$PWD")
 "${git[@]}" rev-parse --is-inside-work-tree >/dev/null 2>&1 ||
     missing "$PWD is not a git checkout, whose tracked files name the sources"
 
-# Tracked files only, so that nothing in a build tree counts.
-mapfile -d '' files < <("${git[@]}" ls-files -z -- '*.c' '*.cc' '*.cpp' '*.h' '*.hpp')
+# Tracked files only, so that nothing in a build tree counts (and none deleted since).
+files=()
+while IFS= read -r -d '' file; do
+    [ -f "$file" ] && files+=("$file")
+done < <("${git[@]}" ls-files -z -- '*.c' '*.cc' '*.cpp' '*.h' '*.hpp')
 if [ "$check" = no ]; then
     exec "$tool" -i "${files[@]}"
 fi
