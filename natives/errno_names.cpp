@@ -14,7 +14,9 @@ struct ErrnoName {
     const char *name;
 };
 
+// clang-format off: a braced initializer in a macro would be split over two lines
 #define ERRNO_NAME(e) ErrnoName{e, #e}
+// clang-format on
 
 // Each constant once by its usual name; the aliases that share a number with
 // one of these (EWOULDBLOCK, EDEADLOCK, ENOTSUP) come last, so that a number

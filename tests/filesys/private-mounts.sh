@@ -18,7 +18,7 @@ if [ -z "${ORVANE_IN_PRIVATE_NAMESPACE:-}" ]; then
 fi
 unset ORVANE_IN_PRIVATE_NAMESPACE
 
-etc=no tmpfs_size= extra=0 as_nobody=no
+etc=no tmpfs_size='' extra=0 as_nobody=no
 while [ $# -gt 0 ]; do
     case $1 in
     --etc) etc=yes; shift ;;

@@ -82,6 +82,7 @@ TEST(PermissionRead, TripletsOfEachClass) {
         mode_t mode;
         Triplets expected;
     } files[] = {
+        // clang-format off: one file a row, with its note
         {"f0640", 0640, {6, 4, 0}},
         {"f0421", 0421, {4, 2, 1}},
         {"f0124", 0124, {1, 2, 4}},
@@ -89,6 +90,7 @@ TEST(PermissionRead, TripletsOfEachClass) {
         {"f02070", 02070, {0, 7, 0}},
         {"f0", 0, {0, 0, 0}},           // like a failure, but without an exception
         {"f0777", 0777, {7, 7, 7}},
+        // clang-format on
     };
     for (const auto &f : files) {
         write_file(dir / f.name, "", f.mode);

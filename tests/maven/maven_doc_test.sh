@@ -49,6 +49,8 @@ for block in "${blocks[@]}"; do
             name=${first#<!-- }
             name=${name% -->}
             name=${name#// }
+            # The document's own ~/ (a name in it, not this shell's home).
+            # shellcheck disable=SC2088
             case $name in
                 '~/'*) target=$home/${name#'~/'} ;;
                 *) target=$project/$name ;;

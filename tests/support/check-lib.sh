@@ -1,3 +1,4 @@
+# shellcheck shell=sh
 # Shared by the test scripts (sourced; POSIX sh): how a script skips, fails and looks at the
 # output of its last run ($out).
 

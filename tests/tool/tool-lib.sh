@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the tool's end-to-end tests (sourced). Each test runs the real tool in real Java
 # VMs on real files in a temporary directory.
 #
@@ -125,4 +126,6 @@ finish() {
     exit 0
 }
 
+# The error line of a missing operand, for the tests that source this file.
+# shellcheck disable=SC2034
 ENOENT_LINE="File does not exist on system or the file name was too long. (ENOENT: No such file or directory)"

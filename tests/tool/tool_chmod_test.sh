@@ -47,10 +47,10 @@ done
 umask 0
 gnu_modes=(
     755 0755 00755 2755 02755 644 0 7777 1777 4711 00000
-    u+x g+s -s u-s g=rx a=rx =rx o= go=u u=g =g a=,u+X
-    a+X +X u+X g-X =X a=rwX ugo-X o+X,g=X
-    o+t -t +t +s =s u=s g=s,o=x u+s,g-s u=rwx,g=rx,o= g+w,o-w ug=rw,o=r
-    =644 +111 -022 =0 +7000 -6000 =2755 a+rw,=700 u=r,+t,=u
+    u+x g+s -s u-s 'g=rx' 'a=rx' '=rx' 'o=' 'go=u' 'u=g' '=g' 'a=,u+X'
+    a+X +X u+X g-X '=X' 'a=rwX' ugo-X 'o+X,g=X'
+    o+t -t +t +s '=s' 'u=s' 'g=s,o=x' 'u+s,g-s' 'u=rwx,g=rx,o=' 'g+w,o-w' 'ug=rw,o=r'
+    '=644' +111 -022 '=0' +7000 -6000 '=2755' 'a+rw,=700' 'u=r,+t,=u'
 )
 starts=(0000 0644 0755 2775 4755 6711 1777 0600 2644 7777)
 for mode in "${gnu_modes[@]}"; do

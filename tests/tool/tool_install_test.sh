@@ -42,9 +42,12 @@ uses_installed_library "$tmp/consumer/orvane_consumer"
 
 # ---- C with pkg-config
 export PKG_CONFIG_PATH=$lib/pkgconfig
-checked "$CC" -Wall -Wextra -Werror $(pkg-config --cflags orvane) \
+# Each of pkg-config's answers is a list of words.
+read -r -a cflags <<<"$(pkg-config --cflags orvane)"
+read -r -a libs <<<"$(pkg-config --libs orvane)"
+checked "$CC" -Wall -Wextra -Werror ${cflags[@]+"${cflags[@]}"} \
     "$ORVANE_SOURCE/tests/tool/consumer/orvane_consumer.c" -o "$tmp/pc_consumer" \
-    $(pkg-config --libs orvane) -Wl,-rpath,"$(pkg-config --variable=libdir orvane)"
+    ${libs[@]+"${libs[@]}"} -Wl,-rpath,"$(pkg-config --variable=libdir orvane)"
 [ "$status" = 0 ] || fail "the program does not build with pkg-config's flags"
 checked "$tmp/pc_consumer"
 expect 0 "$mounts" ""

@@ -64,7 +64,7 @@ sw=$tmp/switches
 mkdir "$sw"
 touch "$sw/--debug" "$sw/--trace" "$sw/x"
 chmod 644 "$sw"/*
-cd "$sw"
+cd "$sw" || exit 1
 for how in tool orvane; do
     "$how" chmod 600 *
     expect 1 "" "orvane: chmod: unrecognized option '--debug'
