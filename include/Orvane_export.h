@@ -9,9 +9,9 @@
 #endif
 
 #ifdef __cplusplus
-#define ORVANE_NOEXCEPT noexcept
+#define ORVANE_NOEXCEPT    noexcept
 #define ORVANE_BEGIN_DECLS extern "C" {
-#define ORVANE_END_DECLS }
+#define ORVANE_END_DECLS   }
 #else
 #define ORVANE_NOEXCEPT
 #define ORVANE_BEGIN_DECLS

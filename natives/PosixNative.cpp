@@ -30,14 +30,14 @@ JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixNative_setPermissions(JNIEnv *
     return in_log_scope(__func__, set_permission_bits, env, PathArg{path, bytes}, permissions);
 }
 
-JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixNative_setOwner(JNIEnv *env, jclass,
-                                                                  jstring path, jbyteArray bytes,
-                                                                  jint uid, jint gid) {
+JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixNative_setOwner(JNIEnv *env, jclass, jstring path,
+                                                                  jbyteArray bytes, jint uid,
+                                                                  jint gid) {
     return in_log_scope(__func__, set_owner_ids, env, PathArg{path, bytes}, uid, gid);
 }
 
-JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixNative_setTimes(JNIEnv *env, jclass,
-                                                                  jstring path, jbyteArray bytes,
+JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixNative_setTimes(JNIEnv *env, jclass, jstring path,
+                                                                  jbyteArray bytes,
                                                                   jlongArray times) {
     return in_log_scope(__func__, set_times, env, PathArg{path, bytes}, times);
 }
@@ -52,8 +52,7 @@ JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixNative_createLink(JNIEnv *env,
 }
 
 JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixNative_space(JNIEnv *env, jclass, jstring path,
-                                                               jbyteArray bytes,
-                                                               jlongArray sizes) {
+                                                               jbyteArray bytes, jlongArray sizes) {
     return in_log_scope(__func__, read_space, env, PathArg{path, bytes}, sizes);
 }
 
@@ -70,8 +69,7 @@ JNIEXPORT jbyteArray JNICALL Java_com_tarn_io_file_PosixNative_mountTable(JNIEnv
 }
 
 JNIEXPORT jlong JNICALL Java_com_tarn_io_file_PosixNative_lookUpId(JNIEnv *env, jclass,
-                                                                   jstring text,
-                                                                   jbyteArray bytes,
+                                                                   jstring text, jbyteArray bytes,
                                                                    jboolean group) {
     return in_log_scope(__func__, look_up_id, env, text, bytes, group);
 }

@@ -33,9 +33,8 @@ using ProcPath = std::array<char, 32>;
 }  // namespace
 
 ModeWrite write_mode_of(int fd, mode_t mode) noexcept {
-    const int rc = retry_eintr([&] {
-        return static_cast<int>(syscall(FCHMODAT2, fd, "", mode, AT_EMPTY_PATH));
-    });
+    const int rc = retry_eintr(
+        [&] { return static_cast<int>(syscall(FCHMODAT2, fd, "", mode, AT_EMPTY_PATH)); });
     // ENOSYS: a kernel before 6.6. EPERM: either the caller may not change
     // this file, or a seccomp filter refuses a system call it does not know
     // (container runtimes answer EPERM for those); the /proc way tells the two
@@ -54,8 +53,7 @@ ModeWrite write_mode_of(int fd, mode_t mode) noexcept {
 
 ModeWrite write_mode_at(int dirfd, const char *name, mode_t mode, int flags) noexcept {
     const int rc = retry_eintr([&] {
-        return static_cast<int>(
-            syscall(FCHMODAT2, dirfd, name, mode, flags | AT_SYMLINK_NOFOLLOW));
+        return static_cast<int>(syscall(FCHMODAT2, dirfd, name, mode, flags | AT_SYMLINK_NOFOLLOW));
     });
     // As in write_mode_of: ENOSYS is an old kernel, EPERM either a refusal or
     // a filter; the descriptor way answers EPERM again for a refusal.

@@ -121,7 +121,8 @@ jstring read_owner(JNIEnv *env, jstring path, Owner which) noexcept {
         std::snprintf(id_text.data(), id_text.size(), "%d", static_cast<int>(id));
         found = id_text.data();
     }
-    return new_java_string(env, to_utf8_or_raw(found, ORVANE_NAME_BUFFER_SIZE, text.data(), codeset));
+    return new_java_string(env,
+                           to_utf8_or_raw(found, ORVANE_NAME_BUFFER_SIZE, text.data(), codeset));
 }
 
 void change_owner(JNIEnv *env, jstring path, jstring text, Owner which) noexcept {

@@ -61,8 +61,8 @@ inline void raise_path_too_long(JNIEnv *env, const char *not_found_message) noex
 // end: an exception (or the virtual machine's own error) is pending, or a null
 // argument of a rule without null_message.
 template <class... Texts>
-[[gnu::always_inline]] inline bool take_in(JNIEnv *env, const IntakeRule &rule, const CodeSet &codeset,
-             Texts &...texts) noexcept {
+[[gnu::always_inline]] inline bool take_in(JNIEnv *env, const IntakeRule &rule,
+                                           const CodeSet &codeset, Texts &...texts) noexcept {
     if ((... || (texts.string == nullptr))) {
         if (rule.null_message != nullptr)
             Orvane_ThrowException(env, ORVANE_IO_ERROR, rule.null_message, 0);

@@ -63,7 +63,8 @@ jint read_triplet(JNIEnv *env, jstring path, const ClassBits &bits) noexcept {
     return triplet;
 }
 
-void update_class(JNIEnv *env, jstring path, void (*updater)(mode_t *, int), jint triplet) noexcept {
+void update_class(JNIEnv *env, jstring path, void (*updater)(mode_t *, int),
+                  jint triplet) noexcept {
     update_mode(env, path, [&](mode_t &mode) { updater(&mode, triplet); });
 }
 

@@ -206,10 +206,8 @@ jint read_space(JNIEnv *env, PathArg path, jlongArray sizes) noexcept {
         static_cast<std::uint64_t>(record.f_frsize != 0 ? record.f_frsize : record.f_bsize);
     // Sizes in bytes, then the file (inode) slots and the free ones, from the one call.
     const std::array<jlong, 5> figures{
-        static_cast<jlong>(unit * record.f_blocks),
-        static_cast<jlong>(unit * record.f_bfree),
-        static_cast<jlong>(unit * record.f_bavail),
-        static_cast<jlong>(record.f_files),
+        static_cast<jlong>(unit * record.f_blocks), static_cast<jlong>(unit * record.f_bfree),
+        static_cast<jlong>(unit * record.f_bavail), static_cast<jlong>(record.f_files),
         static_cast<jlong>(record.f_ffree),
     };
     env->SetLongArrayRegion(sizes, 0, static_cast<jsize>(figures.size()), figures.data());
@@ -250,8 +248,7 @@ jlong look_up_id(JNIEnv *env, jstring text, jbyteArray bytes, jboolean group) no
         env->GetByteArrayRegion(bytes, 0, count, reinterpret_cast<jbyte *>(name.data()));
         name[static_cast<std::size_t>(count)] = '\0';
     } else {
-        const Intake intake =
-            intake_string(env, name.data(), text, name.size(), locale_code_set());
+        const Intake intake = intake_string(env, name.data(), text, name.size(), locale_code_set());
         // A cut text is never looked up: its first bytes could name another entry.
         if (intake != Intake::whole) return -1;
     }
@@ -268,8 +265,8 @@ jstring name_of_id(JNIEnv *env, jint id, jboolean group) noexcept {
         name_of(group ? Owner::group : Owner::user, static_cast<std::uint32_t>(id), buffer);
     if (name == nullptr) return nullptr;
     std::array<char, utf8_capacity(ORVANE_NAME_BUFFER_SIZE - 1)> text;
-    return new_java_string(env,
-                           to_utf8_or_raw(name, ORVANE_NAME_BUFFER_SIZE, text.data(), locale_code_set()));
+    return new_java_string(
+        env, to_utf8_or_raw(name, ORVANE_NAME_BUFFER_SIZE, text.data(), locale_code_set()));
 }
 
 jstring errno_name_of(JNIEnv *env, jint errnum) noexcept {
@@ -281,9 +278,8 @@ jstring errno_text_of(JNIEnv *env, jint errnum) noexcept {
     // The text is copied into the Java string at once; strerror's own buffer
     // (for a number it has no text for) belongs to this thread.
     std::array<char, utf8_capacity(ORVANE_NAME_BUFFER_SIZE - 1)> text;
-    return new_java_string(
-        env, to_utf8_or_raw(std::strerror(errnum), ORVANE_NAME_BUFFER_SIZE, text.data(),
-                            locale_code_set()));
+    return new_java_string(env, to_utf8_or_raw(std::strerror(errnum), ORVANE_NAME_BUFFER_SIZE,
+                                               text.data(), locale_code_set()));
 }
 
 }  // namespace orvane

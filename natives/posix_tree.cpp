@@ -25,8 +25,8 @@
 #include <unistd.h>
 
 #include <array>
-#include <climits>
 #include <cerrno>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -164,9 +164,8 @@ int walk_beneath(int dirfd, char *path, int oflags) noexcept {
             return -1;
         }
     }
-    return retry_eintr([&] {
-        return ::openat(chain.top(), ".", oflags | O_DIRECTORY | O_CLOEXEC);
-    });
+    return retry_eintr(
+        [&] { return ::openat(chain.top(), ".", oflags | O_DIRECTORY | O_CLOEXEC); });
 }
 
 // How often openat2 is asked again when it answers EAGAIN.
@@ -307,8 +306,8 @@ int read_entries(int fd, Growing<jlong> &records, Growing<char> &names,
     records.grow(ENTRY_LONGS);
     alignas(8) std::array<char, 32768> buffer;
     for (;;) {
-        const long got = retry_eintr(
-            [&] { return syscall(SYS_getdents64, fd, buffer.data(), buffer.size()); });
+        const long got =
+            retry_eintr([&] { return syscall(SYS_getdents64, fd, buffer.data(), buffer.size()); });
         if (got < 0) return errno;
         if (got == 0) return 0;
         for (long at = 0; at < got;) {
@@ -345,11 +344,9 @@ int read_entries(int fd, Growing<jlong> &records, Growing<char> &names,
 
 // One change of changeEntries made to the entry name of dirfd, never through a
 // link: 0, or the errno.
-int change_entry(int dirfd, const char *name, jint kind, jint target, jint uid,
-                 jint gid) noexcept {
+int change_entry(int dirfd, const char *name, jint kind, jint target, jint uid, jint gid) noexcept {
     if (kind == CHANGE_MODE) {
-        const ModeWrite written =
-            write_mode_at(dirfd, name, static_cast<mode_t>(target) & 07777);
+        const ModeWrite written = write_mode_at(dirfd, name, static_cast<mode_t>(target) & 07777);
         return written.rc == 0 ? 0 : errno;
     }
     const int rc = retry_eintr([&] {
@@ -400,8 +397,10 @@ using namespace orvane;
 
 extern "C" {
 
-JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixTreeNative_openDirectory(
-    JNIEnv *env, jclass, jint dirfd, jbyteArray path, jint how) {
+JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixTreeNative_openDirectory(JNIEnv *env, jclass,
+                                                                           jint dirfd,
+                                                                           jbyteArray path,
+                                                                           jint how) {
     PathBuffer buffer;
     if (const int err = take_path(env, path, buffer); err != 0) return -err;
     const int oflags = (how & OPEN_READ) != 0 ? O_RDONLY : O_PATH;
@@ -482,8 +481,9 @@ JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixTreeNative_changeEntries(
     return 0;
 }
 
-JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixTreeNative_facts(
-    JNIEnv *env, jclass, jint dirfd, jbyteArray path, jlongArray record) {
+JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixTreeNative_facts(JNIEnv *env, jclass, jint dirfd,
+                                                                   jbyteArray path,
+                                                                   jlongArray record) {
     PathBuffer buffer;
     if (const int err = take_path(env, path, buffer); err != 0) return err;
     if (record == nullptr || env->GetArrayLength(record) < FACTS_LONGS) return EINVAL;
@@ -497,19 +497,21 @@ JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixTreeNative_facts(
     return 0;
 }
 
-JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixTreeNative_setMode(
-    JNIEnv *env, jclass, jint dirfd, jbyteArray path, jint mode) {
+JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixTreeNative_setMode(JNIEnv *env, jclass,
+                                                                     jint dirfd, jbyteArray path,
+                                                                     jint mode) {
     PathBuffer buffer;
     if (const int err = take_path(env, path, buffer); err != 0) return err;
     Place place;
     if (const int err = locate(dirfd, buffer.data(), place); err != 0) return err;
-    const ModeWrite written = write_mode_at(place.dir, place.name,
-                                            static_cast<mode_t>(mode) & 07777, place.empty_flag());
+    const ModeWrite written =
+        write_mode_at(place.dir, place.name, static_cast<mode_t>(mode) & 07777, place.empty_flag());
     return written.rc == 0 ? 0 : errno;
 }
 
-JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixTreeNative_setOwner(
-    JNIEnv *env, jclass, jint dirfd, jbyteArray path, jint uid, jint gid) {
+JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixTreeNative_setOwner(JNIEnv *env, jclass,
+                                                                      jint dirfd, jbyteArray path,
+                                                                      jint uid, jint gid) {
     PathBuffer buffer;
     if (const int err = take_path(env, path, buffer); err != 0) return err;
     Place place;
@@ -521,8 +523,10 @@ JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixTreeNative_setOwner(
     return rc == 0 ? 0 : errno;
 }
 
-JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixTreeNative_createSymbolicLink(
-    JNIEnv *env, jclass, jint dirfd, jbyteArray path, jbyteArray target) {
+JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixTreeNative_createSymbolicLink(JNIEnv *env, jclass,
+                                                                                jint dirfd,
+                                                                                jbyteArray path,
+                                                                                jbyteArray target) {
     PathBuffer buffer;
     PathBuffer text;
     if (const int err = take_path(env, path, buffer); err != 0) return err;
@@ -548,7 +552,8 @@ JNIEXPORT jbyteArray JNICALL Java_com_tarn_io_file_PosixTreeNative_readSymbolicL
             [&] { return ::readlinkat(place.dir, place.name, text.data(), text.size()); });
         if (length < 0) err = errno;
         // A text that fills the buffer may have been cut.
-        else if (static_cast<std::size_t>(length) == text.size()) err = ENAMETOOLONG;
+        else if (static_cast<std::size_t>(length) == text.size())
+            err = ENAMETOOLONG;
     }
     if (err != 0) {
         put_errno(env, errno_out, err);
@@ -561,8 +566,8 @@ JNIEXPORT jbyteArray JNICALL Java_com_tarn_io_file_PosixTreeNative_readSymbolicL
     return out;
 }
 
-JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixTreeNative_delete(
-    JNIEnv *env, jclass, jint dirfd, jbyteArray path) {
+JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixTreeNative_delete(JNIEnv *env, jclass, jint dirfd,
+                                                                    jbyteArray path) {
     PathBuffer buffer;
     if (const int err = take_path(env, path, buffer); err != 0) return err;
     Place place;

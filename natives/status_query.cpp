@@ -33,8 +33,8 @@ bool query_status(JNIEnv *env, jstring path, StatusQuery &query, const CodeSet &
 bool hold_status(JNIEnv *env, jstring path, HeldStatus &held) noexcept {
     TextIn in{path, held.path};
     if (!take_in(env, STATUS_INTAKE, locale_code_set(), in)) return false;
-    held.file.reset(retry_eintr(
-        [&] { return ::open(held.path.data(), O_PATH | O_NOFOLLOW | O_CLOEXEC); }));
+    held.file.reset(
+        retry_eintr([&] { return ::open(held.path.data(), O_PATH | O_NOFOLLOW | O_CLOEXEC); }));
     const auto read = [&] { return descriptor_status(held.file.get(), held.status); };
     if (held.file.valid() && retry_eintr(read) == 0) return true;
     STATUS_MAP.raise(env, errno);

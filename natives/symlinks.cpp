@@ -79,7 +79,8 @@ jstring read_symlink(JNIEnv *env, jstring path) noexcept {
     text[std::min<std::size_t>(static_cast<std::size_t>(count), text.size() - 1)] = '\0';
 
     std::array<char, utf8_capacity(ORVANE_PATH_BUFFER_SIZE - 1)> converted;
-    return new_java_string(env, to_utf8_or_raw(text.data(), text.size(), converted.data(), codeset));
+    return new_java_string(env,
+                           to_utf8_or_raw(text.data(), text.size(), converted.data(), codeset));
 }
 
 void create_symlink(JNIEnv *env, jstring link, jstring target) noexcept {

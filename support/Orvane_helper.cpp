@@ -183,8 +183,8 @@ Intake borrow_string(JNIEnv *env, char *dest, jstring string, std::size_t len, F
 // The intake. Inline into its two forms below, so that the natives' one is
 // made for its own fill and fetch, as fast as their hand-written intake was.
 [[gnu::always_inline]] inline Intake take_string(JNIEnv *env, char *dest, jstring string,
-                                                 std::size_t len, Fill fill,
-                                                 const CodeSet &codeset, Fetch fetch) noexcept {
+                                                 std::size_t len, Fill fill, const CodeSet &codeset,
+                                                 Fetch fetch) noexcept {
     const LogScope scope(STRING_INTAKE_NAME);
     if (fetch == Fetch::copy) {
         const jsize count = env->GetStringLength(string);
@@ -282,13 +282,14 @@ void Orvane_ThrowException(JNIEnv *env, int kind, const char *message, int errnu
     copy_terminated(class_name, row.java_class);
 
     // At least three digits, zero-filled: 0 gives 000, -1 gives -001.
-    std::snprintf(exception_message.data(), exception_message.size(), "[ERRNO: %.3d] MSG: ",
-                  errnum);
+    std::snprintf(exception_message.data(), exception_message.size(),
+                  "[ERRNO: %.3d] MSG: ", errnum);
     exception_message.back() = '\0';
     std::size_t remaining = space_remaining(exception_message);
-    Orvane_log("Appended errno value.  Total buffer space in exception message [%d].  Space "
-               "remaining for storage: [%d]\n",
-               static_cast<int>(EXCEPTION_BUFFER_SIZE), static_cast<int>(remaining));
+    Orvane_log(
+        "Appended errno value.  Total buffer space in exception message [%d].  Space "
+        "remaining for storage: [%d]\n",
+        static_cast<int>(EXCEPTION_BUFFER_SIZE), static_cast<int>(remaining));
 
     // Each piece takes at most what remains; once nothing does, the rest is dropped.
     const struct {

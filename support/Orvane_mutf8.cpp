@@ -53,8 +53,7 @@ std::size_t sequence_length(const byte *p) noexcept {
     if (b >= 0xF0 && b <= 0xF4) {
         const byte lo = b == 0xF0 ? 0x90 : 0x80;
         const byte hi = b == 0xF4 ? 0x8F : 0xBF;
-        return p[1] >= lo && p[1] <= hi && is_continuation(p[2]) && is_continuation(p[3]) ? 4
-                                                                                          : 0;
+        return p[1] >= lo && p[1] <= hi && is_continuation(p[2]) && is_continuation(p[3]) ? 4 : 0;
     }
     return 0;
 }
@@ -104,10 +103,16 @@ bool join_surrogate_pairs(const char *text, char *out, std::size_t cap) noexcept
                                   static_cast<byte>(0x80u | ((cp >> 12) & 0x3Fu)),
                                   static_cast<byte>(0x80u | ((cp >> 6) & 0x3Fu)),
                                   static_cast<byte>(0x80u | (cp & 0x3Fu))};
-            if (!w.put(utf8, 4)) { whole = false; break; }
+            if (!w.put(utf8, 4)) {
+                whole = false;
+                break;
+            }
             p += 6;
         } else {
-            if (!w.put(p, 1)) { whole = false; break; }
+            if (!w.put(p, 1)) {
+                whole = false;
+                break;
+            }
             ++p;
         }
     }
@@ -141,9 +146,11 @@ bool to_modified_utf8(const char *text, char *out, std::size_t cap) noexcept {
                                      ((p[2] & 0x3Fu) << 6) | (p[3] & 0x3Fu);
             const std::uint32_t hi = 0xD800u + ((cp - 0x10000u) >> 10);
             const std::uint32_t lo = 0xDC00u + ((cp - 0x10000u) & 0x3FFu);
-            const byte pair[6] = {0xED, static_cast<byte>(0x80u | ((hi >> 6) & 0x3Fu)),
+            const byte pair[6] = {0xED,
+                                  static_cast<byte>(0x80u | ((hi >> 6) & 0x3Fu)),
                                   static_cast<byte>(0x80u | (hi & 0x3Fu)),
-                                  0xED, static_cast<byte>(0x80u | ((lo >> 6) & 0x3Fu)),
+                                  0xED,
+                                  static_cast<byte>(0x80u | ((lo >> 6) & 0x3Fu)),
                                   static_cast<byte>(0x80u | (lo & 0x3Fu))};
             ok = w.put(pair, 6);
             if (ok) p += 4;
@@ -151,7 +158,10 @@ bool to_modified_utf8(const char *text, char *out, std::size_t cap) noexcept {
             ok = w.put(p, n);
             if (ok) p += n;
         }
-        if (!ok) { whole = false; break; }
+        if (!ok) {
+            whole = false;
+            break;
+        }
     }
     w.finish();
     return whole;

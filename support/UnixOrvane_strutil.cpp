@@ -51,8 +51,8 @@ orvane::Conversion convert_between(char *dest, const char *src, std::size_t len,
                                    const char *to, orvane::Fill fill,
                                    const orvane::CodeSet *locale) noexcept;
 
-orvane::Conversion convert_locale(char *dest, const char *src, std::size_t len,
-                                  Direction direction, const char *name, orvane::Fill fill,
+orvane::Conversion convert_locale(char *dest, const char *src, std::size_t len, Direction direction,
+                                  const char *name, orvane::Fill fill,
                                   const orvane::CodeSet &codeset) noexcept {
     orvane::LogScope scope(name);
     orvane::Conversion result = orvane::Conversion::failed;
@@ -148,8 +148,8 @@ bool copy_by_rule(char *dest, const char *src, std::size_t len, Fill fill) noexc
     return fits;
 }
 
-Conversion convert(char *dest, const char *src, std::size_t len, const char *from,
-                   const char *to, Fill fill) noexcept {
+Conversion convert(char *dest, const char *src, std::size_t len, const char *from, const char *to,
+                   Fill fill) noexcept {
     return convert_between(dest, src, len, from, to, fill, nullptr);
 }
 

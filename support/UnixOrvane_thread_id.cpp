@@ -11,9 +11,7 @@ namespace {
 // Handed out when no heap block can be had; never freed.
 const char *const no_id = "NO_THREAD_ID";
 
-char getHex(unsigned int nibble) noexcept {
-    return "0123456789ABCDEF"[nibble & 0xFu];
-}
+char getHex(unsigned int nibble) noexcept { return "0123456789ABCDEF"[nibble & 0xFu]; }
 
 }  // namespace
 

@@ -20,13 +20,15 @@
 namespace orvane {
 
 inline constexpr std::array<std::string_view, 42> ASCII_CODESETS = {
-    "ANSI_X3.4-1968", "ARMSCII-8",   "BIG5",        "BIG5-HKSCS",  "CP1250",      "CP1251",
-    "CP1252",         "CP1253",      "CP1254",      "CP1255",      "CP1256",      "CP1257",
-    "CP1258",         "EUC-JP",      "EUC-KR",      "EUC-TW",      "GB18030",     "GB2312",
-    "GBK",            "GEORGIAN-PS", "ISO-8859-1",  "ISO-8859-10", "ISO-8859-11", "ISO-8859-13",
-    "ISO-8859-14",    "ISO-8859-15", "ISO-8859-16", "ISO-8859-2",  "ISO-8859-3",  "ISO-8859-4",
-    "ISO-8859-5",     "ISO-8859-6",  "ISO-8859-7",  "ISO-8859-8",  "ISO-8859-9",  "KOI8-R",
-    "KOI8-T",         "KOI8-U",      "PT154",       "RK1048",      "TIS-620",     "UTF-8",
+    "ANSI_X3.4-1968", "ARMSCII-8",   "BIG5",        "BIG5-HKSCS",  "CP1250",
+    "CP1251",         "CP1252",      "CP1253",      "CP1254",      "CP1255",
+    "CP1256",         "CP1257",      "CP1258",      "EUC-JP",      "EUC-KR",
+    "EUC-TW",         "GB18030",     "GB2312",      "GBK",         "GEORGIAN-PS",
+    "ISO-8859-1",     "ISO-8859-10", "ISO-8859-11", "ISO-8859-13", "ISO-8859-14",
+    "ISO-8859-15",    "ISO-8859-16", "ISO-8859-2",  "ISO-8859-3",  "ISO-8859-4",
+    "ISO-8859-5",     "ISO-8859-6",  "ISO-8859-7",  "ISO-8859-8",  "ISO-8859-9",
+    "KOI8-R",         "KOI8-T",      "KOI8-U",      "PT154",       "RK1048",
+    "TIS-620",        "UTF-8",
 };
 
 namespace codeset_key {
@@ -51,7 +53,9 @@ constexpr std::uint64_t word_of(std::string_view name, std::size_t from) noexcep
     return word;
 }
 
-constexpr Key key_of(std::string_view name) noexcept { return {word_of(name, 0), word_of(name, 8)}; }
+constexpr Key key_of(std::string_view name) noexcept {
+    return {word_of(name, 0), word_of(name, 8)};
+}
 
 // Slot of a key for a multiplier: the top byte of a multiplicative hash.
 inline constexpr std::size_t SLOTS = 256;

@@ -38,7 +38,8 @@ struct CodeSet {
     // an ASCII text to hand on, so that other text pays nothing for it, and
     // kept for the rest of that call only.
     bool ascii_unchanged() const noexcept {
-        if (ascii_ == Ascii::unknown) ascii_ = carries_ascii(name) ? Ascii::carried : Ascii::changed;
+        if (ascii_ == Ascii::unknown)
+            ascii_ = carries_ascii(name) ? Ascii::carried : Ascii::changed;
         return ascii_ == Ascii::carried;
     }
     // False once the call knows that its texts convert (ascii_unchanged was
@@ -63,8 +64,8 @@ bool is_ascii(const char *text, std::size_t n) noexcept;
 // len otherwise.
 std::size_t ascii_length(const char *src, std::size_t len) noexcept;
 
-Conversion convert(char *dest, const char *src, std::size_t len, const char *from,
-                   const char *to, Fill fill = Fill::zeros) noexcept;
+Conversion convert(char *dest, const char *src, std::size_t len, const char *from, const char *to,
+                   Fill fill = Fill::zeros) noexcept;
 Conversion convert_from_utf8(char *dest, const char *src, std::size_t len,
                              Fill fill = Fill::zeros) noexcept;
 Conversion convert_from_utf8(char *dest, const char *src, std::size_t len, Fill fill,

@@ -13,8 +13,7 @@ constexpr const char *CLASS_UPDATE_LOG_NAME = "UnixOrvane_setPermissions";
 
 // Sets the class's read, write and execute bits of *mode to the triplet's
 // bits 4, 2 and 1; no other bit changes.
-void set_class_bits(mode_t *mode, int triplet, mode_t read, mode_t write,
-                    mode_t execute) noexcept {
+void set_class_bits(mode_t *mode, int triplet, mode_t read, mode_t write, mode_t execute) noexcept {
     orvane::LogScope scope(CLASS_UPDATE_LOG_NAME);
     if (mode == nullptr) {
         Orvane_log("Pointer for mode_t data was NULL, therefore not setting values.");

@@ -37,7 +37,7 @@ struct KernelTime32 {
     std::uint32_t tv_nsec;
 };
 
-#if defined(__x86_64__) || defined(__aarch64__) || \
+#if defined(__x86_64__) || defined(__aarch64__) ||                                  \
     (defined(__powerpc64__) && defined(__LITTLE_ENDIAN__)) || defined(__s390x__) || \
     (defined(__riscv) && __riscv_xlen == 64)
 

@@ -79,7 +79,6 @@ std::string locale_converting_codeset() {
     return codeset;
 }
 
-
 bool do_lstat(benchmark::State &state, const std::string &path, struct stat &st) {
     convert(state, path, Way::in);
     if (lstat(path.c_str(), &st) != 0) return fail(state, "lstat");
@@ -250,7 +249,8 @@ void read_mount_table(benchmark::State &state) {
 void register_floors(const FloorFixture &paths) {
     fixture = paths;
     converting_codeset = locale_converting_codeset();
-    ascii_carried = !converting_codeset.empty() && orvane::carries_ascii(converting_codeset.c_str());
+    ascii_carried =
+        !converting_codeset.empty() && orvane::carries_ascii(converting_codeset.c_str());
     const std::pair<const char *, void (*)(benchmark::State &)> benchmarks[] = {
         {"lstat", lstat_only},
         {"open+fstat+fchmodat2+close", hold_fstat_fchmodat2},

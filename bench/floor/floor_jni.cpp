@@ -196,8 +196,7 @@ void ascii_path(JNIEnv *env, jstring path, char (&bytes)[4096]) {
 }  // namespace
 
 // The call alone: Java to native and back, with the path as its argument.
-JNIEXPORT jint JNICALL Java_com_tarn_io_file_bench_Floor_partCall(JNIEnv *, jclass,
-                                                                  jstring path) {
+JNIEXPORT jint JNICALL Java_com_tarn_io_file_bench_Floor_partCall(JNIEnv *, jclass, jstring path) {
     return path != nullptr ? 1 : 0;
 }
 

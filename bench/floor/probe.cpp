@@ -164,7 +164,7 @@ int main(int argc, char **argv) {
 
     const std::string dir = args["dir"];
     s = {make(dir + "/file"), make(dir + "/link"), make(dir + "/new-link"), make("file"),
-         make(dir), make(args["user"]), make(args["uid"])};
+         make(dir),           make(args["user"]),  make(args["uid"])};
 
     // Natives not in the library (yet) are left out.
     auto table = calls();
@@ -200,9 +200,8 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "%s: %ld calls (sum %ld)\n", args["op"].c_str(), n, sum);
         return 0;
     }
-    orvane_bench::register_floors(
-        orvane_bench::FloorFixture::in(dir, args["user"],
-                                       args.count("group") ? args["group"] : args["user"]));
+    orvane_bench::register_floors(orvane_bench::FloorFixture::in(
+        dir, args["user"], args.count("group") ? args["group"] : args["user"]));
     for (const auto &[name, call] : table) {
         benchmark::RegisterBenchmark(name.c_str(), [call = call](benchmark::State &state) {
             for (auto _ : state) benchmark::DoNotOptimize(call());

@@ -16,7 +16,6 @@
 #include "com_tarn_io_file_UnixOrvane.h"
 #include "orvane_test.hpp"
 
-
 namespace attributes_test {
 
 // The natives' own texts (the status query's are with the exception kinds).

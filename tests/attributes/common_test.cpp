@@ -31,23 +31,32 @@ TEST(NullArguments, RaiseIoErrorWithErrnoZeroAndReturnNothing) {
                          : n.name == "setFileGroup"  ? group_null
                          : n.name == "createSymLink" ? link_null
                                                      : NULL_PATH});
-    cases.push_back({"setFileOwner user", [&] {
+    cases.push_back({"setFileOwner user",
+                     [&] {
                          Java_com_tarn_io_file_UnixOrvane_setFileOwner(e, nullptr, some, nullptr);
                          return 0L;
-                     }, owner_null});
-    cases.push_back({"setFileGroup group", [&] {
+                     },
+                     owner_null});
+    cases.push_back({"setFileGroup group",
+                     [&] {
                          Java_com_tarn_io_file_UnixOrvane_setFileGroup(e, nullptr, some, nullptr);
                          return 0L;
-                     }, group_null});
-    cases.push_back({"createSymLink target", [&] {
+                     },
+                     group_null});
+    cases.push_back({"createSymLink target",
+                     [&] {
                          Java_com_tarn_io_file_UnixOrvane_createSymLink(e, nullptr, jstr("/tmp/x"),
                                                                         nullptr);
                          return 0L;
-                     }, link_null});
-    cases.push_back({"createSymLink both", [&] {
-                         Java_com_tarn_io_file_UnixOrvane_createSymLink(e, nullptr, nullptr, nullptr);
+                     },
+                     link_null});
+    cases.push_back({"createSymLink both",
+                     [&] {
+                         Java_com_tarn_io_file_UnixOrvane_createSymLink(e, nullptr, nullptr,
+                                                                        nullptr);
                          return 0L;
-                     }, link_null});
+                     },
+                     link_null});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(c.call(), 0);

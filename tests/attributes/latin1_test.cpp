@@ -19,7 +19,9 @@ protected:
     }
     TempDir dir;
     // Grüße: ü is 0xFC and ß 0xDF in Latin-1.
-    std::string latin1_name = "Gr\xFC\xDF" "e";
+    std::string latin1_name =
+        "Gr\xFC\xDF"
+        "e";
     std::string java_name = "Grüße";
 };
 
@@ -44,9 +46,9 @@ TEST_F(Latin1, LinkTextsGoOutAndComeBackConverted) {
                                                    jstr(java_name));
     expect_no_exception();
     EXPECT_EQ(read_link(raw_link), latin1_name);
-    EXPECT_EQ(utf8_of(Java_com_tarn_io_file_UnixOrvane_getSymLinkValue(env(), nullptr,
-                                                                        jstr(java_link))),
-              java_name);
+    EXPECT_EQ(
+        utf8_of(Java_com_tarn_io_file_UnixOrvane_getSymLinkValue(env(), nullptr, jstr(java_link))),
+        java_name);
     EXPECT_EQ(Java_com_tarn_io_file_UnixOrvane_isSymLink(env(), nullptr, jstr(java_link)), 1);
     Java_com_tarn_io_file_UnixOrvane_symlinkDelete(env(), nullptr, jstr(java_link));
     expect_no_exception();
@@ -57,8 +59,7 @@ TEST_F(Latin1, EveryByteOfALinkIsACharacter) {
     // In a UTF-8 locale these bytes would begin no character.
     const std::string link = dir / "link";
     make_link("\xFF\xE9\x80", link);
-    EXPECT_EQ(utf8_of(Java_com_tarn_io_file_UnixOrvane_getSymLinkValue(env(), nullptr,
-                                                                        jstr(link))),
+    EXPECT_EQ(utf8_of(Java_com_tarn_io_file_UnixOrvane_getSymLinkValue(env(), nullptr, jstr(link))),
               "ÿé\u0080");
     expect_no_exception();
 }

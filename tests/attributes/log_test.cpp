@@ -100,7 +100,8 @@ TEST_F(Log, NullModePointer) {
     StdoutCapture log;
     UnixOrvane_setWorldPermissions(nullptr, 7);
     // The line has no line break of its own: the exit line follows on it.
-    const std::string line = "Pointer for mode_t data was NULL, therefore not setting values.Time: [";
+    const std::string line =
+        "Pointer for mode_t data was NULL, therefore not setting values.Time: [";
     EXPECT_EQ(log.messages().at(1).substr(0, line.size()), line);
 }
 

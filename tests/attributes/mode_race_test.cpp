@@ -45,7 +45,9 @@ const ModeNative MODE_NATIVES[] = {
      [](jstring p) { Java_com_tarn_io_file_UnixOrvane_setStickyBit(env(), nullptr, p, 1); }},
     // The PosixFiles writes report a failure as an errno, not an exception.
     {"PosixSetMode",
-     [](jstring p) { Java_com_tarn_io_file_PosixNative_setMode(env(), nullptr, p, nullptr, 04755); }},
+     [](jstring p) {
+         Java_com_tarn_io_file_PosixNative_setMode(env(), nullptr, p, nullptr, 04755);
+     }},
     {"PosixSetPermissions",
      [](jstring p) {
          Java_com_tarn_io_file_PosixNative_setPermissions(env(), nullptr, p, nullptr, 0755);
@@ -93,8 +95,7 @@ void run_swap_race(const ModeNative &native, std::chrono::milliseconds time) {
     // The file that was swapped around got the change.
     const struct stat a = lstat_of(path);
     const struct stat &file = S_ISREG(a.st_mode) ? a : lstat_of(other);
-    EXPECT_NE(file.st_mode & 07777, 0600u) << "the file was never changed in " << calls
-                                           << " calls";
+    EXPECT_NE(file.st_mode & 07777, 0600u) << "the file was never changed in " << calls << " calls";
 }
 
 class ModeRace : public ::testing::TestWithParam<ModeNative> {};
@@ -148,18 +149,18 @@ TEST_F(ModeFallback, PosixModeWritesHoldTheFileAndRefuseLinks) {
     EXPECT_EQ(Java_com_tarn_io_file_PosixNative_setMode(env(), nullptr, jstr(file), nullptr, 04751),
               0);
     EXPECT_EQ(lstat_of(file).st_mode & 07777, 04751u);
-    EXPECT_EQ(Java_com_tarn_io_file_PosixNative_setPermissions(env(), nullptr, jstr(file), nullptr,
-                                                               0700),
-              0);
+    EXPECT_EQ(
+        Java_com_tarn_io_file_PosixNative_setPermissions(env(), nullptr, jstr(file), nullptr, 0700),
+        0);
     EXPECT_EQ(lstat_of(file).st_mode & 07777, 04700u);
 
     const std::string link = dir / "link";
     make_link(file, link);
     EXPECT_EQ(Java_com_tarn_io_file_PosixNative_setMode(env(), nullptr, jstr(link), nullptr, 0777),
               EOPNOTSUPP);
-    EXPECT_EQ(Java_com_tarn_io_file_PosixNative_setPermissions(env(), nullptr, jstr(link), nullptr,
-                                                               0777),
-              EOPNOTSUPP);
+    EXPECT_EQ(
+        Java_com_tarn_io_file_PosixNative_setPermissions(env(), nullptr, jstr(link), nullptr, 0777),
+        EOPNOTSUPP);
     EXPECT_EQ(lstat_of(file).st_mode & 07777, 04700u);
     expect_no_exception();
 }
@@ -191,7 +192,8 @@ TEST_F(ModeFallback, WithoutProcTheWriteIsAnIOErrorAndChangesNothing) {
     ASSERT_EQ(unmounted, 0);
     // The PosixFiles write names the kernel's missing call, not a missing file.
     ASSERT_EQ(::mount("orvane-no-proc", "/proc", "tmpfs", MS_NOSUID | MS_NODEV, "size=4k"), 0);
-    const jint posix = Java_com_tarn_io_file_PosixNative_setMode(env(), nullptr, path, nullptr, 0700);
+    const jint posix =
+        Java_com_tarn_io_file_PosixNative_setMode(env(), nullptr, path, nullptr, 0700);
     ASSERT_EQ(::umount2("/proc", MNT_DETACH), 0);
     EXPECT_EQ(posix, filtered ? EPERM : ENOSYS);
     EXPECT_EQ(lstat_of(file).st_mode & 07777, 0644u);

@@ -21,9 +21,9 @@ TEST(ClassUpdaters, SetOnlyTheirClassToTheTripletsLowBits) {
         {UnixOrvane_setUserPermissions, 0100644, 5, 0100544},
         {UnixOrvane_setGroupPermissions, 0100600, 7, 0100670},
         {UnixOrvane_setWorldPermissions, 0100755, 0, 0100750},
-        {UnixOrvane_setUserPermissions, 0107777, 8, 0107077},   // 8 acts as 0
-        {UnixOrvane_setGroupPermissions, 0040000, 15, 0040070}, // 15 acts as 7
-        {UnixOrvane_setWorldPermissions, 0120000, -1, 0120007}, // so does -1
+        {UnixOrvane_setUserPermissions, 0107777, 8, 0107077},    // 8 acts as 0
+        {UnixOrvane_setGroupPermissions, 0040000, 15, 0040070},  // 15 acts as 7
+        {UnixOrvane_setWorldPermissions, 0120000, -1, 0120007},  // so does -1
         {UnixOrvane_setUserPermissions, 0104000, 3, 0104300},
         {UnixOrvane_setGroupPermissions, 0102070, 2, 0102020},
     };
@@ -50,38 +50,56 @@ struct UpdateCase {
 TEST(PermissionUpdates, WriteTheNewTripletsAndKeepEveryOtherBit) {
     const UpdateCase cases[] = {
         {"user 5", 0644,
-         [](jstring p) { Java_com_tarn_io_file_UnixOrvane_setUserPermissions(env(), nullptr, p, 5); },
+         [](jstring p) {
+             Java_com_tarn_io_file_UnixOrvane_setUserPermissions(env(), nullptr, p, 5);
+         },
          0544},
         {"group 7", 0600,
-         [](jstring p) { Java_com_tarn_io_file_UnixOrvane_setGroupPermissions(env(), nullptr, p, 7); },
+         [](jstring p) {
+             Java_com_tarn_io_file_UnixOrvane_setGroupPermissions(env(), nullptr, p, 7);
+         },
          0670},
         {"world 0", 0755,
-         [](jstring p) { Java_com_tarn_io_file_UnixOrvane_setWorldPermissions(env(), nullptr, p, 0); },
+         [](jstring p) {
+             Java_com_tarn_io_file_UnixOrvane_setWorldPermissions(env(), nullptr, p, 0);
+         },
          0750},
         {"all 7 5 0 keeps set-user-id", 04755,
-         [](jstring p) { Java_com_tarn_io_file_UnixOrvane_setPermissions(env(), nullptr, p, 7, 5, 0); },
+         [](jstring p) {
+             Java_com_tarn_io_file_UnixOrvane_setPermissions(env(), nullptr, p, 7, 5, 0);
+         },
          04750},
         {"all 7 5 0 from 0", 0,
-         [](jstring p) { Java_com_tarn_io_file_UnixOrvane_setPermissions(env(), nullptr, p, 7, 5, 0); },
+         [](jstring p) {
+             Java_com_tarn_io_file_UnixOrvane_setPermissions(env(), nullptr, p, 7, 5, 0);
+         },
          0750},
         {"all 8 15 -1", 06777,
-         [](jstring p) { Java_com_tarn_io_file_UnixOrvane_setPermissions(env(), nullptr, p, 8, 15, -1); },
+         [](jstring p) {
+             Java_com_tarn_io_file_UnixOrvane_setPermissions(env(), nullptr, p, 8, 15, -1);
+         },
          06077},
         {"user to the mode it has", 0640,
-         [](jstring p) { Java_com_tarn_io_file_UnixOrvane_setUserPermissions(env(), nullptr, p, 6); },
+         [](jstring p) {
+             Java_com_tarn_io_file_UnixOrvane_setUserPermissions(env(), nullptr, p, 6);
+         },
          0640},
         {"set-user-id on", 0755,
-         [](jstring p) { Java_com_tarn_io_file_UnixOrvane_setUIDBit(env(), nullptr, p, 1); }, 04755},
+         [](jstring p) { Java_com_tarn_io_file_UnixOrvane_setUIDBit(env(), nullptr, p, 1); },
+         04755},
         {"set-user-id off", 04755,
          [](jstring p) { Java_com_tarn_io_file_UnixOrvane_setUIDBit(env(), nullptr, p, 0); }, 0755},
         {"set-group-id on keeps set-user-id", 04755,
-         [](jstring p) { Java_com_tarn_io_file_UnixOrvane_setGIDBit(env(), nullptr, p, 2); }, 06755},
+         [](jstring p) { Java_com_tarn_io_file_UnixOrvane_setGIDBit(env(), nullptr, p, 2); },
+         06755},
         {"set-group-id off when clear", 0755,
          [](jstring p) { Java_com_tarn_io_file_UnixOrvane_setGIDBit(env(), nullptr, p, 0); }, 0755},
         {"sticky on with -1", 0644,
-         [](jstring p) { Java_com_tarn_io_file_UnixOrvane_setStickyBit(env(), nullptr, p, -1); }, 01644},
+         [](jstring p) { Java_com_tarn_io_file_UnixOrvane_setStickyBit(env(), nullptr, p, -1); },
+         01644},
         {"sticky off keeps set-ids", 07777,
-         [](jstring p) { Java_com_tarn_io_file_UnixOrvane_setStickyBit(env(), nullptr, p, 0); }, 06777},
+         [](jstring p) { Java_com_tarn_io_file_UnixOrvane_setStickyBit(env(), nullptr, p, 0); },
+         06777},
     };
     TempDir dir;
     for (const auto &c : cases) {
@@ -115,7 +133,7 @@ TEST(SpecialBits, TestsReadOneBitEach) {
         jint uid, gid, sticky;
     };
     const Case cases[] = {
-        {0755, 0, 0, 0}, {04755, 1, 0, 0}, {02755, 0, 1, 0},
+        {0755, 0, 0, 0},  {04755, 1, 0, 0}, {02755, 0, 1, 0},
         {01777, 0, 0, 1}, {07000, 1, 1, 1}, {06777, 1, 1, 0},
     };
     TempDir dir;

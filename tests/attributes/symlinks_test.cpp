@@ -52,9 +52,14 @@ TEST(IsSymLink, OnlyForLinks) {
 TEST(GetSymLinkValue, GivesTheStoredTextUnresolved) {
     TempDir dir;
     const std::string texts[] = {
-        "target", "../../up/and/away", "/absolute/missing", "with space", "ünïcödé",
-        "dir/café", std::string(300, 'a') + "é/z",  // ASCII, then beyond
-        std::string(4095, 'x'),  // the longest text a link holds
+        "target",
+        "../../up/and/away",
+        "/absolute/missing",
+        "with space",
+        "ünïcödé",
+        "dir/café",
+        std::string(300, 'a') + "é/z",  // ASCII, then beyond
+        std::string(4095, 'x'),         // the longest text a link holds
         std::string(4094, 'x') + "\x7F",
     };
     for (const std::string &text : texts) {
@@ -104,7 +109,9 @@ TEST(CreateSymLink, MakesTheLinkWhetherOrNotItsTargetExists) {
     TempDir dir;
     write_file(dir / "file");
     const std::pair<const char *, const char *> cases[] = {
-        {"to-file", "file"}, {"to-missing", "missing"}, {"to-absolute", "/no/such/place"},
+        {"to-file", "file"},
+        {"to-missing", "missing"},
+        {"to-absolute", "/no/such/place"},
         {"to-4-byte", "\xF0\x9F\x98\x80"},
     };
     for (const auto &[name, target] : cases) {

@@ -27,7 +27,7 @@
 namespace filesys_test {
 
 inline struct statfs64 statfs_of(const std::string &path) {
-    struct statfs64 record {};
+    struct statfs64 record{};
     EXPECT_EQ(::statfs64(path.c_str(), &record), 0) << path << ": " << std::strerror(errno);
     return record;
 }
@@ -112,7 +112,7 @@ class MtabFixture {
 public:
     MtabFixture() {
         const char *copy = std::getenv("ORVANE_FIXTURE_ETC");
-        struct stat etc {}, fixture {};
+        struct stat etc{}, fixture{};
         usable_ = copy != nullptr && ::stat("/etc", &etc) == 0 && ::stat(copy, &fixture) == 0 &&
                   etc.st_dev == fixture.st_dev && etc.st_ino == fixture.st_ino;
     }
@@ -128,8 +128,8 @@ private:
 }  // namespace filesys_test
 
 // Skips the current test unless /etc is a private copy whose mtab may be written.
-#define FILESYS_REQUIRE_MTAB_FIXTURE(fixture)                                              \
-    do {                                                                                   \
-        if (!(fixture).usable())                                                           \
+#define FILESYS_REQUIRE_MTAB_FIXTURE(fixture)                                             \
+    do {                                                                                  \
+        if (!(fixture).usable())                                                          \
             GTEST_SKIP() << "needs a private /etc (run through private-mounts.sh --etc)"; \
     } while (0)

@@ -10,11 +10,10 @@
 #include "Orvane_log.h"
 #include "UnixOrvane_filesys.h"
 #include "com_tarn_io_file_UnixOrvane.h"
-#include "jni_interposer.hpp"
 #include "filesys_test.hpp"
 #include "forced_failures.h"
+#include "jni_interposer.hpp"
 #include "orvane_test.hpp"
-
 
 namespace {
 
@@ -155,7 +154,7 @@ TEST(SpaceBlockUnit, FragmentSizeCountsNotTransferSize) {
     // A tmpfs of its own, so that its free blocks stay put.
     const char *dir = std::getenv("ORVANE_TEST_TMPFS");
     if (dir == nullptr) GTEST_SKIP() << "needs a tmpfs (run through private-mounts.sh --tmpfs)";
-    struct statfs64 real {};
+    struct statfs64 real{};
     ASSERT_EQ(::statfs64(dir, &real), 0);
     ASSERT_NE(real.f_frsize, 0);
 
@@ -170,7 +169,8 @@ TEST(SpaceBlockUnit, FragmentSizeCountsNotTransferSize) {
     orvane_test::StdoutCapture capture;
     const jlong java_total =
         Java_com_tarn_io_file_UnixOrvane_getFileSystemSize(env(), nullptr, jstr(dir));
-    const jlong java_free = Java_com_tarn_io_file_UnixOrvane_getFreeSpace(env(), nullptr, jstr(dir));
+    const jlong java_free =
+        Java_com_tarn_io_file_UnixOrvane_getFreeSpace(env(), nullptr, jstr(dir));
     const std::string log = capture.text();
     forced_statfs_bsize_factor(1);
     EXPECT_FALSE(take_exception());

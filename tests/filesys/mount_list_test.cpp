@@ -11,7 +11,6 @@
 #include "filesys_test.hpp"
 #include "orvane_test.hpp"
 
-
 namespace {
 
 using filesys_test::entries_of;
@@ -20,7 +19,9 @@ using filesys_test::strings_of;
 using orvane_test::env;
 using orvane_test::take_exception;
 
-jobjectArray mounted() { return Java_com_tarn_io_file_UnixOrvane_getMountedFileSystems(env(), nullptr); }
+jobjectArray mounted() {
+    return Java_com_tarn_io_file_UnixOrvane_getMountedFileSystems(env(), nullptr);
+}
 
 TEST(MountList, RealTableListsTheKernelsMounts) {
     if (::access("/etc/mtab", R_OK) != 0) GTEST_SKIP() << "this system has no /etc/mtab";
@@ -52,7 +53,7 @@ constexpr const char *FIXTURE_TABLE =
     "tmpfs /mnt/raw\xFF tmpfs rw 0 0\n";
 
 const std::vector<std::string> FIXTURE_DIRS = {
-    "/proc", "/mnt/first", "/mnt/with space", "/mnt/first", "/mnt/\xF0\x9F\x98\x80",
+    "/proc",       "/mnt/first", "/mnt/with space", "/mnt/first", "/mnt/\xF0\x9F\x98\x80",
     "/mnt/raw\xFF"};
 
 TEST(MountTableFixture, EntriesInTableOrderDuplicatesKept) {
@@ -100,7 +101,7 @@ TEST(MountTableFixture, JavaReceivesLongLatin1DirectoriesWhole) {
     fixture.write("tmpfs /mnt/" + raw + " tmpfs rw 0 0\n" + "tmpfs /mnt/short tmpfs rw 0 0\n");
 
     const std::string codeset = nl_langinfo(CODESET);
-    std::string character = "\xEF\xBF\xBD";  // a byte that begins no UTF-8 sequence
+    std::string character = "\xEF\xBF\xBD";               // a byte that begins no UTF-8 sequence
     if (codeset == "ISO-8859-1") character = "\xC3\xA9";  // é
     std::string dir = "/mnt/";
     for (std::size_t i = 0; i < raw.size(); ++i) dir += character;

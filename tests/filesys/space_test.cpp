@@ -21,7 +21,6 @@
 #include "filesys_test.hpp"
 #include "orvane_test.hpp"
 
-
 namespace {
 
 using filesys_test::expect_free_space_between;
@@ -186,7 +185,7 @@ protected:
     }
 
     std::string dir_;
-    struct statfs64 record_ {};
+    struct statfs64 record_{};
 };
 
 TEST_F(SpaceOnLargeTmpfs, ByteCountsAndStatisticsInFull) {

@@ -9,8 +9,8 @@
 
 #include "Orvane_helper.h"
 #include "foundation_support.hpp"
-#include "orvane_test.hpp"
 #include "jni_interposer.hpp"
+#include "orvane_test.hpp"
 
 using namespace orvane_test;
 using namespace foundation_test;
@@ -23,10 +23,19 @@ struct KindCase {
 };
 
 const KindCase KIND_CASES[] = {
-    {1, ACCESS_DENIED}, {2, FILE_NOT_FOUND}, {3, IO_ERROR},      {4, INVALID_USER},
-    {5, INVALID_GROUP}, {6, NOT_SUPPORTED},  {7, OUT_OF_MEMORY},
+    {1, ACCESS_DENIED},
+    {2, FILE_NOT_FOUND},
+    {3, IO_ERROR},
+    {4, INVALID_USER},
+    {5, INVALID_GROUP},
+    {6, NOT_SUPPORTED},
+    {7, OUT_OF_MEMORY},
     // Every value outside 1 to 7 takes the general class with the generic text.
-    {0, GENERIC}, {8, GENERIC}, {-1, GENERIC}, {INT_MAX, GENERIC}, {INT_MIN, GENERIC},
+    {0, GENERIC},
+    {8, GENERIC},
+    {-1, GENERIC},
+    {INT_MAX, GENERIC},
+    {INT_MIN, GENERIC},
 };
 
 PendingException raise(int kind, const char *message, int errnum) {
@@ -52,7 +61,8 @@ TEST(ThrowException, EachKindRaisesItsClassWithItsDefaultText) {
     for (const KindCase &c : KIND_CASES) {
         const PendingException e = raise(c.kind, "what failed", 2);
         EXPECT_EQ(e.class_name, c.raised.java_class) << "kind " << c.kind;
-        EXPECT_EQ(e.message, std::string("[ERRNO: 002] MSG: what failed : ") + c.raised.default_text)
+        EXPECT_EQ(e.message,
+                  std::string("[ERRNO: 002] MSG: what failed : ") + c.raised.default_text)
             << "kind " << c.kind;
     }
 }
@@ -62,10 +72,14 @@ TEST(ThrowException, ErrorNumberHasAtLeastThreeDigits) {
         int errnum;
         const char *prefix;
     } cases[] = {
-        {0, "[ERRNO: 000] MSG: "},     {2, "[ERRNO: 002] MSG: "},
-        {13, "[ERRNO: 013] MSG: "},    {36, "[ERRNO: 036] MSG: "},
-        {123, "[ERRNO: 123] MSG: "},   {1234, "[ERRNO: 1234] MSG: "},
-        {-1, "[ERRNO: -001] MSG: "},   {-42, "[ERRNO: -042] MSG: "},
+        {0, "[ERRNO: 000] MSG: "},
+        {2, "[ERRNO: 002] MSG: "},
+        {13, "[ERRNO: 013] MSG: "},
+        {36, "[ERRNO: 036] MSG: "},
+        {123, "[ERRNO: 123] MSG: "},
+        {1234, "[ERRNO: 1234] MSG: "},
+        {-1, "[ERRNO: -001] MSG: "},
+        {-42, "[ERRNO: -042] MSG: "},
         {INT_MIN, "[ERRNO: -2147483648] MSG: "},
     };
     for (const auto &c : cases) {
@@ -89,14 +103,14 @@ TEST(ThrowException, BudgetDropsPiecesFromTheEnd) {
         int errnum;
         std::string tail;  // what follows the caller's (possibly cut) message
     } cases[] = {
-        {1005, 2, ""},             // prefix and message fill 1023: neither separator nor text
-        {1004, 2, " "},            // one character left for the separator
-        {1003, 2, " :"},           // two
-        {1002, 2, " : "},          // the separator whole, the default text dropped
-        {1001, 2, " : T"},         // the default text cut after one character
-        {1004, 1234, ""},          // a four-digit number takes one character more
-        {1023, 2, ""},             // the message copy's own limit
-        {1500, 2, ""},             // longer than the copy: cut to 1023, then by the budget
+        {1005, 2, ""},      // prefix and message fill 1023: neither separator nor text
+        {1004, 2, " "},     // one character left for the separator
+        {1003, 2, " :"},    // two
+        {1002, 2, " : "},   // the separator whole, the default text dropped
+        {1001, 2, " : T"},  // the default text cut after one character
+        {1004, 1234, ""},   // a four-digit number takes one character more
+        {1023, 2, ""},      // the message copy's own limit
+        {1500, 2, ""},      // longer than the copy: cut to 1023, then by the budget
         {1005 - 3 - text.size(), 2, " : " + text},  // exactly fits
     };
     for (const auto &c : cases) {
@@ -123,8 +137,13 @@ TEST(ThrowException, LooksUpTheClassAndThrowsNothingElse) {
 TEST(ThrowException, MessageIsPassedWithoutConversion) {
     // The bytes reach ThrowNew as they are; the virtual machine reads them as
     // modified UTF-8.
-    const PendingException e = raise(ORVANE_IO_ERROR, "Gr\xC3\xBC\xC3\x9F" "e", 5);
-    EXPECT_EQ(e.message, std::string("[ERRNO: 005] MSG: Gr\xC3\xBC\xC3\x9F" "e : ") + IO_ERROR.default_text);
+    const PendingException e = raise(ORVANE_IO_ERROR,
+                                     "Gr\xC3\xBC\xC3\x9F"
+                                     "e",
+                                     5);
+    EXPECT_EQ(e.message, std::string("[ERRNO: 005] MSG: Gr\xC3\xBC\xC3\x9F"
+                                     "e : ") +
+                             IO_ERROR.default_text);
 }
 
 // Runs in a process whose class path lacks the library's exception classes
@@ -143,15 +162,16 @@ TEST(MissingClass, RaisesJavaLangExceptionWithTheSameMessage) {
         const std::string expected_class =
             c.kind == 7 ? "java.lang.OutOfMemoryError" : "java.lang.Exception";
         EXPECT_EQ(p.class_name, expected_class) << "kind " << c.kind;
-        EXPECT_EQ(p.message, std::string("[ERRNO: 013] MSG: what failed : ") + c.raised.default_text)
+        EXPECT_EQ(p.message,
+                  std::string("[ERRNO: 013] MSG: what failed : ") + c.raised.default_text)
             << "kind " << c.kind;
     }
 
     // The failed look-up's error is cleared before the second one.
     JniInterposer recording;
     Orvane_ThrowException(recording.get(), ORVANE_FILE_NOT_FOUND, "m", 2);
-    EXPECT_EQ(recording.calls, (std::vector<std::string>{"FindClass", "ExceptionClear",
-                                                         "FindClass", "ThrowNew"}));
+    EXPECT_EQ(recording.calls,
+              (std::vector<std::string>{"FindClass", "ExceptionClear", "FindClass", "ThrowNew"}));
     EXPECT_TRUE(recording.calls_while_pending.empty());
     auto p = take_exception();
     ASSERT_TRUE(p);

@@ -48,8 +48,8 @@ private:
 };
 
 // Fails the test (and leaves it) when the locale cannot be set.
-#define FOUNDATION_LOCALE(var, name)                                                 \
-    ::foundation_test::LocaleScope var(name);                                        \
+#define FOUNDATION_LOCALE(var, name)                                              \
+    ::foundation_test::LocaleScope var(name);                                     \
     ASSERT_TRUE(var.ok()) << "locale " << (name) << " is not available (LOCPATH=" \
                           << (std::getenv("LOCPATH") ? std::getenv("LOCPATH") : "") << ")"
 

@@ -14,8 +14,12 @@ using namespace foundation_test;
 
 namespace {
 
-const std::string GRUSSE_UTF8 = "Gr\xC3\xBC\xC3\x9F" "e";
-const std::string GRUSSE_LATIN1 = "Gr\xFC\xDF" "e";
+const std::string GRUSSE_UTF8 =
+    "Gr\xC3\xBC\xC3\x9F"
+    "e";
+const std::string GRUSSE_LATIN1 =
+    "Gr\xFC\xDF"
+    "e";
 const std::string EURO_UTF8 = "\xE2\x82\xAC";
 const std::string SMILE_UTF8 = "\xF0\x9F\x98\x80";  // U+1F600 as the system writes it
 const std::u16string SMILE_UTF16 = u"\xD83D\xDE00";
@@ -24,7 +28,7 @@ struct StringCase {
     const char *locale;
     std::u16string text;  // the Java string's UTF-16 units
     std::size_t len;
-    std::string dest;     // the bytes the buffer holds afterwards
+    std::string dest;  // the bytes the buffer holds afterwards
 };
 
 void check_string_intake(const StringCase &c) {
@@ -68,8 +72,12 @@ TEST(StringIntake, ModifiedUtf8IsTranslatedOnlyForSurrogatePairs) {
     const StringCase cases[] = {
         // U+0000 stays 0xC0 0x80, in a pass-through locale and in the
         // fallback copy of a converting one.
-        {"C.UTF-8", nul, 64, "a\xC0\x80" "b"},
-        {latin1.c_str(), nul, 64, "a\xC0\x80" "b"},
+        {"C.UTF-8", nul, 64,
+         "a\xC0\x80"
+         "b"},
+        {latin1.c_str(), nul, 64,
+         "a\xC0\x80"
+         "b"},
         // A character beyond U+FFFF becomes its 4-byte UTF-8 sequence, also
         // in the fallback copy.
         {"C.UTF-8", u"x" + SMILE_UTF16 + u"y", 64, "x" + SMILE_UTF8 + "y"},
@@ -77,7 +85,12 @@ TEST(StringIntake, ModifiedUtf8IsTranslatedOnlyForSurrogatePairs) {
         {"C", SMILE_UTF16 + SMILE_UTF16, 64, SMILE_UTF8 + SMILE_UTF8},
         {"cs_utf8", u"x" + SMILE_UTF16, 64, "x" + SMILE_UTF8},
         // Unpaired or misordered halves stay as their three bytes each.
-        {"C.UTF-8", u"a\xD800" "b", 64, "a\xED\xA0\x80" "b"},
+        {"C.UTF-8",
+         u"a\xD800"
+         "b",
+         64,
+         "a\xED\xA0\x80"
+         "b"},
         {"C.UTF-8", u"a\xDC00", 64, "a\xED\xB0\x80"},
         {"C.UTF-8", u"\xDE00\xD83D", 64, "\xED\xB8\x80\xED\xA0\xBD"},
         {"C.UTF-8", u"\xD83D", 64, "\xED\xA0\xBD"},
@@ -169,7 +182,7 @@ TEST(ArrayIntake, ReadsUpToTheZeroByteOrTheArrayEnd) {
         {"C.UTF-8", z("abc"), 16, "abc"},
         {"C.UTF-8", z("abc") + "def", 16, "abc"},
         {latin1.c_str(), z(GRUSSE_UTF8), 16, GRUSSE_LATIN1},
-        {latin1.c_str(), z(EURO_UTF8), 16, EURO_UTF8},     // fallback copy
+        {latin1.c_str(), z(EURO_UTF8), 16, EURO_UTF8},  // fallback copy
         // Bytes as they come: no translation of modified UTF-8.
         {"C.UTF-8", z("\xED\xA0\xBD\xED\xB8\x80"), 16, "\xED\xA0\xBD\xED\xB8\x80"},
         // No zero byte: the array to its end, then the copy rule.

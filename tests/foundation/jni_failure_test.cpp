@@ -8,8 +8,8 @@
 
 #include "Orvane_helper.h"
 #include "foundation_support.hpp"
-#include "orvane_test.hpp"
 #include "jni_interposer.hpp"
+#include "orvane_test.hpp"
 
 using namespace orvane_test;
 using namespace foundation_test;
@@ -103,7 +103,12 @@ TEST(JniFailure, ArrayIntakeReadsNoBytePastTheArray) {
     } cases[] = {
         {"C.UTF-8", "abcdef", 64, "abcdef"},
         {"C.UTF-8", "abcdef", 4, "abc"},
-        {FOUNDATION_LATIN1_LOCALE, "Gr\xC3\xBC\xC3\x9F" "e", 64, "Gr\xFC\xDF" "e"},
+        {FOUNDATION_LATIN1_LOCALE,
+         "Gr\xC3\xBC\xC3\x9F"
+         "e",
+         64,
+         "Gr\xFC\xDF"
+         "e"},
         {FOUNDATION_LATIN1_LOCALE, "\xE2\x82\xAC", 64, "\xE2\x82\xAC"},
         {"C.UTF-8", "", 64, ""},
     };

@@ -79,8 +79,9 @@ TEST(Log, SwitchesFollowTheEnvironmentAtLoad) {
 TEST(Log, LoadHookWritesTheStartLineAndAnswersVersion12) {
     StdoutCapture out;
     EXPECT_EQ(JNI_OnLoad(vm(), nullptr), 0x10002);
-    EXPECT_EQ(out.messages(),
-              written({debug("Orvane library initialized.  Build version is: [[UNKNOWN] devbld]")}));
+    EXPECT_EQ(
+        out.messages(),
+        written({debug("Orvane library initialized.  Build version is: [[UNKNOWN] devbld]")}));
 }
 
 TEST(Log, LineHasTimeThreadIdAndMessage) {
@@ -94,7 +95,8 @@ TEST(Log, LineHasTimeThreadIdAndMessage) {
     std::string expected_messages;
     if (debug_switch()) expected_messages += "value 42 and text\n";
     if (entryexit_switch()) expected_messages += "> entering: [some_function]\n";
-    static const std::regex line(R"(Time: \[0x([1-9a-f][0-9a-f]*)\], Thread ID: \[0x([0-9A-F]{16})\]: ([^\n]*\n))");
+    static const std::regex line(
+        R"(Time: \[0x([1-9a-f][0-9a-f]*)\], Thread ID: \[0x([0-9A-F]{16})\]: ([^\n]*\n))");
     std::string messages;
     for (std::sregex_iterator it(text.begin(), text.end(), line), end; it != end; ++it) {
         const std::uint32_t t = std::stoul((*it)[1].str(), nullptr, 16);
@@ -121,7 +123,8 @@ TEST(Log, StringIntakeInLatin1LogsEachStepInOrder) {
         std::vector<Expected> rest;
     };
     const Case cases[] = {
-        {"Gr\xC3\xBC\xC3\x9F" "e",
+        {"Gr\xC3\xBC\xC3\x9F"
+         "e",
          {exiting("Orvane_stringConverter"), exiting("Orvane_stringConverterFromUTF8"),
           exiting("Orvane_GetNativeStringFromJString")}},
         // The euro sign has no Latin-1 form: EILSEQ, then the fallback copy.
@@ -150,12 +153,11 @@ TEST(Log, ArrayIntakeInUtf8LogsOnlyTheCharsetLine) {
     char dest[16];
     StdoutCapture out;
     Orvane_GetNativeStringFromArray(env(), dest, bytes, sizeof dest);
-    EXPECT_EQ(out.messages(),
-              written({entering("Orvane_GetNativeStringFromArray"),
-                       entering("Orvane_stringConverterFromUTF8"),
-                       debug("Converting to charset: [UTF-8]"),
-                       exiting("Orvane_stringConverterFromUTF8"),
-                       exiting("Orvane_GetNativeStringFromArray")}));
+    EXPECT_EQ(out.messages(), written({entering("Orvane_GetNativeStringFromArray"),
+                                       entering("Orvane_stringConverterFromUTF8"),
+                                       debug("Converting to charset: [UTF-8]"),
+                                       exiting("Orvane_stringConverterFromUTF8"),
+                                       exiting("Orvane_GetNativeStringFromArray")}));
     EXPECT_STREQ(dest, "abc");
 }
 
@@ -180,8 +182,9 @@ TEST(Log, PermissionReadLogsEachStepInOrder) {
     const std::string after_message =
         budget_line("Appended Orvane message", remaining -= message.size());
     const std::string after_separator = budget_line("Appended ':'", remaining -= 3);
-    const std::string after_text = budget_line("Appended standard exception type message",
-                                               remaining -= std::strlen(FILE_NOT_FOUND.default_text));
+    const std::string after_text =
+        budget_line("Appended standard exception type message",
+                    remaining -= std::strlen(FILE_NOT_FOUND.default_text));
     struct Case {
         std::string path;
         std::vector<Expected> rest;
@@ -211,14 +214,11 @@ TEST(Log, BudgetLinesStopWhenNothingRemains) {
         std::size_t message_length;
         std::vector<std::size_t> remaining;  // after each append that was made
     } cases[] = {
-        {1005, {1005, 0}},
-        {1004, {1005, 1, 0}},
-        {1003, {1005, 2, 0}},
-        {1002, {1005, 3, 0}},
-        {1001, {1005, 4, 1, 0}},
+        {1005, {1005, 0}},    {1004, {1005, 1, 0}},    {1003, {1005, 2, 0}},
+        {1002, {1005, 3, 0}}, {1001, {1005, 4, 1, 0}},
     };
-    const char *const what[] = {"Appended errno value", "Appended Orvane message",
-                                "Appended ':'", "Appended standard exception type message"};
+    const char *const what[] = {"Appended errno value", "Appended Orvane message", "Appended ':'",
+                                "Appended standard exception type message"};
     for (const auto &c : cases) {
         const std::string message(c.message_length, 'm');
         std::vector<Expected> all = {entering("Orvane_ThrowException")};
@@ -263,7 +263,8 @@ TEST(Log, MessageBeyond4094CharactersIsCut) {
         }
         static const std::regex head(R"(Time: \[0x[0-9a-f]+\], Thread ID: \[0x[0-9A-F]{16}\]: )");
         const std::string stripped = std::regex_replace(text, head, "|");
-        EXPECT_EQ(stripped, "|" + std::string(c.kept, 'x') + (c.newline_kept ? "\n" : "") + "|next\n")
+        EXPECT_EQ(stripped,
+                  "|" + std::string(c.kept, 'x') + (c.newline_kept ? "\n" : "") + "|next\n")
             << "message of " << c.length;
     }
 }

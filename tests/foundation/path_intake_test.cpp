@@ -179,7 +179,9 @@ const std::vector<TextCase> &text_cases() {
         {"beyond Latin-1", u"/tmp/\u20ACuro"},
         {"CJK", u"/tmp/\u4E2D\u6587/\u65E5\u672C"},
         {"surrogate pairs", u"/tmp/x" + PAIR + PAIR + u"y"},
-        {"unpaired high half", u"/tmp/a\xD800" "b"},
+        {"unpaired high half",
+         u"/tmp/a\xD800"
+         "b"},
         {"unpaired low half", u"/tmp/a\xDC00"},
         {"halves in the wrong order", u"/tmp/\xDE00\xD83D"},
         {"high half at the end", u"/tmp/\xD83D"},
@@ -327,9 +329,11 @@ TEST(PathIntake, WithTheLogOffGivesTheConversionsBytes) {
                 const Outcome got = quiet_path_intake(s, len);
                 EXPECT_EQ(shown(got.bytes), shown(want.bytes)) << where;
                 EXPECT_EQ(got.cut, want.cut) << where;
-                EXPECT_EQ(shown(exported_buffer(s, len, false)), shown(exported_buffer(s, len, true)))
+                EXPECT_EQ(shown(exported_buffer(s, len, false)),
+                          shown(exported_buffer(s, len, true)))
                     << where;
-                EXPECT_EQ(shown(copied_buffer(s, len, false)), shown(exported_buffer(s, len, false)))
+                EXPECT_EQ(shown(copied_buffer(s, len, false)),
+                          shown(exported_buffer(s, len, false)))
                     << where;
             }
             env()->DeleteLocalRef(s);
@@ -362,8 +366,15 @@ ConverterRun run_converter(std::size_t len, bool log_on, Convert convert) {
 // the same result, and the same bytes in the whole buffer.
 TEST(LocaleConverters, WithTheLogOffLeaveWhatTheConversionLeaves) {
     const std::string ascii = all_ascii();
-    const std::string texts[] = {"/tmp/dir/file.txt", ascii, "Gr\xC3\xBC\xC3\x9F" "e",
-                                 "Gr\xFC\xDF" "e", "a\\b~c", "\xE2\x82\xAC", ""};
+    const std::string texts[] = {"/tmp/dir/file.txt",
+                                 ascii,
+                                 "Gr\xC3\xBC\xC3\x9F"
+                                 "e",
+                                 "Gr\xFC\xDF"
+                                 "e",
+                                 "a\\b~c",
+                                 "\xE2\x82\xAC",
+                                 ""};
     const char *locales[] = {"C.UTF-8", FOUNDATION_LATIN1_LOCALE, "C", "cs_sjis"};
     using Converter = char *(*)(char *, const char *, std::size_t) noexcept;
     const struct {
@@ -394,7 +405,7 @@ TEST(LocaleConverters, WithTheLogOffLeaveWhatTheConversionLeaves) {
         const char *from;
         const char *to;
     } pairs[] = {{"UTF-8", "ISO-8859-1"}, {"KOI8-R", "GB18030"}, {"UTF-8", "SHIFT_JIS"},
-                 {"SHIFT_JIS", "UTF-8"}, {"UTF-8", "utf8"}, {"UTF-8", "ORVANE-NO-SUCH"}};
+                 {"SHIFT_JIS", "UTF-8"},  {"UTF-8", "utf8"},     {"UTF-8", "ORVANE-NO-SUCH"}};
     for (const auto &pair : pairs) {
         for (const std::string &text : texts) {
             for (std::size_t len : {std::size_t{256}, text.size() + 1, std::size_t{4}}) {
@@ -414,7 +425,9 @@ TEST(LocaleConverters, WithTheLogOffLeaveWhatTheConversionLeaves) {
 
 // The array intake too: the whole buffer as the conversion leaves it.
 TEST(ArrayIntake, WithTheLogOffLeavesWhatTheConversionLeaves) {
-    const std::string texts[] = {"/tmp/dir/file.txt", all_ascii(), "Gr\xC3\xBC\xC3\x9F" "e",
+    const std::string texts[] = {"/tmp/dir/file.txt", all_ascii(),
+                                 "Gr\xC3\xBC\xC3\x9F"
+                                 "e",
                                  "a\\b~c", std::string(40, 'z')};
     const char *locales[] = {"C.UTF-8", FOUNDATION_LATIN1_LOCALE, "C", "cs_sjis"};
     for (const char *locale_name : locales) {
@@ -439,8 +452,14 @@ TEST(ArrayIntake, WithTheLogOffLeavesWhatTheConversionLeaves) {
 // Texts for Java (link texts, names, mount directories), with the log off and
 // on: the conversion's text, or the raw bytes where it fails.
 TEST(TextsToJava, WithTheLogOffGiveTheConversionsText) {
-    const std::string texts[] = {"/tmp/dir/file.txt", all_ascii(), "a\\b~c", "Gr\xFC\xDF" "e",
-                                 "\xFF\xE9\x80", std::string(4095, 'x'), std::string(4096, 'y')};
+    const std::string texts[] = {"/tmp/dir/file.txt",
+                                 all_ascii(),
+                                 "a\\b~c",
+                                 "Gr\xFC\xDF"
+                                 "e",
+                                 "\xFF\xE9\x80",
+                                 std::string(4095, 'x'),
+                                 std::string(4096, 'y')};
     const char *locales[] = {"C.UTF-8", FOUNDATION_LATIN1_LOCALE, "C", "cs_sjis"};
     constexpr std::size_t limit = 4096;
     for (const char *locale_name : locales) {
@@ -453,7 +472,8 @@ TEST(TextsToJava, WithTheLogOffGiveTheConversionsText) {
                 CapturedLog log;
                 want = orvane::to_utf8_or_raw(text.c_str(), limit, out.data(), codeset);
             }
-            const std::string got = orvane::to_utf8_or_raw(text.c_str(), limit, out.data(), codeset);
+            const std::string got =
+                orvane::to_utf8_or_raw(text.c_str(), limit, out.data(), codeset);
             EXPECT_EQ(shown(got), shown(want)) << locale_name << ", " << shown(text.substr(0, 40));
         }
     }
@@ -469,8 +489,12 @@ TEST(AsciiNatives, PathsAndLinkTextsAreTheConversions) {
     } cases[] = {
         {"C", u"a\\b~c", "a\\b~c"},
         {FOUNDATION_LATIN1_LOCALE, u"a\\b~c", "a\\b~c"},
-        {FOUNDATION_LATIN1_LOCALE, u"Gr\u00FC\u00DFe", "Gr\xFC\xDF" "e"},
-        {"C.UTF-8", u"Gr\u00FC\u00DFe", "Gr\xC3\xBC\xC3\x9F" "e"},
+        {FOUNDATION_LATIN1_LOCALE, u"Gr\u00FC\u00DFe",
+         "Gr\xFC\xDF"
+         "e"},
+        {"C.UTF-8", u"Gr\u00FC\u00DFe",
+         "Gr\xC3\xBC\xC3\x9F"
+         "e"},
         // SHIFT_JIS takes 0x5C and 0x7E in as they are, and gives them back
         // as the yen sign and the overline.
         {"cs_sjis", u"\u00A5x\u203E", "\\x~"},

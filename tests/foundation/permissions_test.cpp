@@ -31,8 +31,8 @@ Triplets read_all(const std::string &path) {
         jstring s = jstr(path);
         t[i] = PERMISSION_READS[i].read(env(), nullptr, s);
         if (auto e = take_exception())
-            ADD_FAILURE() << PERMISSION_READS[i].name << "(" << shown(path)
-                          << ") raised " << e->class_name << ": " << e->message;
+            ADD_FAILURE() << PERMISSION_READS[i].name << "(" << shown(path) << ") raised "
+                          << e->class_name << ": " << e->message;
         env()->DeleteLocalRef(s);
     }
     return t;
@@ -133,8 +133,7 @@ TEST(PermissionRead, EachStatusQueryFailure) {
         // A name component longer than 255 bytes: the kernel's own ENAMETOOLONG.
         {dir / std::string(300, 'n'), FILE_NOT_FOUND, ENAMETOOLONG, NOT_FOUND},
     };
-    for (const auto &c : cases)
-        expect_each_read_raises(&c.path, c.kind, c.errnum, c.message);
+    for (const auto &c : cases) expect_each_read_raises(&c.path, c.kind, c.errnum, c.message);
 }
 
 TEST(PermissionRead, NullPathRaisesInEachRead) {
@@ -246,7 +245,7 @@ TEST(IsFlagSet, LinkTestOnRealFileTypes) {
         int is_link;
     } cases[] = {{"link", 1}, {"file", 0}, {"dir", 0}, {"fifo", 0}, {"socket", 0}};
     for (const auto &c : cases) {
-        struct stat st {};
+        struct stat st{};
         ASSERT_EQ(::lstat((dir / c.name).c_str(), &st), 0);
         EXPECT_EQ(Orvane_isFlagSet(st.st_mode, 0120000), c.is_link) << c.name;
         EXPECT_EQ(Orvane_isFlagSet(st.st_mode, 0), 1) << c.name;
@@ -260,9 +259,9 @@ TEST(IsFlagSet, EveryBitOfTheFlagsMustBeSet) {
         mode_t flags;
         int expected;
     } cases[] = {
-        {0, 0, 1},           {0xFFFFFFFFu, 0, 1}, {0640, 0400, 1}, {0640, 0100, 0},
-        {0640, 0600, 1},     {0640, 0700, 0},     {04755, 04000, 1}, {0, 0400, 0},
-        {0xFFFFFFFFu, 0xFFFFFFFFu, 1},
+        {0, 0, 1},         {0xFFFFFFFFu, 0, 1}, {0640, 0400, 1},
+        {0640, 0100, 0},   {0640, 0600, 1},     {0640, 0700, 0},
+        {04755, 04000, 1}, {0, 0400, 0},        {0xFFFFFFFFu, 0xFFFFFFFFu, 1},
     };
     for (const auto &c : cases)
         EXPECT_EQ(Orvane_isFlagSet(c.value, c.flags), c.expected)

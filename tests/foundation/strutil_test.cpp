@@ -13,8 +13,12 @@ using namespace foundation_test;
 
 namespace {
 
-const std::string GRUSSE_UTF8 = "Gr\xC3\xBC\xC3\x9F" "e";
-const std::string GRUSSE_LATIN1 = "Gr\xFC\xDF" "e";
+const std::string GRUSSE_UTF8 =
+    "Gr\xC3\xBC\xC3\x9F"
+    "e";
+const std::string GRUSSE_LATIN1 =
+    "Gr\xFC\xDF"
+    "e";
 const std::string EURO_UTF8 = "\xE2\x82\xAC";
 
 // The result of one converter call: the string it left, or nullopt for null.
@@ -64,7 +68,8 @@ void expect_dest(const Outcome &o, const std::string &dest, const std::string &w
 void check_locale_converter(const LocaleCase &c,
                             char *(*convert)(char *, const char *, std::size_t) noexcept) {
     FOUNDATION_LOCALE(locale, c.locale);
-    const Outcome o = run(c.len, [&](char *d, std::size_t n) { return convert(d, c.source.c_str(), n); });
+    const Outcome o =
+        run(c.len, [&](char *d, std::size_t n) { return convert(d, c.source.c_str(), n); });
     const std::string where = std::string(c.locale) + " [" + nl_langinfo(CODESET) + "], " +
                               shown(c.source) + ", len " + std::to_string(c.len);
     EXPECT_EQ(o.result.has_value(), c.expected.has_value()) << where;
@@ -83,13 +88,23 @@ TEST(FromUtf8, PassThroughCodeSetsCopyAndOthersConvert) {
         {"cs_C", GRUSSE_UTF8, 64, GRUSSE_UTF8, GRUSSE_UTF8},
         {"cs_POSIX", GRUSSE_UTF8, 64, GRUSSE_UTF8, GRUSSE_UTF8},
         {"cs_ASCII", GRUSSE_UTF8, 64, GRUSSE_UTF8, GRUSSE_UTF8},
-        {"C.UTF-8", "a\xC0\x80" "b", 64, "a\xC0\x80" "b", "a\xC0\x80" "b"},
+        {"C.UTF-8",
+         "a\xC0\x80"
+         "b",
+         64,
+         "a\xC0\x80"
+         "b",
+         "a\xC0\x80"
+         "b"},
         // Other spellings convert: plain ASCII is unchanged, what iconv
         // refuses fails.
         {"C", "plain ascii", 64, "plain ascii", "plain ascii"},
         {"C", GRUSSE_UTF8, 64, std::nullopt, "Gr"},
         {"cs_utf8", GRUSSE_UTF8, 64, GRUSSE_UTF8, GRUSSE_UTF8},
-        {"cs_utf8", "a\xC0\x80" "b", 64, std::nullopt, "a"},
+        {"cs_utf8",
+         "a\xC0\x80"
+         "b",
+         64, std::nullopt, "a"},
         // ISO-8859-1: five bytes for Grüße; the euro sign has no form there.
         {FOUNDATION_LATIN1_LOCALE, GRUSSE_UTF8, 64, GRUSSE_LATIN1, GRUSSE_LATIN1},
         {FOUNDATION_LATIN1_LOCALE, "x" + EURO_UTF8, 64, std::nullopt, "x"},
@@ -107,10 +122,10 @@ TEST(FromUtf8, CopyRuleCutsAndZeroFills) {
         std::string dest;
     } cases[] = {
         {"abcdef", 16, "abcdef"},
-        {"abcdef", 7, "abcdef"},            // len - 1 bytes and the zero: whole
-        {"abcdef", 6, "abcde"},             // len bytes: cut
+        {"abcdef", 7, "abcdef"},  // len - 1 bytes and the zero: whole
+        {"abcdef", 6, "abcde"},   // len bytes: cut
         {"abcdef", 1, ""},
-        {GRUSSE_UTF8, 4, "Gr\xC3"},         // cut inside a character
+        {GRUSSE_UTF8, 4, "Gr\xC3"},  // cut inside a character
         {"", 1, ""},
     };
     for (const auto &c : cases) {
@@ -141,7 +156,7 @@ TEST(ToUtf8, ConvertsFromTheLocaleCodeSet) {
         {FOUNDATION_LATIN1_LOCALE, GRUSSE_LATIN1, 64, GRUSSE_UTF8, GRUSSE_UTF8},
         {FOUNDATION_LATIN1_LOCALE, GRUSSE_LATIN1, 7, std::nullopt, "Gr\xC3\xBC\xC3\x9F"},
         {FOUNDATION_LATIN1_LOCALE, GRUSSE_LATIN1, 8, GRUSSE_UTF8, GRUSSE_UTF8},
-        {"C.UTF-8", "\xFF\xFE", 64, "\xFF\xFE", "\xFF\xFE"},   // copied, not checked
+        {"C.UTF-8", "\xFF\xFE", 64, "\xFF\xFE", "\xFF\xFE"},  // copied, not checked
         {"cs_POSIX", GRUSSE_LATIN1, 64, GRUSSE_LATIN1, GRUSSE_LATIN1},
         {"C", GRUSSE_LATIN1, 64, std::nullopt, "Gr"},
         {"cs_unknown", "abc", 64, std::nullopt, ""},
@@ -169,7 +184,13 @@ TEST(StringConverter, CodeSetPairs) {
         std::string dest;
     } cases[] = {
         // Equal names copy by the copy rule, without looking at the bytes.
-        {"\xFF\xFE" "abc", 64, "UTF-8", "UTF-8", "\xFF\xFE" "abc", "\xFF\xFE" "abc"},
+        {"\xFF\xFE"
+         "abc",
+         64, "UTF-8", "UTF-8",
+         "\xFF\xFE"
+         "abc",
+         "\xFF\xFE"
+         "abc"},
         {"abcdef", 4, "UTF-8", "UTF-8", "abc", "abc"},
         {"abcdef", 4, "NO-SUCH-SET", "NO-SUCH-SET", "abc", "abc"},
         // A null name stands for ISO-8859-1.
@@ -190,13 +211,12 @@ TEST(StringConverter, CodeSetPairs) {
         const Outcome o = run(c.len, [&](char *d, std::size_t n) {
             return Orvane_stringConverter(d, c.source.c_str(), n, c.from, c.to);
         });
-        const std::string where = shown(c.source) + " from " + (c.from ? c.from : "null") +
-                                  " to " + (c.to ? c.to : "null") + " len " +
-                                  std::to_string(c.len);
+        const std::string where = shown(c.source) + " from " + (c.from ? c.from : "null") + " to " +
+                                  (c.to ? c.to : "null") + " len " + std::to_string(c.len);
         EXPECT_EQ(o.result.has_value(), c.expected.has_value()) << where;
         if (o.result && c.expected) {
-        EXPECT_EQ(shown(*o.result), shown(*c.expected)) << where;
-    }
+            EXPECT_EQ(shown(*o.result), shown(*c.expected)) << where;
+        }
         expect_dest(o, c.dest, where);
     }
 }

@@ -77,10 +77,12 @@ int main(int argc, char **argv) {
     int64_t avail = free_space("/", &status, &errnum);
     check(avail >= 0 && avail <= total && status == 0, "free space of /");
     total = size("/nonexistent/orvane", &status, &errnum);
-    check(total == 0 && status != 0 && errnum == ENOENT, "size of a missing path fails with ENOENT");
+    check(total == 0 && status != 0 && errnum == ENOENT,
+          "size of a missing path fails with ENOENT");
 
     if (failures) return 1;
-    printf("%s under musl: converters, mount list (%d entries), size and free space of / answered\n",
-           argv[1], entries);
+    printf(
+        "%s under musl: converters, mount list (%d entries), size and free space of / answered\n",
+        argv[1], entries);
     return 0;
 }

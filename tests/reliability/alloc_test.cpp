@@ -26,10 +26,10 @@ extern "C" void __real_free(void *block);
 
 namespace {
 
-thread_local int t_skip = 0;            // malloc calls of this thread to let through first
-thread_local int t_fail = 0;            // malloc calls of this thread to fail after those
-thread_local int t_failed = 0;          // malloc calls failed so far
-thread_local long t_live = 0;           // blocks handed out and not yet freed, while counting
+thread_local int t_skip = 0;    // malloc calls of this thread to let through first
+thread_local int t_fail = 0;    // malloc calls of this thread to fail after those
+thread_local int t_failed = 0;  // malloc calls failed so far
+thread_local long t_live = 0;   // blocks handed out and not yet freed, while counting
 thread_local bool t_counting = false;
 thread_local const void *t_shared = nullptr;  // a block that must never be freed
 thread_local int t_shared_freed = 0;
@@ -138,7 +138,8 @@ TEST(ThreadIdText, LinesShowNoThreadIdWhenNoBlockCanBeHad) {
     EXPECT_EQ(t_shared_freed, 0) << "the shared text was freed";
     t_shared = nullptr;
     std::vector<std::string> lines;
-    for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
+         start = end + 1)
         lines.push_back(text.substr(start, end - start));
     ASSERT_EQ(lines.size(), 4u) << text;
     EXPECT_TRUE(std::regex_match(lines[0], NO_ID_LINE)) << lines[0];
@@ -174,7 +175,8 @@ TEST(ThreadIdText, NativeWorksWithNoHeapForItsLog) {
     EXPECT_EQ(triplet, 6);
     EXPECT_FALSE(take_exception().has_value());
     int lines = 0;
-    for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
+         start = end + 1) {
         ++lines;
         EXPECT_TRUE(std::regex_match(text.substr(start, end - start), NO_ID_LINE))
             << text.substr(start, end - start);

@@ -36,7 +36,7 @@ protected:
     }
 
     struct stat64 status() {
-        struct stat64 st {};
+        struct stat64 st{};
         EXPECT_EQ(::lstat64(target_.c_str(), &st), 0);
         return st;
     }
@@ -48,13 +48,15 @@ protected:
 TEST_F(Eintr, LstatIsRepeated) {
     REQUIRE_NATIVE(getUserPermissions);
     make_file(0640);
-    EXPECT_EQ(Java_com_tarn_io_file_UnixOrvane_getUserPermissions(env(), nullptr, jstr(target_)), 6);
+    EXPECT_EQ(Java_com_tarn_io_file_UnixOrvane_getUserPermissions(env(), nullptr, jstr(target_)),
+              6);
     expect_no_exception();
 }
 
 TEST_F(Eintr, LstatRepeatedUntilItFails) {
     REQUIRE_NATIVE(getUserPermissions);
-    EXPECT_EQ(Java_com_tarn_io_file_UnixOrvane_getUserPermissions(env(), nullptr, jstr(target_)), 0);
+    EXPECT_EQ(Java_com_tarn_io_file_UnixOrvane_getUserPermissions(env(), nullptr, jstr(target_)),
+              0);
     expect_raised(FILE_NOT_FOUND, NOT_FOUND, 2);
 }
 
@@ -87,7 +89,8 @@ TEST_F(Eintr, LchownIsRepeated) {
 
 TEST_F(Eintr, SymlinkIsRepeated) {
     REQUIRE_NATIVE(createSymLink);
-    Java_com_tarn_io_file_UnixOrvane_createSymLink(env(), nullptr, jstr(target_), jstr("some/text"));
+    Java_com_tarn_io_file_UnixOrvane_createSymLink(env(), nullptr, jstr(target_),
+                                                   jstr("some/text"));
     expect_no_exception();
     char text[64] = {};
     ASSERT_EQ(::readlink(target_.c_str(), text, sizeof text - 1), 9);
@@ -146,7 +149,8 @@ TEST_F(Eintr, StatfsRepeatedUntilItFails) {
 TEST_F(Eintr, ReadlinkIsNotRepeated) {
     REQUIRE_NATIVE(getSymLinkValue);
     ASSERT_EQ(::symlink("x", target_.c_str()), 0);
-    EXPECT_EQ(Java_com_tarn_io_file_UnixOrvane_getSymLinkValue(env(), nullptr, jstr(target_)), nullptr);
+    EXPECT_EQ(Java_com_tarn_io_file_UnixOrvane_getSymLinkValue(env(), nullptr, jstr(target_)),
+              nullptr);
     expect_raised(IO_ERROR, "System error occured.", 4);
 }
 

@@ -20,8 +20,8 @@
 #pragma weak Java_com_tarn_io_file_UnixOrvane_getFileSystemSize
 
 // Ends the test with a failure when the native is not built.
-#define REQUIRE_NATIVE(name)                                                                 \
-    do {                                                                                     \
-        if (&Java_com_tarn_io_file_UnixOrvane_##name == nullptr)                             \
-            FAIL() << "the native " #name " is not in the library";                          \
+#define REQUIRE_NATIVE(name)                                        \
+    do {                                                            \
+        if (&Java_com_tarn_io_file_UnixOrvane_##name == nullptr)    \
+            FAIL() << "the native " #name " is not in the library"; \
     } while (0)

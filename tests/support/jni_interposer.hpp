@@ -15,8 +15,8 @@
 #include <jni.h>
 
 #include <cstring>
-#include <type_traits>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "orvane_test.hpp"
@@ -29,15 +29,26 @@ inline constexpr const char *FORCED_MESSAGE = "forced by the test";
 // The calls that can be made to fail. NewString stands for both ways of
 // making a string, NewString and NewStringUTF, counted together: which one
 // the library takes depends on the text.
-enum class JniCall { FindClass, NewString, NewObjectArray, GetStringUTFChars, GetByteArrayElements };
+enum class JniCall {
+    FindClass,
+    NewString,
+    NewObjectArray,
+    GetStringUTFChars,
+    GetByteArrayElements
+};
 
 inline const char *name_of(JniCall call) {
     switch (call) {
-    case JniCall::FindClass: return "FindClass";
-    case JniCall::NewString: return "NewString";
-    case JniCall::NewObjectArray: return "NewObjectArray";
-    case JniCall::GetStringUTFChars: return "GetStringUTFChars";
-    case JniCall::GetByteArrayElements: return "GetByteArrayElements";
+    case JniCall::FindClass:
+        return "FindClass";
+    case JniCall::NewString:
+        return "NewString";
+    case JniCall::NewObjectArray:
+        return "NewObjectArray";
+    case JniCall::GetStringUTFChars:
+        return "GetStringUTFChars";
+    case JniCall::GetByteArrayElements:
+        return "GetByteArrayElements";
     }
     return "?";
 }
@@ -62,9 +73,8 @@ public:
         allowed<&JNINativeInterface_::DeleteLocalRef>(table_.DeleteLocalRef, "DeleteLocalRef");
         relay<&JNINativeInterface_::GetStringLength>(table_.GetStringLength, "GetStringLength");
         relay<&JNINativeInterface_::GetStringRegion>(table_.GetStringRegion, "GetStringRegion");
-        relay<&JNINativeInterface_::GetStringUTFChars>(table_.GetStringUTFChars,
-                                                       "GetStringUTFChars",
-                                                       JniCall::GetStringUTFChars);
+        relay<&JNINativeInterface_::GetStringUTFChars>(
+            table_.GetStringUTFChars, "GetStringUTFChars", JniCall::GetStringUTFChars);
         allowed<&JNINativeInterface_::ReleaseStringUTFChars>(table_.ReleaseStringUTFChars,
                                                              "ReleaseStringUTFChars");
         relay<&JNINativeInterface_::NewString>(table_.NewString, "NewString", JniCall::NewString);

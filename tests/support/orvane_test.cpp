@@ -21,10 +21,19 @@ std::u16string utf16_of(std::string_view utf8) {
         const auto b = static_cast<unsigned char>(utf8[i]);
         char32_t cp;
         std::size_t n;
-        if (b < 0x80) { cp = b; n = 1; }
-        else if ((b >> 5) == 0x6) { cp = b & 0x1F; n = 2; }
-        else if ((b >> 4) == 0xE) { cp = b & 0x0F; n = 3; }
-        else { cp = b & 0x07; n = 4; }
+        if (b < 0x80) {
+            cp = b;
+            n = 1;
+        } else if ((b >> 5) == 0x6) {
+            cp = b & 0x1F;
+            n = 2;
+        } else if ((b >> 4) == 0xE) {
+            cp = b & 0x0F;
+            n = 3;
+        } else {
+            cp = b & 0x07;
+            n = 4;
+        }
         for (std::size_t k = 1; k < n && i + k < utf8.size(); ++k)
             cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
         i += n;
@@ -131,13 +140,11 @@ std::string composed(int errnum, std::string_view message, std::string_view defa
     return out.substr(0, 1023);
 }
 
-void expect_raised(const Kind &kind, std::string_view message, int errnum,
-                   std::string_view where) {
+void expect_raised(const Kind &kind, std::string_view message, int errnum, std::string_view where) {
     expect_raised(kind.java_class, composed(errnum, message, kind.default_text), where);
 }
 
-void expect_raised(std::string_view java_class, std::string_view message,
-                   std::string_view where) {
+void expect_raised(std::string_view java_class, std::string_view message, std::string_view where) {
     const auto e = take_exception();
     ASSERT_TRUE(e) << where << (where.empty() ? "" : ": ") << "no exception; expected "
                    << java_class << " " << message;
@@ -147,8 +154,7 @@ void expect_raised(std::string_view java_class, std::string_view message,
 
 void expect_no_exception(std::string_view where) {
     const auto e = take_exception();
-    EXPECT_FALSE(e) << where << (where.empty() ? "" : ": ") << e->class_name << ": "
-                    << e->message;
+    EXPECT_FALSE(e) << where << (where.empty() ? "" : ": ") << e->class_name << ": " << e->message;
 }
 
 StdoutCapture::StdoutCapture() {
@@ -179,7 +185,8 @@ const std::string &StdoutCapture::text() {
 std::vector<std::string> StdoutCapture::messages() { return log_messages(text()); }
 
 std::vector<std::string> log_messages(const std::string &captured) {
-    static const std::regex head(R"(^Time: \[0x[0-9a-f]+\], Thread ID: \[0x([0-9A-F]{16}|NO_THREAD_ID)\]: )");
+    static const std::regex head(
+        R"(^Time: \[0x[0-9a-f]+\], Thread ID: \[0x([0-9A-F]{16}|NO_THREAD_ID)\]: )");
     std::vector<std::string> out;
     std::size_t start = 0;
     while (start < captured.size()) {
@@ -224,7 +231,7 @@ void write_file(const std::string &path, std::string_view content, mode_t mode) 
 }
 
 mode_t mode_of(const std::string &path) {
-    struct stat st {};
+    struct stat st{};
     if (::lstat(path.c_str(), &st) != 0) return static_cast<mode_t>(-1);
     return st.st_mode & 07777;
 }

@@ -93,7 +93,7 @@ bool is_root();
 }  // namespace orvane_test
 
 // Skips the current test unless the process runs as root.
-#define ORVANE_REQUIRE_ROOT()                                         \
-    do {                                                              \
+#define ORVANE_REQUIRE_ROOT()                                        \
+    do {                                                             \
         if (!::orvane_test::is_root()) GTEST_SKIP() << "needs root"; \
     } while (0)

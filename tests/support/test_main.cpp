@@ -22,9 +22,9 @@ int main(int argc, char **argv) {
 
     // ORVANE_TEST_CLASS_PATH replaces the jar, e.g. to run without the exception classes.
     const char *class_path_override = std::getenv("ORVANE_TEST_CLASS_PATH");
-    std::string class_path = std::string("-Djava.class.path=") +
-                             (class_path_override != nullptr ? class_path_override
-                                                             : ORVANE_TEST_CLASSPATH);
+    std::string class_path =
+        std::string("-Djava.class.path=") +
+        (class_path_override != nullptr ? class_path_override : ORVANE_TEST_CLASSPATH);
     JavaVMOption options[] = {
         {const_cast<char *>(class_path.c_str()), nullptr},
         {const_cast<char *>("-Xss2m"), nullptr},

@@ -36,10 +36,11 @@ using orvane_fuzz::require;
 namespace {
 
 const char *const CODESETS[] = {
-    "UTF-8",     "ISO-8859-1", "ASCII",   "ANSI_X3.4-1968", "C",           "POSIX",
-    "utf8",      "UTF-16",     "UTF-16LE", "UTF-32",        "UCS-2",       "EUC-JP",
-    "SHIFT_JIS", "GB18030",    "BIG5",    "CP1252",         "KOI8-R",      "ISO-8859-15",
-    "ISO-2022-JP", "UTF-7",    "NO-SUCH-CODESET", "",       nullptr,
+    "UTF-8",           "ISO-8859-1", "ASCII",       "ANSI_X3.4-1968", "C",
+    "POSIX",           "utf8",       "UTF-16",      "UTF-16LE",       "UTF-32",
+    "UCS-2",           "EUC-JP",     "SHIFT_JIS",   "GB18030",        "BIG5",
+    "CP1252",          "KOI8-R",     "ISO-8859-15", "ISO-2022-JP",    "UTF-7",
+    "NO-SUCH-CODESET", "",           nullptr,
 };
 constexpr std::size_t CODESET_COUNT = sizeof CODESETS / sizeof CODESETS[0];
 
@@ -62,7 +63,15 @@ bool is_pass_through(const char *codeset) {
 locale_t g_locales[3];
 std::size_t g_locale_count = 0;
 
-enum class Op { copy_rule, convert, from_utf8, to_utf8, exported_convert, exported_from, exported_to };
+enum class Op {
+    copy_rule,
+    convert,
+    from_utf8,
+    to_utf8,
+    exported_convert,
+    exported_from,
+    exported_to
+};
 constexpr int OP_COUNT = 7;
 
 // The copy rule, written out: strncpy's bytes, then byte len - 1 zero.
@@ -70,7 +79,8 @@ void expect_copy(const GuardedBuffer &dest, const std::string &src, std::size_t 
     std::vector<unsigned char> expected(len, 0);
     std::memcpy(expected.data(), src.data(), std::min(src.size(), len));
     expected[len - 1] = 0;
-    require(std::memcmp(dest.bytes(), expected.data(), len) == 0, "plain copy differs from the copy rule");
+    require(std::memcmp(dest.bytes(), expected.data(), len) == 0,
+            "plain copy differs from the copy rule");
 }
 
 struct Oracle {
@@ -189,41 +199,41 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     GuardedBuffer dest(len);
     const locale_t previous = uselocale(locale);
     switch (op) {
-        case Op::copy_rule: {
-            const bool fits = orvane::copy_by_rule(dest.data(), source.get(), len);
-            expect_copy(dest, src, len);
-            require(fits == (src.size() < len), "copy rule: wrong fit result");
-            break;
-        }
-        case Op::convert:
-            expect_conversion(dest, orvane::convert(dest.data(), source.get(), len, from, to), src,
-                              len, from, to);
-            break;
-        case Op::from_utf8:
-            expect_locale_conversion(dest, orvane::convert_from_utf8(dest.data(), source.get(), len),
-                                     src, len, true);
-            break;
-        case Op::to_utf8:
-            expect_locale_conversion(dest, orvane::convert_to_utf8(dest.data(), source.get(), len),
-                                     src, len, false);
-            break;
-        case Op::exported_convert: {
-            const char *r = Orvane_stringConverter(dest.data(), source.get(), len, from, to);
-            const char *f = from ? from : "ISO-8859-1", *t = to ? to : "ISO-8859-1";
-            expect_conversion(dest, as_conversion(r, dest, src, len, std::strcmp(f, t) == 0), src,
-                              len, from, to);
-            break;
-        }
-        case Op::exported_from:
-        case Op::exported_to: {
-            const bool from_utf8 = op == Op::exported_from;
-            const char *r = from_utf8 ? Orvane_stringConverterFromUTF8(dest.data(), source.get(), len)
-                                      : Orvane_stringConverterToUTF8(dest.data(), source.get(), len);
-            expect_locale_conversion(
-                dest, as_conversion(r, dest, src, len, is_pass_through(nl_langinfo(CODESET))), src,
-                len, from_utf8);
-            break;
-        }
+    case Op::copy_rule: {
+        const bool fits = orvane::copy_by_rule(dest.data(), source.get(), len);
+        expect_copy(dest, src, len);
+        require(fits == (src.size() < len), "copy rule: wrong fit result");
+        break;
+    }
+    case Op::convert:
+        expect_conversion(dest, orvane::convert(dest.data(), source.get(), len, from, to), src, len,
+                          from, to);
+        break;
+    case Op::from_utf8:
+        expect_locale_conversion(dest, orvane::convert_from_utf8(dest.data(), source.get(), len),
+                                 src, len, true);
+        break;
+    case Op::to_utf8:
+        expect_locale_conversion(dest, orvane::convert_to_utf8(dest.data(), source.get(), len), src,
+                                 len, false);
+        break;
+    case Op::exported_convert: {
+        const char *r = Orvane_stringConverter(dest.data(), source.get(), len, from, to);
+        const char *f = from ? from : "ISO-8859-1", *t = to ? to : "ISO-8859-1";
+        expect_conversion(dest, as_conversion(r, dest, src, len, std::strcmp(f, t) == 0), src, len,
+                          from, to);
+        break;
+    }
+    case Op::exported_from:
+    case Op::exported_to: {
+        const bool from_utf8 = op == Op::exported_from;
+        const char *r = from_utf8 ? Orvane_stringConverterFromUTF8(dest.data(), source.get(), len)
+                                  : Orvane_stringConverterToUTF8(dest.data(), source.get(), len);
+        expect_locale_conversion(
+            dest, as_conversion(r, dest, src, len, is_pass_through(nl_langinfo(CODESET))), src, len,
+            from_utf8);
+        break;
+    }
     }
     uselocale(previous);
     require(std::memcmp(source.get(), src.c_str(), src.size() + 1) == 0,

@@ -69,8 +69,8 @@ void check_encode_utf16(const std::uint8_t *data, std::size_t size, std::size_t 
     std::string expected;
     {
         GuardedBuffer joined(modified.size() + 1);
-        bool whole = orvane::join_surrogate_pairs(modified.c_str(), joined.data(),
-                                                  modified.size() + 1);
+        bool whole =
+            orvane::join_surrogate_pairs(modified.c_str(), joined.data(), modified.size() + 1);
         require(whole, "join of the reference did not fit");
         expected = joined.data();
     }
@@ -79,8 +79,7 @@ void check_encode_utf16(const std::uint8_t *data, std::size_t size, std::size_t 
     for (std::size_t cap : {full, 1 + cap_seed % full}) {
         // The units in a block of their own size: a read past them is a report.
         std::unique_ptr<jchar[]> exact(new jchar[units.size()]);
-        if (!units.empty())
-            std::memcpy(exact.get(), units.data(), units.size() * sizeof(jchar));
+        if (!units.empty()) std::memcpy(exact.get(), units.data(), units.size() * sizeof(jchar));
         GuardedBuffer out(cap);
         const bool whole = orvane::encode_utf16(exact.get(), units.size(), out.data(), cap);
         require(std::memchr(out.bytes(), 0, cap) != nullptr, "encode_utf16 not zero-terminated");
@@ -116,7 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (valid) require(modified == text.get(), "to_modified_utf8 changed valid text");
     bool again_whole = false;
     require(run(orvane::to_modified_utf8, modified.c_str(), modified.size() + 1, again_whole) ==
-                    modified && again_whole,
+                    modified &&
+                again_whole,
             "to_modified_utf8 not idempotent");
 
     // ... and at the chosen capacity: a valid prefix, whole exactly when it fits.

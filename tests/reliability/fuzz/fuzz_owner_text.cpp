@@ -27,7 +27,7 @@ namespace {
 // Plain arrays, which outlive the leak check at exit (a vector's would not).
 locale_t g_locales[3];
 std::size_t g_locale_count = 0;
-}
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     for (const char *name : {"C", "C.UTF-8", ""}) {
