@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <initializer_list>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -198,29 +199,38 @@ const std::vector<TextCase> &text_cases() {
     return cases;
 }
 
-}  // namespace
-
-TEST(PathIntake, GivesTheExportedIntakesBytesAnswerAndLogLines) {
-    const char *locales[] = {"C.UTF-8", FOUNDATION_LATIN1_LOCALE, "C", "cs_unknown"};
+// Runs check(text, len, where) for every text case in each locale given, with room to spare,
+// a path's usual room and too little room.
+template <typename Check>
+void for_each_text(std::initializer_list<const char *> locales, Check check) {
     for (const char *locale_name : locales) {
         FOUNDATION_LOCALE(locale, locale_name);
         for (const TextCase &c : text_cases()) {
             jstring s = jstr16(c.text);
             for (std::size_t len : {std::size_t{4096}, std::size_t{1024}, std::size_t{8}}) {
-                const std::string where =
-                    std::string(locale_name) + ", " + c.what + ", len " + std::to_string(len);
-                const Outcome want = exported_intake(s, len);
-                const Outcome got = path_intake(s, len);
-                EXPECT_EQ(shown(got.bytes), shown(want.bytes)) << where;
-                EXPECT_EQ(got.cut, want.cut) << where;
-                EXPECT_EQ(got.log, want.log) << where;
-                EXPECT_EQ(shown(copied_buffer(s, len, true)), shown(exported_buffer(s, len, true)))
-                    << where;
-                EXPECT_FALSE(env()->ExceptionCheck()) << where;
+                check(s, len,
+                      std::string(locale_name) + ", " + c.what + ", len " + std::to_string(len));
             }
             env()->DeleteLocalRef(s);
         }
     }
+}
+
+}  // namespace
+
+TEST(PathIntake, GivesTheExportedIntakesBytesAnswerAndLogLines) {
+    for_each_text(
+        {"C.UTF-8", FOUNDATION_LATIN1_LOCALE, "C", "cs_unknown"},
+        [](jstring s, std::size_t len, const std::string &where) {
+            const Outcome want = exported_intake(s, len);
+            const Outcome got = path_intake(s, len);
+            EXPECT_EQ(shown(got.bytes), shown(want.bytes)) << where;
+            EXPECT_EQ(got.cut, want.cut) << where;
+            EXPECT_EQ(got.log, want.log) << where;
+            EXPECT_EQ(shown(copied_buffer(s, len, true)), shown(exported_buffer(s, len, true)))
+                << where;
+            EXPECT_FALSE(env()->ExceptionCheck()) << where;
+        });
 }
 
 // ---- ASCII texts in code sets that carry ASCII unchanged ------------------------------------
@@ -317,28 +327,18 @@ TEST(AsciiCodeSets, EveryCodeSetOfTheSupportedLocalesIsInTheTable) {
 // makes them convert, as the first test shows), in code sets in the table and
 // out of it, for every kind of text.
 TEST(PathIntake, WithTheLogOffGivesTheConversionsBytes) {
-    const char *locales[] = {"C.UTF-8", FOUNDATION_LATIN1_LOCALE, "C", "cs_sjis"};
-    for (const char *locale_name : locales) {
-        FOUNDATION_LOCALE(locale, locale_name);
-        for (const TextCase &c : text_cases()) {
-            jstring s = jstr16(c.text);
-            for (std::size_t len : {std::size_t{4096}, std::size_t{1024}, std::size_t{8}}) {
-                const std::string where =
-                    std::string(locale_name) + ", " + c.what + ", len " + std::to_string(len);
-                const Outcome want = exported_intake(s, len);
-                const Outcome got = quiet_path_intake(s, len);
-                EXPECT_EQ(shown(got.bytes), shown(want.bytes)) << where;
-                EXPECT_EQ(got.cut, want.cut) << where;
-                EXPECT_EQ(shown(exported_buffer(s, len, false)),
-                          shown(exported_buffer(s, len, true)))
-                    << where;
-                EXPECT_EQ(shown(copied_buffer(s, len, false)),
-                          shown(exported_buffer(s, len, false)))
-                    << where;
-            }
-            env()->DeleteLocalRef(s);
-        }
-    }
+    for_each_text(
+        {"C.UTF-8", FOUNDATION_LATIN1_LOCALE, "C", "cs_sjis"},
+        [](jstring s, std::size_t len, const std::string &where) {
+            const Outcome want = exported_intake(s, len);
+            const Outcome got = quiet_path_intake(s, len);
+            EXPECT_EQ(shown(got.bytes), shown(want.bytes)) << where;
+            EXPECT_EQ(got.cut, want.cut) << where;
+            EXPECT_EQ(shown(exported_buffer(s, len, false)), shown(exported_buffer(s, len, true)))
+                << where;
+            EXPECT_EQ(shown(copied_buffer(s, len, false)), shown(exported_buffer(s, len, false)))
+                << where;
+        });
 }
 
 namespace {
