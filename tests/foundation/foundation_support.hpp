@@ -70,4 +70,14 @@ inline std::string shown(std::string_view bytes) {
     return out;
 }
 
+// Sample texts: "Grüße" in UTF-8 and in ISO-8859-1, and the euro sign in UTF-8 (a character
+// that ISO-8859-1 has no byte for).
+inline const std::string GRUSSE_UTF8 =
+    "Gr\xC3\xBC\xC3\x9F"
+    "e";
+inline const std::string GRUSSE_LATIN1 =
+    "Gr\xFC\xDF"
+    "e";
+inline const std::string EURO_UTF8 = "\xE2\x82\xAC";
+
 }  // namespace foundation_test

@@ -14,13 +14,6 @@ using namespace foundation_test;
 
 namespace {
 
-const std::string GRUSSE_UTF8 =
-    "Gr\xC3\xBC\xC3\x9F"
-    "e";
-const std::string GRUSSE_LATIN1 =
-    "Gr\xFC\xDF"
-    "e";
-const std::string EURO_UTF8 = "\xE2\x82\xAC";
 const std::string SMILE_UTF8 = "\xF0\x9F\x98\x80";  // U+1F600 as the system writes it
 const std::u16string SMILE_UTF16 = u"\xD83D\xDE00";
 

@@ -13,14 +13,6 @@ using namespace foundation_test;
 
 namespace {
 
-const std::string GRUSSE_UTF8 =
-    "Gr\xC3\xBC\xC3\x9F"
-    "e";
-const std::string GRUSSE_LATIN1 =
-    "Gr\xFC\xDF"
-    "e";
-const std::string EURO_UTF8 = "\xE2\x82\xAC";
-
 // The result of one converter call: the string it left, or nullopt for null.
 struct Outcome {
     std::optional<std::string> result;
