@@ -6,7 +6,8 @@
 # of the tree ends as GNU left it, the tool's status is 0 with nothing on standard error, and
 # what readlink and stat print are GNU's bytes (GNU in the same locale). Every command form
 # acts on the argument's exact bytes: -R starts, ln -t and -r, stat's formats, readlink's
-# canonical names, and user and group names (at the end, in a private user database).
+# canonical names, df's file system, and user and group names (at the end, in a private user
+# database).
 . "$(dirname "$0")/tool-lib.sh"
 need_root
 
@@ -78,6 +79,9 @@ cases=(
     "readlink|l$good"
     "readlink|lemoji"
     "ln|-s|$good|L$good"
+    "df|$bad"
+    "df|--output=source,fstype,target|$bad|d$bad/f$bad"
+    "df|-P|nothing$bad"
 )
 
 n=0
@@ -131,6 +135,11 @@ for how in jar launcher; do
                     elif [ "$printed" != "$gnu_printed" ]; then
                         fail "$what: printed other bytes than GNU's: $(printf %q "$gnu_printed")"
                     fi
+                    ;;
+                df)
+                    # The file system's columns, which other tests' writes do not move.
+                    [ "${args[1]}" != "--output=source,fstype,target" ] || [ "$out" = "$gnu_printed" ] \
+                        || fail "$what: printed other bytes than GNU's: $(printf %q "$gnu_printed")"
                     ;;
             esac
             unset gnu all
@@ -207,6 +216,18 @@ if unshare -m "$tmp/in-db" true 2>/dev/null; then
             unset gnu all
         done
     done
+    # df of a name by its bytes shows the file system that holds it, not the one above: a
+    # tmpfs mounted in a private namespace.
+    mkdir "$tmp/mnt"
+    cat >"$tmp/in-tmpfs" <<'EOF'
+#!/bin/sh
+mount -t tmpfs orvane-df "$MNT" && touch "$MNT/f$BAD" && exec "$@"
+EOF
+    chmod 755 "$tmp/in-tmpfs"
+    tool_prefix=(env LC_ALL=C.UTF-8 MNT="$tmp/mnt" BAD="$bad" unshare -m "$tmp/in-tmpfs")
+    tool df --output=source,target "$tmp/mnt/f$bad"
+    expect 0 "Filesystem     Mounted on
+orvane-df      $tmp/mnt" ""
 else
     echo "no mount namespace here: the user and group names were not tried" >&2
 fi

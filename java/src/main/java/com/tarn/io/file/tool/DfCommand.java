@@ -102,22 +102,31 @@ final class DfCommand implements Command {
                 return gnuLayout(args, reporter);
             }
         }
-        List<String> paths;
-        if (args.operands().isEmpty()) {
+        List<Operand> operands = args.operands();
+        if (operands.isEmpty()) {
             String[] mounts = MountsCommand.mountedDirectories(reporter);
             if (mounts == null) {
                 return reporter.status();
             }
-            List<Operand> named = new ArrayList<>();
+            operands = new ArrayList<>();
             for (String mount : mounts) {
-                named.add(Operand.ofLibrary(mount));
+                operands.add(Operand.ofLibrary(mount));
             }
-            paths = PathOperands.of(named, reporter);
-        } else {
-            paths = PathOperands.of(args.operands(), reporter);
         }
         Columns table = new Columns("Size", "Available", "Path");
-        for (String path : paths) {
+        for (Operand operand : operands) {
+            if (!operand.exact()) {
+                // A name the library cannot be given: its file system by the exact bytes.
+                try {
+                    FileSpace space = PosixFiles.space(operand.pathBytes());
+                    table.add(format(space.total(), human), format(space.available(), human),
+                            DfTable.shown(operand.text()));
+                } catch (IOException e) {
+                    reporter.fail(operand, CallReasons.SPACE.of(e));
+                }
+                continue;
+            }
+            String path = operand.path();
             try {
                 long size = UnixOrvane.getFileSystemSize(path);
                 long available = available(path);
@@ -217,7 +226,6 @@ final class DfCommand implements Command {
         boolean all = args.has(ALL);
         String only = args.value(ONLY_TYPE);
         String excluded = args.value(EXCLUDE_TYPE);
-        List<String> paths = PathOperands.of(args.operands(), reporter);
         if (args.operands().isEmpty()) {
             Set<String> sources = new HashSet<>();
             for (MountEntry mount : mounts) {
@@ -231,20 +239,35 @@ final class DfCommand implements Command {
                 add(totals, space);
             }
         } else {
-            for (String path : paths) {
+            for (Operand operand : args.operands()) {
+                String path = operand.path();
                 FileSpace space;
-                try {
-                    space = PosixFiles.space(Paths.get(path));
-                } catch (IOException | IllegalArgumentException e) {
+                MountEntry mount;
+                if (!operand.exact()) {
+                    // A name the library cannot be given: its file system by the exact bytes.
+                    byte[] bytes = operand.pathBytes();
                     try {
-                        UnixOrvane.getFileSystemSize(path);
-                        reporter.fail(path, String.valueOf(e.getMessage()));
-                    } catch (OrvaneIOException reason) {
-                        reporter.fail(path, reason);
+                        space = PosixFiles.space(bytes);
+                    } catch (IOException e) {
+                        reporter.fail(operand, CallReasons.SPACE.of(e));
+                        continue;
                     }
-                    continue;
+                    mount = mountOf(mounts, bytes);
+                    path = operand.text();
+                } else {
+                    try {
+                        space = PosixFiles.space(Paths.get(path));
+                    } catch (IOException | IllegalArgumentException e) {
+                        try {
+                            UnixOrvane.getFileSystemSize(path);
+                            reporter.fail(path, String.valueOf(e.getMessage()));
+                        } catch (OrvaneIOException reason) {
+                            reporter.fail(path, reason);
+                        }
+                        continue;
+                    }
+                    mount = mountOf(mounts, path);
                 }
-                MountEntry mount = mountOf(mounts, path);
                 if (mount != null ? !wanted(mount, local, only, excluded) : only != null) {
                     continue;
                 }
@@ -404,6 +427,49 @@ final class DfCommand implements Command {
     /** A count of file slots: as it is, or with -h in powers of 1024 as sizes are. */
     private static String slots(long count, BlockSize unit) {
         return unit.human() ? SizeFormat.human(count) : Long.toUnsignedString(count);
+    }
+
+    /**
+     * The mount entry of the file system that holds the path given as bytes: the longest
+     * mounted prefix of its canonical form, each directory taken in the VM's character set.
+     */
+    private static MountEntry mountOf(List<MountEntry> mounts, byte[] path) {
+        byte[] real;
+        try {
+            real = Canonical.of(path, Canonical.Mode.MISSING);
+        } catch (Canonical.Failure e) {
+            return null;
+        }
+        MountEntry found = null;
+        int longest = -1;
+        for (MountEntry mount : mounts) {
+            byte[] dir = mount.directory().getBytes(CodeSet.ofVm());
+            int length = dir.length;
+            while (length > 1 && dir[length - 1] == '/') {
+                length--;
+            }
+            if (length > 0 && holds(dir, length, real) && length >= longest) {
+                found = mount;
+                longest = length;
+            }
+        }
+        return found;
+    }
+
+    /** Whether the first length bytes of dir name a directory that holds path or is path. */
+    private static boolean holds(byte[] dir, int length, byte[] path) {
+        if (length == 1 && dir[0] == '/') {
+            return path.length > 0 && path[0] == '/';
+        }
+        if (path.length < length || path.length > length && path[length] != '/') {
+            return false;
+        }
+        for (int i = 0; i < length; i++) {
+            if (dir[i] != path[i]) {
+                return false;
+            }
+        }
+        return true;
     }
 
     /** The mount entry of the file system that holds the path: its longest mounted prefix. */

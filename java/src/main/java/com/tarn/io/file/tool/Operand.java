@@ -14,9 +14,9 @@ import java.util.List;
  * the VM made of them. The library takes names as Java strings and converts them into the
  * locale's code set; where that conversion does not give back the very bytes (a byte that is
  * not valid in the code set turned into U+FFFD when the VM decoded the argument, say), the
- * library would act on another name, so such an operand is refused ({@link #exact}). This is the
- * one place that knows how a name reaches the system: a way to hand the library bytes would
- * change only this class.
+ * library would act on another name, so the commands hand such an operand ({@link #exact}
+ * false) to the byte forms of {@code PosixFiles} instead. This is the one place that knows how
+ * a name reaches the system.
  */
 final class Operand {
     /**
@@ -162,13 +162,6 @@ final class Operand {
     /** Whether the library, handed {@link #text}, acts on exactly {@link #bytes}. */
     boolean exact() {
         return exact;
-    }
-
-    /** Why an operand that is not exact is refused. */
-    String reason() {
-        return CodeSet.isValid(bytes, CodeSet.ofVm())
-                ? "the library cannot be given this name's bytes unchanged"
-                : "the name is not valid in the locale's character set";
     }
 
     /**

@@ -34,22 +34,6 @@ final class Reporter {
         write(out, parts);
     }
 
-    /**
-     * Refuses an operand that the library would not get as its bytes (see
-     * {@link Operand#exact}): {@code orvane: cannot act on 'NAME': REASON} on standard error.
-     *
-     * @return whether it was refused; the command then leaves it alone and goes on
-     */
-    boolean refuses(Operand operand) {
-        if (operand.exact()) {
-            return false;
-        }
-        err.println(TOOL + ": cannot act on " + operand.quoted() + ": " + operand.reason());
-        err.flush();
-        failed = true;
-        return true;
-    }
-
     /** Reports a path that failed with the library's exception. */
     void fail(Operand path, OrvaneIOException e) {
         fail(path, ErrorMessage.of(e));
