@@ -229,7 +229,7 @@ final class DfCommand implements Command {
         if (args.operands().isEmpty()) {
             Set<String> sources = new HashSet<>();
             for (MountEntry mount : mounts) {
-                FileSpace space = space(mount.directory());
+                FileSpace space = space(mount);
                 // As df without -a: no file system without a size, one row for each source.
                 if (space == null || !all && (space.total() == 0 || !sources.add(mount.device()))
                         || !wanted(mount, local, only, excluded)) {
@@ -317,10 +317,11 @@ final class DfCommand implements Command {
         totals[4] += space.freeInodes();
     }
 
-    private static FileSpace space(String directory) {
+    /** The space of a mounted file system, by its directory's bytes as the table holds them. */
+    private static FileSpace space(MountEntry mount) {
         try {
-            return PosixFiles.space(Paths.get(directory));
-        } catch (IOException | IllegalArgumentException e) {
+            return PosixFiles.space(mount.directoryBytes());
+        } catch (IOException e) {
             return null;
         }
     }
