@@ -91,17 +91,7 @@ final class TreeChange {
      * directory could not be entered or read (told to the walker), -1 when the walk is to end.
      */
     private int entries(PosixEntry dir) throws IOException {
-        DirectoryHandle holder = dir.directory();
-        int parentFd = holder.acquire();
-        int fd;
-        try {
-            // One name relative to its directory, never a link: a directory swapped for a
-            // link since the listing fails here (ELOOP or ENOTDIR) and is not entered.
-            fd = PosixTreeNative.openDirectory(parentFd, dir.nameBytes(),
-                    PosixTreeNative.OPEN_READ);
-        } finally {
-            holder.release();
-        }
+        int fd = TreeOps.openChild(dir);
         if (fd < 0) {
             return failed(dir, PosixErrors.exception(-fd, dir.shown(), null));
         }

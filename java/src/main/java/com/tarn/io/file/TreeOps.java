@@ -229,20 +229,26 @@ final class TreeOps {
         }
     }
 
-    /** Visits the subtree of a directory entry; false when the walk is to end. */
-    private static boolean descend(PosixEntry dir, int maxDepth, PosixWalker walker)
-            throws IOException {
+    /**
+     * Opens a directory entry for reading by its name relative to its directory, never
+     * through a link: a directory swapped for a link since the listing fails here (ELOOP or
+     * ENOTDIR) and is not entered. The descriptor, or minus the errno.
+     */
+    static int openChild(PosixEntry dir) {
         DirectoryHandle holder = dir.directory();
         int parentFd = holder.acquire();
-        int fd;
         try {
-            // One name relative to its directory, never a link: a directory swapped for a
-            // link since the listing fails here (ELOOP or ENOTDIR) and is not entered.
-            fd = PosixTreeNative.openDirectory(parentFd, dir.nameBytes(),
+            return PosixTreeNative.openDirectory(parentFd, dir.nameBytes(),
                     PosixTreeNative.OPEN_READ);
         } finally {
             holder.release();
         }
+    }
+
+    /** Visits the subtree of a directory entry; false when the walk is to end. */
+    private static boolean descend(PosixEntry dir, int maxDepth, PosixWalker walker)
+            throws IOException {
+        int fd = openChild(dir);
         if (fd < 0) {
             return walker.failed(dir, PosixErrors.exception(-fd, dir.shown(), null))
                     != FileVisitResult.TERMINATE;

@@ -49,6 +49,23 @@ final class Canonical {
 
     private Canonical() {}
 
+    /**
+     * The directory a path's last name is in: its bytes before the last slash (trailing
+     * slashes aside), {@code .} for a name without one, {@code /} for a name right under it.
+     */
+    static byte[] parentOf(byte[] path) {
+        int end = path.length;
+        while (end > 1 && path[end - 1] == '/') {
+            end--;
+        }
+        int slash = end - 1;
+        while (slash >= 0 && path[slash] != '/') {
+            slash--;
+        }
+        return slash < 0 ? new byte[] {'.'} : slash == 0 ? new byte[] {'/'}
+                : Arrays.copyOf(path, slash);
+    }
+
     /** {@link #of(byte[], Mode)} of a text, in and out in the locale's character set. */
     static String of(String path, Mode mode) throws Failure {
         return new String(of(path.getBytes(CodeSet.ofVm()), mode), CodeSet.ofVm());

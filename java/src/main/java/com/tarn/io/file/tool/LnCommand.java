@@ -310,17 +310,7 @@ final class LnCommand implements Command {
     private static byte[] relative(byte[] target, byte[] link) {
         try {
             byte[] to = Canonical.of(target, Canonical.Mode.MISSING);
-            int end = link.length;
-            while (end > 1 && link[end - 1] == '/') {
-                end--;
-            }
-            int slash = end - 1;
-            while (slash >= 0 && link[slash] != '/') {
-                slash--;
-            }
-            byte[] directory = slash < 0 ? new byte[] {'.'}
-                    : slash == 0 ? new byte[] {'/'} : Arrays.copyOf(link, slash);
-            byte[] from = Canonical.of(directory, Canonical.Mode.MISSING);
+            byte[] from = Canonical.of(Canonical.parentOf(link), Canonical.Mode.MISSING);
             List<byte[]> toNames = names(to);
             List<byte[]> fromNames = names(from);
             int common = 0;

@@ -10,7 +10,6 @@ import java.nio.file.attribute.FileTime;
 import java.time.ZoneId;
 import java.time.ZonedDateTime;
 import java.time.format.DateTimeFormatter;
-import java.util.Arrays;
 
 /**
  * The formats of {@code stat -c} and {@code --printf}: text with directives {@code %X},
@@ -256,11 +255,11 @@ final class StatFormat {
      */
     private static byte[] mountPointBytes(FileFacts f) {
         try {
-            byte[] dir = f.isDirectory() ? f.pathBytes : parentOf(f.pathBytes);
+            byte[] dir = f.isDirectory() ? f.pathBytes : Canonical.parentOf(f.pathBytes);
             dir = Canonical.of(dir, Canonical.Mode.EXISTING);
             long dev = f.isDirectory() ? f.dev : PosixFiles.facts(dir).device();
             while (dir.length > 1) {
-                byte[] up = parentOf(dir);
+                byte[] up = Canonical.parentOf(dir);
                 if (PosixFiles.facts(up).device() != dev) {
                     break;
                 }
@@ -270,20 +269,6 @@ final class StatFormat {
         } catch (IOException | Canonical.Failure | RuntimeException e) {
             return new byte[] {'?'};
         }
-    }
-
-    /** The directory a path's last name is in: its bytes before the last slash. */
-    private static byte[] parentOf(byte[] path) {
-        int end = path.length;
-        while (end > 1 && path[end - 1] == '/') {
-            end--;
-        }
-        int slash = end - 1;
-        while (slash >= 0 && path[slash] != '/') {
-            slash--;
-        }
-        return slash < 0 ? new byte[] {'.'} : slash == 0 ? new byte[] {'/'}
-                : Arrays.copyOf(path, slash);
     }
 
     /** The directory the file's file system is mounted on: up while the device stays. */
