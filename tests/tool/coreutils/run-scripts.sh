@@ -41,6 +41,13 @@ printf '#define %s 1\n' HAVE_MNTENT_H HAVE_GETMNTENT HAVE_OPENAT >"$out/run/lib/
 version=$(sed -n 's/^VERSION *= *//p' "$src/Makefile.in" 2>/dev/null | head -n 1)
 [ -n "$version" ] || version=$(cat "$src/.tarball-version" 2>/dev/null || echo unknown)
 tmpdir=${TMPDIR:-/tmp}
+# The two groups that the chgrp scripts give files to: root may give any, so root and nobody's;
+# anyone else only their own (one group alone makes those scripts skip).
+if [ "$(id -u)" = 0 ]; then
+    groups=${COREUTILS_GROUPS:-0 65534}
+else
+    groups=${COREUTILS_GROUPS:-$(id -G)}
+fi
 # CU_SCRIPTS (a grep pattern) picks some of them.
 grep -v '^#' "$here/scripts.txt" | grep -E -- "${CU_SCRIPTS:-.}" | while read -r script; do
     [ -n "$script" ] || continue
@@ -55,7 +62,7 @@ grep -v '^#' "$here/scripts.txt" | grep -E -- "${CU_SCRIPTS:-.}" | while read -r
             host_os=linux-gnu host_triplet=x86_64-pc-linux-gnu srcdir="$src" top_srcdir="$src" \
             CONFIG_HEADER="$out/run/lib/config.h" CU_TEST_NAME="$name" CC=cc AWK=awk \
             EGREP='grep -E' EXEEXT='' MAKE=make PACKAGE_VERSION="$version" PERL=perl SHELL=/bin/sh \
-            TMPDIR="$tmpdir" COREUTILS_GROUPS="${COREUTILS_GROUPS:-0 65534}" PATH="$out/run/src:$PATH"
+            TMPDIR="$tmpdir" COREUTILS_GROUPS="$groups" PATH="$out/run/src:$PATH"
         case $script in
             *.pl) exec timeout 600 perl -w -I"$src/tests" -MCuSkip -MCoreutils \
                     -M"CuTmpdir qw($src/$script)" -- "$src/$script" ;;

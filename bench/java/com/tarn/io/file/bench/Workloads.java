@@ -12,6 +12,7 @@ import java.io.PrintWriter;
 import java.nio.file.FileStore;
 import java.nio.file.FileSystems;
 import java.nio.file.Files;
+import java.nio.charset.StandardCharsets;
 import java.nio.file.Path;
 import java.nio.file.StandardOpenOption;
 import java.nio.file.attribute.GroupPrincipal;
@@ -109,7 +110,9 @@ public final class Workloads {
     static void make(Path dir, int count, int[] uids, int[] gids) throws Exception {
         Files.createDirectories(dir);
         int[] modes = {0644, 0640, 0600, 0755, 0750, 0444, 04755, 02750};
-        boolean root = PosixFiles.facts(Path.of("/proc/self")).uid() == 0;
+        // The process's own directory: /proc/self itself is a link, and always root's.
+        boolean root = PosixFiles.facts("/proc/self/".getBytes(StandardCharsets.US_ASCII))
+                .uid() == 0;
         for (int i = 0; i < count; i++) {
             Path file = Files.createFile(dir.resolve(String.format(Locale.ROOT, "f%05d", i)));
             if (root && uids.length > 0 && gids.length > 0) {
