@@ -10,6 +10,7 @@ import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.Paths;
 import java.util.ArrayList;
+import java.util.Arrays;
 import java.util.Collections;
 import java.util.List;
 
@@ -152,11 +153,7 @@ public final class NativeLoader {
             failures.add("the bundled copy: " + LIBC_PROPERTY + "=" + e.getMessage());
             return false;
         }
-        // Only a 32-bit ARM JVM needs the mappings: they tell its two ABIs apart.
-        List<String> maps = "arm".equalsIgnoreCase(osArch)
-                ? procLines("maps") : Collections.<String>emptyList();
-        String folder = NativePlatform.folder(osName, osArch, maps);
-        String resource = NativePlatform.resource(folder);
+        String resource = NativePlatform.resource(folder(osName, osArch));
         InputStream in = LibraryExtractor.openResource(NativeLoader.class, resource);
         if (in == null) {
             failures.add("the bundled copy: the jar has no library for " + platform(forced)
@@ -177,6 +174,22 @@ public final class NativeLoader {
         bundledForced = forced;
         loaded = true;
         return true;
+    }
+
+    /**
+     * This platform's folder in the jar. Only a 32-bit ARM JVM reads more: the running
+     * program's ELF header, and the mappings when that header says nothing, tell its two ABIs
+     * apart.
+     */
+    private static String folder(String osName, String osArch) {
+        if (!"arm".equalsIgnoreCase(osArch)) {
+            return NativePlatform.folder(osName, osArch, null,
+                    Collections.<String>emptyList());
+        }
+        byte[] header = fileHead("/proc/self/exe", NativePlatform.ELF32_HEADER_SIZE);
+        List<String> maps = NativePlatform.armHardFloat(header) == null
+                ? procLines("maps") : Collections.<String>emptyList();
+        return NativePlatform.folder(osName, osArch, header, maps);
     }
 
     private static String libc(String forced) {
@@ -236,6 +249,23 @@ public final class NativeLoader {
             return Collections.emptyList();
         }
         return lines;
+    }
+
+    /**
+     * Up to the first {@code count} bytes of a file, fewer at its end, or null when it cannot
+     * be read; through java.io, as the mappings are.
+     */
+    static byte[] fileHead(String file, int count) {
+        byte[] bytes = new byte[count];
+        int got = 0;
+        try (FileInputStream in = new FileInputStream(file)) {
+            for (int n; got < count && (n = in.read(bytes, got, count - got)) > 0; ) {
+                got += n;
+            }
+        } catch (IOException | SecurityException e) {
+            return null;
+        }
+        return Arrays.copyOf(bytes, got);
     }
 
     private static UnsatisfiedLinkError failure(String message, Throwable cause) {
