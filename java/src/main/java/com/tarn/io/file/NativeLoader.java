@@ -19,11 +19,14 @@ import java.util.List;
  *
  * <p>The places, in order: when the system property {@value #LIBRARY_PATH_PROPERTY} names a
  * file, that file and nothing else (if it fails, the error is that file's); otherwise the copy
- * bundled in the jar for this platform ({@code linux-x86_64} or {@code linux-aarch64}; glibc
+ * bundled in the jar for this platform ({@code linux-x86_64}, {@code linux-aarch64}, ...; glibc
  * and musl share one build), so that the library that runs is the one the jar was built with;
- * otherwise {@code libOrvane.so} on {@code java.library.path}, where empty and relative entries
- * are skipped (an empty one means the working directory) and so is any copy that another user
- * can have put or changed there.
+ * only when the jar carries no copy for this platform, {@code libOrvane.so} on
+ * {@code java.library.path}, where empty and relative entries are skipped (an empty one means
+ * the working directory) and so is any copy that another user can have put or changed there.
+ * A bundled copy that cannot be extracted or loaded is the error: no other copy is loaded in
+ * its place, since anyone who can fill or spoil the extraction directory (a shared
+ * {@code /tmp}) would otherwise choose which library runs.
  *
  * <p>The bundled copy is extracted into a new directory of mode 0700 under
  * {@value #EXTRACT_DIR_PROPERTY}, or {@code java.io.tmpdir} when that is unset, which must be
@@ -69,9 +72,11 @@ public final class NativeLoader {
      * Loads the library unless this class loader has loaded it already.
      *
      * @throws UnsatisfiedLinkError when the library named by {@value #LIBRARY_PATH_PROPERTY}
-     *     cannot be loaded, or when no place has a library that loads; the message names the
-     *     places tried and why each failed, and for the bundled copy the platform, the C library,
-     *     the resource looked for and the properties that choose otherwise
+     *     cannot be loaded, when the jar's copy for this platform cannot be extracted or
+     *     loaded, or when the jar has none and {@code java.library.path} has none that loads;
+     *     the message names the places tried and why each failed, and for the bundled copy the
+     *     platform, the C library, the resource looked for, the directory and the properties
+     *     that choose otherwise
      */
     public static synchronized void load() {
         if (loaded) {
@@ -87,11 +92,24 @@ public final class NativeLoader {
         if (loadBundled(failures) || loadFromLibraryPath(failures)) {
             return;
         }
+        throw notLoaded(failures, null, null);
+    }
+
+    /** The error that lists each place tried and why it failed, then the note, if any. */
+    private static UnsatisfiedLinkError notLoaded(List<String> failures, String note,
+            Throwable cause) {
         StringBuilder message = new StringBuilder("could not load the Orvane native library;");
         for (String failure : failures) {
             message.append(System.lineSeparator()).append("  tried ").append(failure);
         }
-        throw new UnsatisfiedLinkError(message.toString());
+        if (note != null) {
+            message.append(System.lineSeparator()).append("  ").append(note);
+        }
+        UnsatisfiedLinkError error = new UnsatisfiedLinkError(message.toString());
+        if (cause != null) {
+            error.initCause(cause);
+        }
+        return error;
     }
 
     /**
@@ -141,6 +159,10 @@ public final class NativeLoader {
         }
     }
 
+    /**
+     * Loads the jar's copy for this platform; false when the jar has none. A copy that is there
+     * but cannot be extracted or loaded ends the search with its error.
+     */
     private static boolean loadBundled(List<String> failures) {
         String osName = System.getProperty("os.name");
         String osArch = System.getProperty("os.arch");
@@ -151,7 +173,7 @@ public final class NativeLoader {
             NativePlatform.libc(forced, Collections.<String>emptyList());
         } catch (IllegalArgumentException e) {
             failures.add("the bundled copy: " + LIBC_PROPERTY + "=" + e.getMessage());
-            return false;
+            throw notLoaded(failures, null, e);
         }
         String resource = NativePlatform.resource(folder(osName, osArch));
         InputStream in = LibraryExtractor.openResource(NativeLoader.class, resource);
@@ -168,7 +190,9 @@ public final class NativeLoader {
         } catch (UnsatisfiedLinkError | SecurityException | IOException e) {
             failures.add("the bundled copy " + resource + " for " + platform(forced) + ": "
                     + e.getMessage());
-            return false;
+            throw notLoaded(failures, "java.library.path was not searched: it is searched only"
+                    + " when the jar carries no library for this platform; set "
+                    + LIBRARY_PATH_PROPERTY + " to load another file", e);
         }
         bundledResource = resource;
         bundledForced = forced;
