@@ -3,9 +3,13 @@
 # first; exits 77 (skipped) saying why when it does not.
 #   noexec  java.io.tmpdir on a tmpfs mounted noexec, in a private mount namespace (root)
 #   full    java.io.tmpdir on a tmpfs too small for the library, in the same way
+#           In both, a copy of the library that would load lies on java.library.path in a
+#           directory of root's: the bundled copy's failure must be the error, never a load of
+#           that copy; without a bundled copy (the classes alone) it is found there.
 #   jdk25   the tool's jar on a JDK 25: no WARNING line, thanks to its manifest
 #   arm64   an arm64 JVM (under qemu) with only the jar on the class path
-# Environment: JAVA (the build's java), ORVANE_JAR, ORVANE_TEST_CLASSES (the JUnit tests' jar,
+# Environment: JAVA (the build's java), ORVANE_JAR, ORVANE_CLASSES_JAR (the classes alone),
+# ORVANE_LIBRARY (the build's library), ORVANE_TEST_CLASSES (the JUnit tests' jar,
 # which holds LoadProbe), ORVANE_JDK25_JAVA, ORVANE_ARM64_JAVA, RUN_JAVA (run-java.sh, through
 # which every JVM starts, any "WARNING" line failing the run; the JNI checker is on for every
 # JVM of a test, through jni-checked.sh).
@@ -16,6 +20,12 @@ aarch64_resource=com/tarn/io/file/native/linux-aarch64/libOrvane.so
 
 # shellcheck source=../support/check-lib.sh
 . "$(dirname "$0")/../support/check-lib.sh"
+not_searched="  java.library.path was not searched: it is searched only when the jar carries no library for this platform; set orvane.library.path to load another file"
+no_stale_load() {
+    if printf '%s\n' "$out" | grep -q '^LOADED java.library.path'; then
+        fail "the copy on java.library.path was loaded in the bundled copy's place"
+    fi
+}
 no_warning() {
     if printf '%s\n' "$out" | grep -q '^WARNING'; then
         fail "a WARNING line: $1"
@@ -30,18 +40,24 @@ noexec)
     # executing and is named by orvane.extract.dir in the second run.
     out=$(unshare -m --propagation private bash -c '
         set -e
-        mount -t tmpfs -o size=8m tmpfs /mnt
+        # A stale copy of the library in a directory of root, /mnt/lib.
+        mount -t tmpfs -o size=8m,mode=0755 tmpfs /mnt
+        mkdir -m 0755 /mnt/lib
+        cp "$5" /mnt/lib/libOrvane.so
         mkdir /mnt/noexec /mnt/exec
         mount -t tmpfs -o noexec,size=8m tmpfs /mnt/noexec
-        "$RUN_JAVA" "$1" -Djava.io.tmpdir=/mnt/noexec -cp "$2:$3" "$4"
+        "$RUN_JAVA" "$1" -Djava.io.tmpdir=/mnt/noexec -Djava.library.path=/mnt/lib \
+            -cp "$2:$3" "$4"
         echo "LEFT [$(ls -A /mnt/noexec)]"
         "$RUN_JAVA" "$1" -Djava.io.tmpdir=/mnt/noexec -Dorvane.extract.dir=/mnt/exec \
             -cp "$2:$3" "$4"
         echo "LEFT [$(ls -A /mnt/noexec)$(ls -A /mnt/exec)] AFTER THE SECOND"
-    ' noexec "$JAVA" "$ORVANE_JAR" "$ORVANE_TEST_CLASSES" "$probe" 2>&1) ||
+    ' noexec "$JAVA" "$ORVANE_JAR" "$ORVANE_TEST_CLASSES" "$probe" "$ORVANE_LIBRARY" 2>&1) ||
         fail "the namespace's script failed"
     expect_in "FAILED could not load the Orvane native library;"
     expect_in "/mnt/noexec is on a file system mounted noexec, so the library extracted there cannot be loaded; set orvane.extract.dir to a directory on a file system that allows executing ("
+    expect_in "$not_searched"
+    no_stale_load
     expect_in "LEFT []"
     expect_in "LOADED bundled copy: /com/tarn/io/file/native/linux-"
     expect_in "LEFT [] AFTER THE SECOND"
@@ -51,15 +67,26 @@ full)
     unshare -m true 2>/dev/null || skip "no private mount namespace (unshare -m) here"
     out=$(unshare -m --propagation private bash -c '
         set -e
-        mount -t tmpfs -o size=16k tmpfs /mnt
-        "$RUN_JAVA" "$1" -Djava.io.tmpdir=/mnt -cp "$2:$3" "$4"
-        echo "LEFT [$(ls -A /mnt)]"
-    ' full "$JAVA" "$ORVANE_JAR" "$ORVANE_TEST_CLASSES" "$probe" 2>&1) ||
-        fail "the namespace's script failed"
+        # A stale copy of the library in a directory of root, /mnt/lib.
+        mount -t tmpfs -o size=8m,mode=0755 tmpfs /mnt
+        mkdir -m 0755 /mnt/lib
+        cp "$5" /mnt/lib/libOrvane.so
+        mkdir /mnt/tmp
+        mount -t tmpfs -o size=16k tmpfs /mnt/tmp
+        "$RUN_JAVA" "$1" -Djava.io.tmpdir=/mnt/tmp -Djava.library.path=/mnt/lib \
+            -cp "$2:$3" "$4"
+        echo "LEFT [$(ls -A /mnt/tmp)]"
+        "$RUN_JAVA" "$1" -Djava.io.tmpdir=/mnt/tmp -Djava.library.path=/mnt/lib \
+            -cp "$6:$3" "$4"
+    ' full "$JAVA" "$ORVANE_JAR" "$ORVANE_TEST_CLASSES" "$probe" "$ORVANE_LIBRARY" \
+        "$ORVANE_CLASSES_JAR" 2>&1) || fail "the namespace's script failed"
     # The cause, the directory and the property; the clean-up leaves nothing.
     expect_in "FAILED could not load the Orvane native library;"
-    expect_in ": cannot write the library to /mnt (IOException: No space left on device); set orvane.extract.dir to a directory with room on a file system that allows executing"
+    expect_in ": cannot write the library to /mnt/tmp (IOException: No space left on device); set orvane.extract.dir to a directory with room on a file system that allows executing"
+    expect_in "$not_searched"
     expect_in "LEFT []"
+    # The classes alone: the copy on java.library.path is the one to load.
+    expect_in "LOADED java.library.path: /mnt/lib/libOrvane.so"
     ;;
 jdk25)
     [ -n "${ORVANE_JDK25_JAVA:-}" ] && [ -x "$ORVANE_JDK25_JAVA" ] ||

@@ -72,7 +72,12 @@ class LibraryExtractorTest {
                     }
                     throw cause;
                 }));
-        assertSame(cause, thrown);
+        // The cause, kept, in an error that names the directory and the properties.
+        assertSame(cause, thrown.getCause());
+        assertEquals("the library extracted into " + base.toRealPath() + " does not load (the"
+                + " real cause); set orvane.library.path to a libOrvane.so.1 built for this"
+                + " platform, or orvane.extract.dir to a directory on a file system that allows"
+                + " loading libraries", thrown.getMessage());
         assertEquals(1, thrown.getSuppressed().length);
         assertTrue(thrown.getSuppressed()[0] instanceof DirectoryNotEmptyException,
                 thrown.getSuppressed()[0].toString());

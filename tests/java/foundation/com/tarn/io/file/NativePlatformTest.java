@@ -1,12 +1,17 @@
 package com.tarn.io.file;
 
+import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertNull;
 import static org.junit.jupiter.api.Assertions.assertThrows;
 
+import java.nio.file.Files;
+import java.nio.file.Path;
 import java.util.Arrays;
 import java.util.Collections;
 import java.util.List;
 import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.io.TempDir;
 
 /** The loader's decisions with the operating system, architecture and C library given. */
 class NativePlatformTest {
@@ -31,15 +36,70 @@ class NativePlatformTest {
             {"Mac OS X", "aarch64", "macosx-aarch64"},
         };
         for (String[] c : cases) {
-            assertEquals(c[2], NativePlatform.folder(c[0], c[1], none), c[0] + " " + c[1]);
+            assertEquals(c[2], NativePlatform.folder(c[0], c[1], null, none),
+                    c[0] + " " + c[1]);
         }
         assertEquals("/com/tarn/io/file/native/linux-aarch64/libOrvane.so",
                 NativePlatform.resource("linux-aarch64"));
     }
 
+    // The first 52 bytes (an ELF32 header) of real programs and libraries: Debian's cross
+    // C libraries (glibc 2.36) and "int main(void) { return 0; }" built by Debian's gcc 12.
+    private static final String ARMHF_PROGRAM = "7f454c460101010000000000000000000300280001000000"
+            + "e103000034000000dc1900000004000534002000090028001d001c00";
+    private static final String ARMEL_PROGRAM = "7f454c460101010000000000000000000300280001000000"
+            + "dc03000034000000d01900000002000534002000090028001d001c00";
+
+    private static byte[] bytes(String hex) {
+        byte[] bytes = new byte[hex.length() / 2];
+        for (int i = 0; i < bytes.length; i++) {
+            bytes[i] = (byte) Integer.parseInt(hex.substring(2 * i, 2 * i + 2), 16);
+        }
+        return bytes;
+    }
+
     @Test
-    void armAbiFromTheDynamicLoader() {
-        // Both of Debian's 32-bit ARM JVMs say os.arch=arm; only their loaders differ.
+    void armHardFloatFromTheElfHeader() {
+        byte[] bigEndian = bytes(ARMHF_PROGRAM);
+        bigEndian[5] = 2;
+        Object[][] cases = {
+            // what, header, hard-float (null: no 32-bit little-endian ARM header)
+            {"armhf program (e_flags 0x5000400)", bytes(ARMHF_PROGRAM), true},
+            {"armhf static program", bytes("7f454c460101010300000000000000000200280001000000"
+                    + "450301003400000050ed06000004000534002000070028001e001d00"), true},
+            {"armhf ld-linux-armhf.so.3", bytes("7f454c4601010100000000000000000003002800010000"
+                    + "006007010034000000b4ea010000040005340020000700280016001500"), true},
+            {"armhf libc.so.6", bytes("7f454c46010101030000000000000000030028000100000069e4"
+                    + "01003400000084c9100000040005340020000a0028003e003d00"), true},
+            {"armel program (e_flags 0x5000200)", bytes(ARMEL_PROGRAM), false},
+            {"armel ld-linux.so.3", bytes("7f454c460101010000000000000000000300280001000000f0"
+                    + "86010034000000ac9a020000020005340020000700280016001500"), false},
+            // An EABI 4 program predates the float flags: soft-float.
+            {"EABI 4, no float flag", bytes(ARMEL_PROGRAM.replace("00020005", "00000004")), false},
+            // The header up to e_flags is enough.
+            {"armhf, 40 bytes", Arrays.copyOf(bytes(ARMHF_PROGRAM), 40), true},
+            {"armhf, 39 bytes", Arrays.copyOf(bytes(ARMHF_PROGRAM), 39), null},
+            {"big-endian ARM", bigEndian, null},
+            {"i386 program", bytes("7f454c460101010000000000000000000300030001000000601000"
+                    + "00340000008c35000000000000340020000b0028001e001d00"), null},
+            {"aarch64 program", bytes("7f454c460201010000000000000000000300b70001000000400600"
+                    + "00000000004000000000000000980b0100000000000000000040003800"), null},
+            {"a script", Arrays.copyOf("#!/bin/sh\n".getBytes(), 52), null},
+            {"empty", new byte[0], null},
+            {"unreadable", null, null},
+        };
+        for (Object[] c : cases) {
+            assertEquals(c[2], NativePlatform.armHardFloat((byte[]) c[1]), (String) c[0]);
+        }
+    }
+
+    @Test
+    void armAbiFromTheProgramThenTheDynamicLoader() {
+        // Both of Debian's 32-bit ARM JVMs say os.arch=arm. Before glibc 2.34 the hard-float
+        // loader is mapped as ld-2.XX.so, and musl's is ld-musl-armhf.so.1: the program's
+        // header decides.
+        List<String> oldGlibc = Arrays.asList(
+                "f7700000-f7720000 r-xp 00000000 08:01 1234 /lib/arm-linux-gnueabihf/ld-2.31.so");
         List<String> armhf = Arrays.asList(
                 "f7700000-f7720000 r-xp 00000000 08:01 1234 /usr/lib/arm-linux-gnueabihf/ld-linux-armhf.so.3",
                 "f7400000-f7500000 r-xp 00000000 08:01 1235 /usr/lib/arm-linux-gnueabihf/libc.so.6");
@@ -47,11 +107,31 @@ class NativePlatformTest {
                 "f7700000-f7720000 r-xp 00000000 08:01 1234 /usr/lib/arm-linux-gnueabi/ld-linux.so.3",
                 // A folder named like the hard-float loader is not that loader.
                 "f7600000-f7601000 r--p 00000000 08:01 99 /opt/ld-linux-armhf.so.3/libx.so");
-        assertEquals("linux-armhf", NativePlatform.folder("Linux", "arm", armhf));
-        assertEquals("linux-armel", NativePlatform.folder("Linux", "arm", armel));
-        assertEquals("linux-armel", NativePlatform.folder("Linux", "arm", Collections.<String>emptyList()));
+        List<String> none = Collections.<String>emptyList();
+        byte[] hard = bytes(ARMHF_PROGRAM);
+        byte[] soft = bytes(ARMEL_PROGRAM);
+        assertEquals("linux-armhf", NativePlatform.folder("Linux", "arm", hard, oldGlibc));
+        assertEquals("linux-armhf", NativePlatform.folder("Linux", "arm", hard, none));
+        assertEquals("linux-armel", NativePlatform.folder("Linux", "arm", soft, armhf));
+        // Without a header, the dynamic loader's name.
+        assertEquals("linux-armhf", NativePlatform.folder("Linux", "arm", null, armhf));
+        assertEquals("linux-armel", NativePlatform.folder("Linux", "arm", null, armel));
+        assertEquals("linux-armel", NativePlatform.folder("Linux", "arm", new byte[0], none));
         // Only an ARM JVM asks.
-        assertEquals("linux-x86_64", NativePlatform.folder("Linux", "amd64", armhf));
+        assertEquals("linux-x86_64", NativePlatform.folder("Linux", "amd64", hard, armhf));
+    }
+
+    @Test
+    void fileHeadReadsAtMostTheHeader(@TempDir Path dir) throws Exception {
+        Path program = dir.resolve("java");
+        byte[] header = bytes(ARMHF_PROGRAM);
+        byte[] longer = Arrays.copyOf(header, 4096);
+        Files.write(program, longer);
+        assertArrayEquals(header, NativeLoader.fileHead(program.toString(), header.length));
+        Files.write(program, Arrays.copyOf(header, 20));
+        assertArrayEquals(Arrays.copyOf(header, 20),
+                NativeLoader.fileHead(program.toString(), header.length));
+        assertNull(NativeLoader.fileHead(dir.resolve("missing").toString(), header.length));
     }
 
     @Test

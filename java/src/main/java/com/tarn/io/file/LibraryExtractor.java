@@ -119,18 +119,18 @@ final class LibraryExtractor {
             int euid = FileTrust.effectiveUid();
             Path base = trustedBase(configuredBase(), euid);
             dir = createPrivateDirectory(base, source);
-            FileTrust.Facts dirFacts = FileTrust.lstat(dir);
+            FileTrust.Facts dirFacts = lstat(dir);
             checkPrivate(dir, dirFacts, euid, true);
             copy = dir.resolve(COPY_NAME);
             FileTrust.Facts written = write(input, copy, base);
             // Nobody else can rename in the base or write in the private directory, so these
             // hold; they are checked again because a wrong answer would run foreign code.
-            FileTrust.Facts dirNow = FileTrust.lstat(dir);
-            FileTrust.Facts copyNow = FileTrust.lstat(copy);
+            FileTrust.Facts dirNow = lstat(dir);
+            FileTrust.Facts copyNow = lstat(copy);
             if (!dirNow.sameFile(dirFacts) || !copyNow.sameFile(written)
                     || copyNow.size != written.size || !copyNow.isRegular()) {
                 throw new IOException("the copy in " + dir + " is no longer the file written"
-                        + " there; it was not loaded");
+                        + " there; it was not loaded; " + ownDirectory());
             }
             checkPrivate(dir, dirNow, euid, true);
             checkPrivate(copy, copyNow, euid, false);
@@ -199,13 +199,28 @@ final class LibraryExtractor {
                 + " to a writable directory", last);
     }
 
+    /** What to do when the extraction directory is not this user's alone. */
+    private static String ownDirectory() {
+        return "set " + NativeLoader.EXTRACT_DIR_PROPERTY + " to a directory of this user's own";
+    }
+
+    /** lstat of a file the extraction made, the failure naming it and the property. */
+    private static FileTrust.Facts lstat(Path path) throws IOException {
+        try {
+            return FileTrust.lstat(path);
+        } catch (IOException e) {
+            throw new IOException("cannot read the status of " + path + " (" + describe(e)
+                    + "); it was not loaded; " + ownDirectory(), e);
+        }
+    }
+
     private static void checkPrivate(Path path, FileTrust.Facts facts, int euid, boolean dir)
             throws IOException {
         boolean kind = dir ? facts.isDirectory() : facts.isRegular();
         if (!kind || facts.uid != euid || (facts.mode & 077) != 0) {
             throw new IOException("the private " + (dir ? "directory " : "copy ") + path
                     + " is " + facts.ownerAndMode() + ", not this process's (uid " + euid
-                    + ") alone; it was not loaded");
+                    + ") alone; it was not loaded; " + ownDirectory());
         }
     }
 
@@ -234,7 +249,7 @@ final class LibraryExtractor {
                     + "); set " + NativeLoader.EXTRACT_DIR_PROPERTY + " to a directory with room"
                     + " on a file system that allows executing", e);
         }
-        return FileTrust.lstat(copy);
+        return lstat(copy);
     }
 
     private static void loadChecked(Loader loader, Path copy, Path base) {
@@ -250,7 +265,13 @@ final class LibraryExtractor {
                 error.initCause(e);
                 throw error;
             }
-            throw e;
+            UnsatisfiedLinkError error = new UnsatisfiedLinkError("the library extracted into "
+                    + base + " does not load (" + e.getMessage() + "); set "
+                    + NativeLoader.LIBRARY_PATH_PROPERTY + " to a libOrvane.so.1 built for this"
+                    + " platform, or " + NativeLoader.EXTRACT_DIR_PROPERTY + " to a directory on"
+                    + " a file system that allows loading libraries");
+            error.initCause(e);
+            throw error;
         }
     }
 

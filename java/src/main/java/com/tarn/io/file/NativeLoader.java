@@ -10,6 +10,7 @@ import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.Paths;
 import java.util.ArrayList;
+import java.util.Arrays;
 import java.util.Collections;
 import java.util.List;
 
@@ -18,11 +19,14 @@ import java.util.List;
  *
  * <p>The places, in order: when the system property {@value #LIBRARY_PATH_PROPERTY} names a
  * file, that file and nothing else (if it fails, the error is that file's); otherwise the copy
- * bundled in the jar for this platform ({@code linux-x86_64} or {@code linux-aarch64}; glibc
+ * bundled in the jar for this platform ({@code linux-x86_64}, {@code linux-aarch64}, ...; glibc
  * and musl share one build), so that the library that runs is the one the jar was built with;
- * otherwise {@code libOrvane.so} on {@code java.library.path}, where empty and relative entries
- * are skipped (an empty one means the working directory) and so is any copy that another user
- * can have put or changed there.
+ * only when the jar carries no copy for this platform, {@code libOrvane.so} on
+ * {@code java.library.path}, where empty and relative entries are skipped (an empty one means
+ * the working directory) and so is any copy that another user can have put or changed there.
+ * A bundled copy that cannot be extracted or loaded is the error: no other copy is loaded in
+ * its place, since anyone who can fill or spoil the extraction directory (a shared
+ * {@code /tmp}) would otherwise choose which library runs.
  *
  * <p>The bundled copy is extracted into a new directory of mode 0700 under
  * {@value #EXTRACT_DIR_PROPERTY}, or {@code java.io.tmpdir} when that is unset, which must be
@@ -68,9 +72,11 @@ public final class NativeLoader {
      * Loads the library unless this class loader has loaded it already.
      *
      * @throws UnsatisfiedLinkError when the library named by {@value #LIBRARY_PATH_PROPERTY}
-     *     cannot be loaded, or when no place has a library that loads; the message names the
-     *     places tried and why each failed, and for the bundled copy the platform, the C library,
-     *     the resource looked for and the properties that choose otherwise
+     *     cannot be loaded, when the jar's copy for this platform cannot be extracted or
+     *     loaded, or when the jar has none and {@code java.library.path} has none that loads;
+     *     the message names the places tried and why each failed, and for the bundled copy the
+     *     platform, the C library, the resource looked for, the directory and the properties
+     *     that choose otherwise
      */
     public static synchronized void load() {
         if (loaded) {
@@ -86,11 +92,24 @@ public final class NativeLoader {
         if (loadBundled(failures) || loadFromLibraryPath(failures)) {
             return;
         }
+        throw notLoaded(failures, null, null);
+    }
+
+    /** The error that lists each place tried and why it failed, then the note, if any. */
+    private static UnsatisfiedLinkError notLoaded(List<String> failures, String note,
+            Throwable cause) {
         StringBuilder message = new StringBuilder("could not load the Orvane native library;");
         for (String failure : failures) {
             message.append(System.lineSeparator()).append("  tried ").append(failure);
         }
-        throw new UnsatisfiedLinkError(message.toString());
+        if (note != null) {
+            message.append(System.lineSeparator()).append("  ").append(note);
+        }
+        UnsatisfiedLinkError error = new UnsatisfiedLinkError(message.toString());
+        if (cause != null) {
+            error.initCause(cause);
+        }
+        return error;
     }
 
     /**
@@ -140,6 +159,10 @@ public final class NativeLoader {
         }
     }
 
+    /**
+     * Loads the jar's copy for this platform; false when the jar has none. A copy that is there
+     * but cannot be extracted or loaded ends the search with its error.
+     */
     private static boolean loadBundled(List<String> failures) {
         String osName = System.getProperty("os.name");
         String osArch = System.getProperty("os.arch");
@@ -150,13 +173,9 @@ public final class NativeLoader {
             NativePlatform.libc(forced, Collections.<String>emptyList());
         } catch (IllegalArgumentException e) {
             failures.add("the bundled copy: " + LIBC_PROPERTY + "=" + e.getMessage());
-            return false;
+            throw notLoaded(failures, null, e);
         }
-        // Only a 32-bit ARM JVM needs the mappings: they tell its two ABIs apart.
-        List<String> maps = "arm".equalsIgnoreCase(osArch)
-                ? procLines("maps") : Collections.<String>emptyList();
-        String folder = NativePlatform.folder(osName, osArch, maps);
-        String resource = NativePlatform.resource(folder);
+        String resource = NativePlatform.resource(folder(osName, osArch));
         InputStream in = LibraryExtractor.openResource(NativeLoader.class, resource);
         if (in == null) {
             failures.add("the bundled copy: the jar has no library for " + platform(forced)
@@ -171,12 +190,30 @@ public final class NativeLoader {
         } catch (UnsatisfiedLinkError | SecurityException | IOException e) {
             failures.add("the bundled copy " + resource + " for " + platform(forced) + ": "
                     + e.getMessage());
-            return false;
+            throw notLoaded(failures, "java.library.path was not searched: it is searched only"
+                    + " when the jar carries no library for this platform; set "
+                    + LIBRARY_PATH_PROPERTY + " to load another file", e);
         }
         bundledResource = resource;
         bundledForced = forced;
         loaded = true;
         return true;
+    }
+
+    /**
+     * This platform's folder in the jar. Only a 32-bit ARM JVM reads more: the running
+     * program's ELF header, and the mappings when that header says nothing, tell its two ABIs
+     * apart.
+     */
+    private static String folder(String osName, String osArch) {
+        if (!"arm".equalsIgnoreCase(osArch)) {
+            return NativePlatform.folder(osName, osArch, null,
+                    Collections.<String>emptyList());
+        }
+        byte[] header = fileHead("/proc/self/exe", NativePlatform.ELF32_HEADER_SIZE);
+        List<String> maps = NativePlatform.armHardFloat(header) == null
+                ? procLines("maps") : Collections.<String>emptyList();
+        return NativePlatform.folder(osName, osArch, header, maps);
     }
 
     private static String libc(String forced) {
@@ -236,6 +273,23 @@ public final class NativeLoader {
             return Collections.emptyList();
         }
         return lines;
+    }
+
+    /**
+     * Up to the first {@code count} bytes of a file, fewer at its end, or null when it cannot
+     * be read; through java.io, as the mappings are.
+     */
+    static byte[] fileHead(String file, int count) {
+        byte[] bytes = new byte[count];
+        int got = 0;
+        try (FileInputStream in = new FileInputStream(file)) {
+            for (int n; got < count && (n = in.read(bytes, got, count - got)) > 0; ) {
+                got += n;
+            }
+        } catch (IOException | SecurityException e) {
+            return null;
+        }
+        return Arrays.copyOf(bytes, got);
     }
 
     private static UnsatisfiedLinkError failure(String message, Throwable cause) {

@@ -18,18 +18,27 @@ final class NativePlatform {
 
     private NativePlatform() {}
 
+    /** The size of an ELF header of a 32-bit program, whose e_flags lie at offset 36. */
+    static final int ELF32_HEADER_SIZE = 52;
+
+    private static final int EM_ARM = 40;
+    private static final int EF_ARM_ABI_FLOAT_HARD = 0x400;
+
     /**
      * The platform's folder name, such as {@code linux-x86_64}: the operating system in lower
      * case without spaces, and the architecture under the name the C toolchains use, so that a
      * JVM's {@code amd64} and {@code arm64} find the same library as {@code x86_64} and
      * {@code aarch64}, and {@code x86} the same as {@code i386}. A 32-bit ARM JVM says
      * {@code arm} for both of Debian's ABIs, which cannot load each other's libraries: the
-     * dynamic loader among the process's mappings (lines of {@code /proc/self/maps}) tells
-     * them apart, {@code ld-linux-armhf.so.3} for hard-float ({@code armhf}), any other for
-     * soft-float ({@code armel}). Any other architecture keeps its own name, and so finds no
-     * library built for another one.
+     * running program's ELF header ({@code exeHeader}, the first bytes of
+     * {@code /proc/self/exe}) tells them apart by its hard-float flag, {@code armhf} with it
+     * and {@code armel} without. Only when that is no 32-bit little-endian ARM header (it could
+     * not be read) does the dynamic loader among the process's mappings (lines of
+     * {@code /proc/self/maps}) decide: {@code ld-linux-armhf.so.3} for {@code armhf}, any other
+     * for {@code armel}. Any other architecture keeps its own name, and so finds no library
+     * built for another one.
      */
-    static String folder(String osName, String osArch, Iterable<String> maps) {
+    static String folder(String osName, String osArch, byte[] exeHeader, Iterable<String> maps) {
         String os = osName.toLowerCase(Locale.ROOT).replace(" ", "");
         String arch = osArch.toLowerCase(Locale.ROOT);
         switch (arch) {
@@ -46,7 +55,8 @@ final class NativePlatform {
                 arch = "i386";
                 break;
             case "arm":
-                arch = hardFloat(maps) ? "armhf" : "armel";
+                Boolean hard = armHardFloat(exeHeader);
+                arch = (hard != null ? hard : hardFloatLoader(maps)) ? "armhf" : "armel";
                 break;
             default:
                 break;
@@ -54,7 +64,32 @@ final class NativePlatform {
         return os + "-" + arch;
     }
 
-    private static boolean hardFloat(Iterable<String> maps) {
+    /**
+     * Whether an ELF header is that of a 32-bit little-endian ARM program built for the
+     * hard-float ABI ({@code EF_ARM_ABI_FLOAT_HARD} in {@code e_flags}); null when the bytes
+     * are no such header: null, too few, not ELF, 64-bit, big-endian or another machine.
+     */
+    static Boolean armHardFloat(byte[] header) {
+        if (header == null || header.length < 40 || header[0] != 0x7f || header[1] != 'E'
+                || header[2] != 'L' || header[3] != 'F') {
+            return null;
+        }
+        // EI_CLASS ELFCLASS32, EI_DATA ELFDATA2LSB, e_machine (offset 18) EM_ARM.
+        if (header[4] != 1 || header[5] != 1 || littleEndian(header, 18, 2) != EM_ARM) {
+            return null;
+        }
+        return (littleEndian(header, 36, 4) & EF_ARM_ABI_FLOAT_HARD) != 0;
+    }
+
+    private static int littleEndian(byte[] bytes, int offset, int count) {
+        int value = 0;
+        for (int i = count - 1; i >= 0; i--) {
+            value = (value << 8) | (bytes[offset + i] & 0xff);
+        }
+        return value;
+    }
+
+    private static boolean hardFloatLoader(Iterable<String> maps) {
         for (String line : maps) {
             if (line.substring(line.lastIndexOf('/') + 1).startsWith("ld-linux-armhf.so")) {
                 return true;

@@ -257,13 +257,20 @@ class LoaderProcessTest {
 
     @Test
     @Tag(EXTRACTION)
-    void missingExtractDirectoryNamesTheProperty() throws Exception {
-        String out = probeJar("-Dorvane.extract.dir=/nonexistent/dir");
+    void bundledCopyThatCannotBeExtractedIsTheError() throws Exception {
+        // A copy that loads lies on java.library.path; it must not be loaded in the bundled
+        // copy's place.
+        String out = probeJar("-Dorvane.extract.dir=/nonexistent/dir",
+                "-Djava.library.path=" + library().getParent());
+        assertTrue(out.startsWith("FAILED could not load the Orvane native library;"), out);
         assertTrue(out.contains("tried the bundled copy " + BUNDLED + " for os.name=Linux, "),
                 out);
         assertTrue(out.contains(": cannot use /nonexistent/dir to extract the library "
                 + "(NoSuchFileException: /nonexistent/dir); set orvane.extract.dir to a writable"
                 + " directory"), out);
+        assertTrue(out.endsWith(System.lineSeparator() + "  java.library.path was not searched:"
+                + " it is searched only when the jar carries no library for this platform; set"
+                + " orvane.library.path to load another file"), out);
     }
 
     @Test
