@@ -11,7 +11,7 @@
  * callers, who may size their own buffers by it, so it stays. It is far above
  * what glibc suggests (sysconf(_SC_GETPW_R_SIZE_MAX) gives 1024) and holds a
  * group of several hundred members on the stack; a larger entry is read again
- * into a heap buffer (see natives/user_db.hpp). */
+ * into a heap buffer (see unix/user_db.hpp). */
 #define ORVANE_LOOKUP_BUFFER_SIZE 16768
 
 #endif

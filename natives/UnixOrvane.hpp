@@ -3,9 +3,11 @@
 
 #include <sys/types.h>
 
+#include "mode_classes.hpp"
+
 namespace orvane {
 
 // Every mode bit that chmod accepts: set-id, sticky and the nine permissions.
-inline constexpr mode_t ALL_CHMOD_MASK = 07777;
+inline constexpr mode_t ALL_CHMOD_MASK = ALL_MODE_BITS;
 
 }  // namespace orvane

@@ -3,22 +3,21 @@
 // exception of a failed change).
 #include "ownership.hpp"
 
-#include <unistd.h>
+#include <sys/types.h>
 
 #include <array>
-#include <cerrno>
 #include <cstdio>
 
 #include "Orvane_constants.h"
 #include "Orvane_helper.h"
 #include "Orvane_log.h"
 #include "errno_map.hpp"
+#include "file_ops.hpp"
 #include "intake.hpp"
 #include "log_switch.hpp"
 #include "mutf8.hpp"
 #include "owner_text.hpp"
 #include "path_intake.hpp"
-#include "retry.hpp"
 #include "status_query.hpp"
 #include "strutil_internal.hpp"
 #include "user_db.hpp"
@@ -70,41 +69,13 @@ const char *resolve_owner(Owner which, const ChangeTexts &texts, const char *tex
                           std::uint32_t &id) noexcept {
     // A cut text is never looked up: its first 1023 bytes could name another entry.
     if (intake == Intake::cut) return texts.no_name_message;
-    const OwnerText owner = classify_owner_text(text);
-    if (owner.kind == OwnerTextKind::id) {
-        id = owner.id;
-        return nullptr;
-    }
-    if (id_of(which, text, id)) return nullptr;
+    const OwnerId owner = owner_id_of(which, text);
+    id = owner.id;
+    if (owner.found) return nullptr;
     return owner.kind == OwnerTextKind::name ? texts.no_name_message : texts.overflow_message;
 }
 
 }  // namespace
-
-const char *name_of(Owner which, std::uint32_t id, LookupBuffer &buffer) noexcept {
-    if (which == Owner::user) {
-        passwd record{};
-        const passwd *entry = find_user(static_cast<uid_t>(id), record, buffer);
-        return entry != nullptr ? entry->pw_name : nullptr;
-    }
-    group record{};
-    const group *entry = find_group(static_cast<gid_t>(id), record, buffer);
-    return entry != nullptr ? entry->gr_name : nullptr;
-}
-
-bool id_of(Owner which, const char *text, std::uint32_t &id) noexcept {
-    LookupBuffer buffer;
-    if (which == Owner::user) {
-        passwd record{};
-        const passwd *entry = find_user(text, record, buffer);
-        if (entry != nullptr) id = entry->pw_uid;
-        return entry != nullptr;
-    }
-    group record{};
-    const group *entry = find_group(text, record, buffer);
-    if (entry != nullptr) id = entry->gr_gid;
-    return entry != nullptr;
-}
 
 jstring read_owner(JNIEnv *env, jstring path, Owner which) noexcept {
     LookupBuffer buffer;
@@ -151,8 +122,8 @@ void change_owner(JNIEnv *env, jstring path, jstring text, Owner which) noexcept
     // concurrent change of it stands.
     const uid_t new_owner = which == Owner::user ? static_cast<uid_t>(id) : static_cast<uid_t>(-1);
     const gid_t new_group = which == Owner::group ? static_cast<gid_t>(id) : static_cast<gid_t>(-1);
-    if (retry_eintr([&] { return lchown(query.path.data(), new_owner, new_group); }) == 0) return;
-    const int failure = errno;
+    const int failure = set_owner_of(query.path.data(), new_owner, new_group);
+    if (failure == 0) return;
     if (!status_first && !lstat_path(env, query)) return;
     CHOWN_MAP.raise(env, failure);
 }

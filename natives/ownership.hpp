@@ -4,20 +4,9 @@
 
 #include <jni.h>
 
-#include <cstdint>
-
 #include "user_db.hpp"
 
 namespace orvane {
-
-enum class Owner { user, group };
-
-// The database name of the user (or group) id, with its strings in buffer;
-// null when the database has no entry.
-const char *name_of(Owner which, std::uint32_t id, LookupBuffer &buffer) noexcept;
-
-// The id of the database entry called text, if there is one.
-bool id_of(Owner which, const char *text, std::uint32_t &id) noexcept;
 
 // The name of the file's owner (or group), or its id in decimal when the
 // database has no entry; null after an exception.

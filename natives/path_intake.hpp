@@ -14,16 +14,16 @@
 #include <array>
 #include <cerrno>
 #include <cstddef>
+#include <cstring>
 
 #include "Orvane_constants.h"
 #include "Orvane_helper.h"
 #include "Orvane_log.h"
 #include "intake.hpp"
 #include "log_switch.hpp"
+#include "path_buffer.hpp"
 
 namespace orvane {
-
-using PathBuffer = std::array<char, ORVANE_PATH_BUFFER_SIZE>;
 
 inline constexpr const char *NULL_PATH_MESSAGE = "filename passed in was NULL.";
 // What Linux answers for a path of 4096 bytes or more.
@@ -80,6 +80,29 @@ template <class... Texts>
         return false;
     }
     return true;
+}
+
+// The one intake of a path (or name) handed over as bytes, which go to the
+// kernel as they are: copied whole into the buffer and ended with a zero byte.
+// 0, or the errno the kernel would answer for them: EINVAL for a null array or
+// a zero byte inside (the kernel would see a shorter path, which could name
+// another file), ENOENT for an empty one, ENAMETOOLONG for one the buffer
+// cannot hold with its zero.
+inline int take_bytes(JNIEnv *env, jbyteArray bytes, char *into, std::size_t size) noexcept {
+    if (bytes == nullptr) return EINVAL;
+    const jsize length = env->GetArrayLength(bytes);
+    if (length <= 0) return ENOENT;
+    const auto count = static_cast<std::size_t>(length);
+    if (count >= size) return ENAMETOOLONG;
+    // In bounds of the array's own length, GetByteArrayRegion raises nothing.
+    env->GetByteArrayRegion(bytes, 0, length, reinterpret_cast<jbyte *>(into));
+    into[count] = '\0';
+    return std::memchr(into, '\0', count) != nullptr ? EINVAL : 0;
+}
+
+template <std::size_t Size>
+int take_bytes(JNIEnv *env, jbyteArray bytes, std::array<char, Size> &into) noexcept {
+    return take_bytes(env, bytes, into.data(), Size);
 }
 
 }  // namespace orvane

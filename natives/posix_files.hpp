@@ -1,20 +1,18 @@
-// The work of com.tarn.io.file.PosixNative's natives: thin calls that report a
-// failure as its errno (an int the Java side builds the exception from), and
-// raise nothing themselves but the virtual machine's own errors.
+// The work of com.tarn.io.file.PosixNative's natives: thin adapters over the
+// Unix layer that report a failure as its errno (errno_result.hpp), and raise
+// nothing themselves but the virtual machine's own errors.
 //
 // Every path comes either as a Java string (taken in by the library's intake,
 // in the locale's code set) or, when the byte array is not null, as bytes that
-// go to the kernel as they are. A path that does not fit the path buffer
-// fails with ENAMETOOLONG before any system call.
+// go to the kernel as they are (take_bytes). A path that does not fit the
+// path buffer fails with ENAMETOOLONG before any system call.
 #pragma once
 
 #include <jni.h>
 
-namespace orvane {
+#include "errno_result.hpp"
 
-// What a native returns when the virtual machine's own error is pending (an
-// intake that got no bytes, an array that could not be made).
-inline constexpr jint JNI_PENDING = -1;
+namespace orvane {
 
 struct PathArg {
     jstring text;

@@ -12,9 +12,9 @@
 // held before it. A one-component name needs neither: it is used as it is
 // with the *at call and AT_SYMLINK_NOFOLLOW (or its equivalent).
 //
-// Natives report a failure as an errno (an int; Java builds the exception).
-// Only the virtual machine's own errors (an array that cannot be allocated)
-// are left pending as exceptions.
+// Natives report a failure as an errno, by the convention of errno_result.hpp
+// (Java builds the exception). Only the virtual machine's own errors (an array
+// that cannot be allocated) are left pending as exceptions.
 #include <jni.h>
 
 #include <dirent.h>
@@ -34,8 +34,11 @@
 
 #include "com_tarn_io_file_PosixTreeNative.h"
 #include "descriptor.hpp"
+#include "errno_result.hpp"
 #include "facts_record.hpp"
 #include "kernel_stat.hpp"
+#include "links.hpp"
+#include "mode_classes.hpp"
 #include "mode_write.hpp"
 #include "path_intake.hpp"
 #include "retry.hpp"
@@ -71,18 +74,9 @@ int status_at(int dirfd, const char *name, FileStatus &st, int flags) noexcept {
     return retry_eintr([&] { return entry_status(dirfd, name, st, flags | AT_SYMLINK_NOFOLLOW); });
 }
 
-// Takes a byte[] path in whole, ending it with a zero byte. 0, or the errno:
-// EINVAL for a null array or a zero byte inside, ENAMETOOLONG when it does not
-// fit, ENOENT for an empty path (as the kernel answers).
+// A byte[] path taken in by the one byte intake (path_intake.hpp): 0, or its errno.
 int take_path(JNIEnv *env, jbyteArray bytes, PathBuffer &into) noexcept {
-    if (bytes == nullptr) return EINVAL;
-    const jsize length = env->GetArrayLength(bytes);
-    if (length <= 0) return ENOENT;
-    if (static_cast<std::size_t>(length) >= into.size()) return ENAMETOOLONG;
-    env->GetByteArrayRegion(bytes, 0, length, reinterpret_cast<jbyte *>(into.data()));
-    into[static_cast<std::size_t>(length)] = '\0';
-    if (std::memchr(into.data(), '\0', static_cast<std::size_t>(length)) != nullptr) return EINVAL;
-    return 0;
+    return take_bytes(env, bytes, into);
 }
 
 bool is_dot_or_dotdot(const char *name) noexcept {
@@ -346,7 +340,8 @@ int read_entries(int fd, Growing<jlong> &records, Growing<char> &names,
 // link: 0, or the errno.
 int change_entry(int dirfd, const char *name, jint kind, jint target, jint uid, jint gid) noexcept {
     if (kind == CHANGE_MODE) {
-        const ModeWrite written = write_mode_at(dirfd, name, static_cast<mode_t>(target) & 07777);
+        const ModeWrite written =
+            write_mode_at(dirfd, name, static_cast<mode_t>(target) & ALL_MODE_BITS);
         return written.rc == 0 ? 0 : errno;
     }
     const int rc = retry_eintr([&] {
@@ -354,13 +349,6 @@ int change_entry(int dirfd, const char *name, jint kind, jint target, jint uid, 
                           AT_SYMLINK_NOFOLLOW);
     });
     return rc == 0 ? 0 : errno;
-}
-
-void put_errno(JNIEnv *env, jintArray errno_out, int err) noexcept {
-    if (errno_out != nullptr && env->GetArrayLength(errno_out) > 0) {
-        const jint value = err;
-        env->SetIntArrayRegion(errno_out, 0, 1, &value);
-    }
 }
 
 // readDirectory and readDirectoryTypes: the records, the names in names_out[0].
@@ -397,12 +385,13 @@ using namespace orvane;
 
 extern "C" {
 
-JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixTreeNative_openDirectory(JNIEnv *env, jclass,
-                                                                           jint dirfd,
-                                                                           jbyteArray path,
-                                                                           jint how) {
+JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixTreeNative_openDirectory(
+    JNIEnv *env, jclass, jint dirfd, jbyteArray path, jint how, jintArray errno_out) {
     PathBuffer buffer;
-    if (const int err = take_path(env, path, buffer); err != 0) return -err;
+    if (const int err = take_path(env, path, buffer); err != 0) {
+        put_errno(env, errno_out, err);
+        return -1;
+    }
     const int oflags = (how & OPEN_READ) != 0 ? O_RDONLY : O_PATH;
     int fd;
     if ((how & OPEN_BENEATH) != 0) {
@@ -415,7 +404,11 @@ JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixTreeNative_openDirectory(JNIEn
             return ::openat(dirfd, buffer.data(), oflags | O_DIRECTORY | follow | O_CLOEXEC);
         });
     }
-    return fd >= 0 ? fd : -errno;
+    if (fd < 0) {
+        const int err = errno;
+        put_errno(env, errno_out, err);
+    }
+    return fd;
 }
 
 JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixTreeNative_close(JNIEnv *, jclass, jint fd) {
@@ -504,8 +497,8 @@ JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixTreeNative_setMode(JNIEnv *env
     if (const int err = take_path(env, path, buffer); err != 0) return err;
     Place place;
     if (const int err = locate(dirfd, buffer.data(), place); err != 0) return err;
-    const ModeWrite written =
-        write_mode_at(place.dir, place.name, static_cast<mode_t>(mode) & 07777, place.empty_flag());
+    const ModeWrite written = write_mode_at(
+        place.dir, place.name, static_cast<mode_t>(mode) & ALL_MODE_BITS, place.empty_flag());
     return written.rc == 0 ? 0 : errno;
 }
 
@@ -546,14 +539,11 @@ JNIEXPORT jbyteArray JNICALL Java_com_tarn_io_file_PosixTreeNative_readSymbolicL
     if (err == 0) err = locate(dirfd, buffer.data(), place);
     if (err == 0 && place.whole()) err = EINVAL;
     PathBuffer text;
-    ssize_t length = -1;
+    std::size_t length = 0;
     if (err == 0) {
-        length = retry_eintr(
-            [&] { return ::readlinkat(place.dir, place.name, text.data(), text.size()); });
-        if (length < 0) err = errno;
-        // A text that fills the buffer may have been cut.
-        else if (static_cast<std::size_t>(length) == text.size())
-            err = ENAMETOOLONG;
+        const LinkText read = read_link_at(place.dir, place.name, text);
+        err = read.err;
+        length = read.length;
     }
     if (err != 0) {
         put_errno(env, errno_out, err);

@@ -2,11 +2,8 @@
 #include "status_query.hpp"
 
 #include <fcntl.h>
-#include <unistd.h>
 
-#include <cerrno>
-
-#include "retry.hpp"
+#include "file_ops.hpp"
 
 namespace orvane {
 namespace {
@@ -19,8 +16,9 @@ constexpr IntakeRule STATUS_INTAKE{NULL_PATH_MESSAGE, "STATing file: [%s]\n",
 }  // namespace
 
 bool lstat_path(JNIEnv *env, StatusQuery &query) noexcept {
-    if (retry_eintr([&] { return link_status(query.path.data(), query.status); }) == 0) return true;
-    STATUS_MAP.raise(env, errno);
+    const int err = lstat_at(AT_FDCWD, query.path.data(), query.status);
+    if (err == 0) return true;
+    STATUS_MAP.raise(env, err);
     return false;
 }
 
@@ -33,11 +31,9 @@ bool query_status(JNIEnv *env, jstring path, StatusQuery &query, const CodeSet &
 bool hold_status(JNIEnv *env, jstring path, HeldStatus &held) noexcept {
     TextIn in{path, held.path};
     if (!take_in(env, STATUS_INTAKE, locale_code_set(), in)) return false;
-    held.file.reset(
-        retry_eintr([&] { return ::open(held.path.data(), O_PATH | O_NOFOLLOW | O_CLOEXEC); }));
-    const auto read = [&] { return descriptor_status(held.file.get(), held.status); };
-    if (held.file.valid() && retry_eintr(read) == 0) return true;
-    STATUS_MAP.raise(env, errno);
+    const int err = hold_file(AT_FDCWD, held.path.data(), held.file, held.status);
+    if (err == 0) return true;
+    STATUS_MAP.raise(env, err);
     return false;
 }
 

@@ -1,21 +1,21 @@
 // Symbolic link natives: lstat for the test, then readlink, symlink and
-// unlink straight on the path.
+// unlink straight on the path, through the Unix layer's calls.
 #include "symlinks.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
 
 #include "Orvane_constants.h"
 #include "Orvane_helper.h"
 #include "errno_map.hpp"
+#include "file_ops.hpp"
 #include "intake.hpp"
+#include "links.hpp"
 #include "mutf8.hpp"
 #include "path_intake.hpp"
-#include "retry.hpp"
 #include "status_query.hpp"
 #include "strutil_internal.hpp"
 
@@ -67,16 +67,14 @@ jstring read_symlink(JNIEnv *env, jstring path) noexcept {
     // The one call made once, not again on EINTR: an interrupted read of the
     // link (which only a file system that sleeps interruptibly, such as a
     // network or user-space one, gives) reaches the caller as the
-    // interruption it is, an OrvaneIOException with errno 4.
+    // interruption it is, an OrvaneIOException with errno 4. A text that
+    // fills the buffer is cut by one byte and read as it is.
     PathBuffer text;
-    const ssize_t count = readlink(link.data(), text.data(), text.size());
-    text.back() = '\0';
-    if (count == -1) {
-        READLINK_MAP.raise(env, errno);
+    const LinkText read = read_link_at(AT_FDCWD, link.data(), text, Interrupted::reported);
+    if (read.err != 0 && !filled_buffer(read, text)) {
+        READLINK_MAP.raise(env, read.err);
         return nullptr;
     }
-    // readlink writes no terminating zero; a text of the whole buffer is cut by one byte.
-    text[std::min<std::size_t>(static_cast<std::size_t>(count), text.size() - 1)] = '\0';
 
     std::array<char, utf8_capacity(ORVANE_PATH_BUFFER_SIZE - 1)> converted;
     return new_java_string(env,
@@ -90,10 +88,9 @@ void create_symlink(JNIEnv *env, jstring link, jstring target) noexcept {
     TextIn to_in{target, to};
     if (!take_in(env, CREATE_INTAKE, locale_code_set(), from_in, to_in)) return;
 
-    if (retry_eintr([&] { return symlink(to.data(), from.data()); }) == 0) return;
-    const int err = errno;
+    const int err = make_symlink(to.data(), from.data());
     // Whatever already stands at the link's path stays as it is.
-    if (err == EEXIST) return;
+    if (err == 0 || err == EEXIST) return;
     SYMLINK_MAP.raise(env, err);
 }
 
@@ -102,8 +99,7 @@ void delete_symlink(JNIEnv *env, jstring path) noexcept {
     TextIn in{path, link};
     if (!take_in(env, DELETE_INTAKE, locale_code_set(), in)) return;
 
-    if (retry_eintr([&] { return unlink(link.data()); }) == 0) return;
-    UNLINK_MAP.raise(env, errno);
+    if (const int err = remove_entry(link.data())) UNLINK_MAP.raise(env, err);
 }
 
 }  // namespace orvane

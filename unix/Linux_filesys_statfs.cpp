@@ -1,4 +1,4 @@
-// Free and total space of a file system, from statfs.
+// Free and total space of a file system, from the one statfs of the library.
 #include <sys/statfs.h>
 #include <unistd.h>
 
@@ -11,6 +11,7 @@
 #include "log_scope.hpp"
 #include "log_switch.hpp"
 #include "retry.hpp"
+#include "space.hpp"
 #include "space_errors.hpp"
 
 namespace {
@@ -23,58 +24,66 @@ void clear(int *status, int *errnum) noexcept {
 // The statistics of the file system holding path, or false with status and
 // error number reported. Status and error number start at 0, and a null path
 // is no failure: it is false with both left at 0.
-bool query(const char *path, struct statfs64 &record, int *status, int *errnum) noexcept {
+bool query(const char *path, orvane::FileSystemSpace &space, int *status, int *errnum) noexcept {
     clear(status, errnum);
     if (path == nullptr) return false;
-    // statfs fills the whole record; nothing reads it after a failure.
-    if (orvane::retry_eintr([&] { return statfs64(path, &record); }) == 0) {
-        if (orvane::debug_log_on())
-            Orvane_log(
-                "For filesystem containing [%s], f_bfree: [%llu], f_bavail: [%llu], f_bsize: "
-                "[%lld], f_blocks: [%llu]\n",
-                path, static_cast<unsigned long long>(record.f_bfree),
-                static_cast<unsigned long long>(record.f_bavail),
-                static_cast<long long>(record.f_bsize),
-                static_cast<unsigned long long>(record.f_blocks));
-        return true;
+    if (const int err = orvane::file_system_space(path, space)) {
+        if (status != nullptr) *status = orvane::space_status(err);
+        if (errnum != nullptr) *errnum = err;
+        return false;
     }
-    const int err = errno;
-    if (status != nullptr) *status = orvane::space_status(err);
-    if (errnum != nullptr) *errnum = err;
-    return false;
-}
-
-// Linux counts blocks in fragments; f_bsize is only the preferred transfer size.
-std::uint64_t block_unit(const struct statfs64 &record) noexcept {
-    return static_cast<std::uint64_t>(record.f_frsize != 0 ? record.f_frsize : record.f_bsize);
-}
-
-std::uint64_t bytes(const struct statfs64 &record, std::uint64_t blocks) noexcept {
-    return block_unit(record) * blocks;
+    if (orvane::debug_log_on())
+        Orvane_log(
+            "For filesystem containing [%s], f_bfree: [%llu], f_bavail: [%llu], f_bsize: "
+            "[%lld], f_blocks: [%llu]\n",
+            path, static_cast<unsigned long long>(space.free),
+            static_cast<unsigned long long>(space.available),
+            static_cast<long long>(space.block_size),
+            static_cast<unsigned long long>(space.blocks));
+    return true;
 }
 
 }  // namespace
+
+namespace orvane {
+
+int file_system_space(const char *path, FileSystemSpace &space) noexcept {
+    struct statfs64 record;
+    // statfs fills the whole record; nothing reads it after a failure.
+    if (const int err = retry_errno([&] { return statfs64(path, &record); })) return err;
+    space.unit =
+        static_cast<std::uint64_t>(record.f_frsize != 0 ? record.f_frsize : record.f_bsize);
+    space.block_size = static_cast<std::int64_t>(record.f_bsize);
+    space.blocks = record.f_blocks;
+    space.free = record.f_bfree;
+    space.available = record.f_bavail;
+    space.files = record.f_files;
+    space.free_files = record.f_ffree;
+    return 0;
+}
+
+}  // namespace orvane
 
 extern "C" {
 
 int64_t UnixOrvane_getFreeSpace(const char *path, int *status, int *errnum) noexcept {
     orvane::LogScope scope("UnixOrvane_getFreeSpace");
-    struct statfs64 record;
-    if (!query(path, record, status, errnum)) return 0;
+    orvane::FileSystemSpace space;
+    if (!query(path, space, status, errnum)) return 0;
 
     std::uint64_t free_bytes = 0;
     if (geteuid() != 0) {
         if (orvane::debug_log_on())
             Orvane_log("Current process is running under standard user authority.\n");
-        if (record.f_bavail != 0) free_bytes = bytes(record, record.f_bavail);
+        if (space.available != 0) free_bytes = space.bytes(space.available);
     } else {
         // The superuser may also use the blocks held back from everybody else.
         if (orvane::debug_log_on())
             Orvane_log("Current process is running under superuser authority.\n");
-        if (record.f_bfree != 0) {
-            free_bytes = bytes(record, record.f_bfree);
-        } else if (record.f_bavail != 0) {
-            free_bytes = bytes(record, record.f_bavail);
+        if (space.free != 0) {
+            free_bytes = space.bytes(space.free);
+        } else if (space.available != 0) {
+            free_bytes = space.bytes(space.available);
         }
     }
     return static_cast<int64_t>(free_bytes);
@@ -82,9 +91,9 @@ int64_t UnixOrvane_getFreeSpace(const char *path, int *status, int *errnum) noex
 
 int64_t UnixOrvane_getFileSystemSize(const char *path, int *status, int *errnum) noexcept {
     orvane::LogScope scope("UnixOrvane_getFileSystemSize");
-    struct statfs64 record;
-    if (!query(path, record, status, errnum)) return 0;
-    return static_cast<int64_t>(bytes(record, record.f_blocks));
+    orvane::FileSystemSpace space;
+    if (!query(path, space, status, errnum)) return 0;
+    return static_cast<int64_t>(space.bytes(space.blocks));
 }
 
 }  // extern "C"

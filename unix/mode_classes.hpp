@@ -1,5 +1,5 @@
-// The mode bits that stand for the read, write and execute bits of a
-// permission triplet in each class of users.
+// The mode bits a mode write takes, and those that stand for the read, write
+// and execute bits of a permission triplet in each class of users.
 #pragma once
 
 #include <sys/stat.h>
@@ -7,6 +7,12 @@
 #include "mode_bits.hpp"
 
 namespace orvane {
+
+// Every bit a mode write takes: set-id, sticky and the nine permissions.
+inline constexpr mode_t ALL_MODE_BITS = 07777;
+inline constexpr mode_t SPECIAL_BITS = S_ISUID | S_ISGID | S_ISVTX;
+inline constexpr mode_t PERMISSION_BITS = S_IRWXU | S_IRWXG | S_IRWXO;
+static_assert((SPECIAL_BITS | PERMISSION_BITS) == ALL_MODE_BITS);
 
 struct ClassBits {
     mode_t read;     // triplet bit 4

@@ -1,10 +1,16 @@
 package com.tarn.io.file;
 
 /**
- * The natives under {@link PosixFiles}. Each reports a failure as the errno of the system call
- * (0 for success), and the Java side builds the exception ({@link PosixErrors}). A path comes
- * either as a string, which the library converts to the locale's code set, or, when
- * {@code bytes} is not null, as the bytes given to the kernel.
+ * The natives under {@link PosixFiles}. A path comes either as a string, which the library
+ * converts to the locale's code set, or, when {@code bytes} is not null, as the bytes given to
+ * the kernel (a zero byte in them fails with EINVAL, none at all with ENOENT, 4096 or more
+ * with ENAMETOOLONG).
+ *
+ * <p>One return convention, shared with {@link PosixTreeNative}: a failure is the errno of the
+ * system call, never negated. A native that only acts returns 0 or the errno; one that gives
+ * something back returns it, or null with the errno in {@code errno[0]}. The look-ups of the
+ * user and group database fail with no errno: they return -1 or null for "no such entry".
+ * The Java side builds the exception ({@link PosixErrors}).
  */
 final class PosixNative {
     static {

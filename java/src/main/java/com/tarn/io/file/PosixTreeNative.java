@@ -4,8 +4,13 @@ package com.tarn.io.file;
  * The natives under walks and {@link PosixRoot}: directories read whole, and every operation
  * relative to a directory descriptor. A path given with a descriptor is resolved beneath it:
  * no symbolic link is followed at any component and a {@code ..} that climbs above it fails
- * with EXDEV. Failures come back as errno values (negative for the natives that return a
- * descriptor); the Java side builds the exception ({@link PosixErrors}).
+ * with EXDEV. A path is given as its bytes: a zero byte in it fails with EINVAL, an empty one
+ * with ENOENT, one of 4096 bytes or more with ENAMETOOLONG.
+ *
+ * <p>Failures come back as errno values, as from {@link PosixNative}: a native that only acts
+ * returns 0 or the errno; one that gives something back (a descriptor, an array) returns it, or
+ * -1 (null) with the errno in {@code errno[0]}. The Java side builds the exception
+ * ({@link PosixErrors}).
  */
 final class PosixTreeNative {
     static {
@@ -35,8 +40,9 @@ final class PosixTreeNative {
 
     private PosixTreeNative() {}
 
-    /** A descriptor of the directory path names from dirfd, or -errno. */
-    static native int openDirectory(int dirfd, byte[] path, int how);
+    /** A descriptor of the directory path names from dirfd, or -1 with the errno in
+     *  {@code errno[0]}. */
+    static native int openDirectory(int dirfd, byte[] path, int how, int[] errno);
 
     /** Closes a descriptor: 0 or the errno. */
     static native int close(int fd);

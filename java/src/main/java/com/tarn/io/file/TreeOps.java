@@ -124,16 +124,17 @@ final class TreeOps {
     static DirectoryHandle open(DirectoryHandle base, byte[] path, int how, String display)
             throws IOException {
         int dirfd = base == null ? PosixTreeNative.WORKING_DIRECTORY : base.acquire();
+        int[] errno = new int[1];
         int fd;
         try {
-            fd = PosixTreeNative.openDirectory(dirfd, path, how);
+            fd = PosixTreeNative.openDirectory(dirfd, path, how, errno);
         } finally {
             if (base != null) {
                 base.release();
             }
         }
         if (fd < 0) {
-            throw PosixErrors.exception(-fd, display, null);
+            throw PosixErrors.exception(errno[0], display, null);
         }
         return new DirectoryHandle(fd);
     }
@@ -237,9 +238,11 @@ final class TreeOps {
     static int openChild(PosixEntry dir) {
         DirectoryHandle holder = dir.directory();
         int parentFd = holder.acquire();
+        int[] errno = new int[1];
         try {
-            return PosixTreeNative.openDirectory(parentFd, dir.nameBytes(),
-                    PosixTreeNative.OPEN_READ);
+            int fd = PosixTreeNative.openDirectory(parentFd, dir.nameBytes(),
+                    PosixTreeNative.OPEN_READ, errno);
+            return fd >= 0 ? fd : -errno[0];
         } finally {
             holder.release();
         }

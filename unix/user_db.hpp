@@ -7,9 +7,11 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 #include "Orvane_constants.h"
 #include "heap.hpp"
+#include "owner_text.hpp"
 
 namespace orvane {
 
@@ -46,5 +48,23 @@ const passwd *find_user(uid_t uid, passwd &record, LookupBuffer &buffer) noexcep
 const passwd *find_user(const char *name, passwd &record, LookupBuffer &buffer) noexcept;
 const group *find_group(gid_t gid, group &record, LookupBuffer &buffer) noexcept;
 const group *find_group(const char *name, group &record, LookupBuffer &buffer) noexcept;
+
+enum class Owner { user, group };
+
+// The database name of the user (or group) id, with its strings in buffer;
+// null when the database has no entry.
+const char *name_of(Owner which, std::uint32_t id, LookupBuffer &buffer) noexcept;
+
+// The id of the database entry called text, if there is one.
+bool id_of(Owner which, const char *text, std::uint32_t &id) noexcept;
+
+// The id an owner text names: its digits' value, never looked up, or else the
+// id of the entry the text names, if the database has one.
+struct OwnerId {
+    bool found;
+    std::uint32_t id;
+    OwnerTextKind kind;  // how the text was read
+};
+OwnerId owner_id_of(Owner which, const char *text) noexcept;
 
 }  // namespace orvane
