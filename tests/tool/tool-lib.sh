@@ -128,4 +128,4 @@ finish() {
 
 # The error line of a missing operand, for the tests that source this file.
 # shellcheck disable=SC2034
-ENOENT_LINE="File does not exist on system or the file name was too long. (ENOENT: No such file or directory)"
+ENOENT_LINE="No such file or directory (ENOENT)"

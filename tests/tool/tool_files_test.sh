@@ -59,15 +59,15 @@ expect 0 "${expected%$'\n'}" ""
 tool stat "$d/missing" "$d/f" "$d/f/below" "$d/loop-a/x"
 expect 1 "$(stat_block "$d/f" rw-r----- 0640 "$user" "$group")" \
 "orvane: $d/missing: $ENOENT_LINE
-orvane: $d/f/below: File does not exist on system or the file name was too long. (ENOTDIR: Not a directory)
-orvane: $d/loop-a/x: Unknown system error occured. (ELOOP: Too many levels of symbolic links)"
+orvane: $d/f/below: Not a directory (ENOTDIR)
+orvane: $d/loop-a/x: Too many levels of symbolic links (ELOOP)"
 
 # ---- readlink
 tool readlink "$d/link" "$d/dangling"
 expect 0 "f
 missing/target" ""
 tool readlink -v "$d/f" "$d/link" "$d/missing"
-expect 1 "f" "orvane: $d/f: System error occured. (EINVAL: Invalid argument)
+expect 1 "f" "orvane: $d/f: Invalid argument (EINVAL)
 orvane: $d/missing: $ENOENT_LINE"
 # With -q no error lines, the exit status tells.
 tool readlink -q "$d/f" "$d/link" "$d/missing"
@@ -81,7 +81,7 @@ tool ln -s f "$d/new-link-s"
 expect 0 "" ""
 [ "$(readlink "$d/new-link-s")" = f ] || fail "ln -s made no link"
 tool ln elsewhere "$d/f"
-expect 1 "" "orvane: $d/f: File exists. (EEXIST: File exists)"
+expect 1 "" "orvane: $d/f: File exists (EEXIST)"
 [ -f "$d/f" ] && [ ! -L "$d/f" ] || fail "ln replaced an existing file"
 tool ln f "$d/no-such-dir/link"
 expect 1 "" "orvane: $d/no-such-dir/link: $ENOENT_LINE"
@@ -98,9 +98,9 @@ tool unlink "$d/plain"
 expect 0 "" ""
 [ ! -e "$d/plain" ] || fail "unlink left a regular file"
 tool unlink "$d/missing"
-expect 1 "" "orvane: $d/missing: Symlink does not exist on system or the symlink name was too long. (ENOENT: No such file or directory)"
+expect 1 "" "orvane: $d/missing: No such file or directory (ENOENT)"
 tool unlink "$d/dir"
-expect 1 "" "orvane: $d/dir: Unknown system error occured. (EISDIR: Is a directory)"
+expect 1 "" "orvane: $d/dir: Is a directory (EISDIR)"
 [ -d "$d/dir" ] || fail "unlink removed a directory"
 tool unlink "$d/f" "$d/dangling"
 expect 1 "" "orvane: unlink: extra operand '$d/dangling'

@@ -16,7 +16,7 @@ expect 0 "$(mtab_dirs)" ""
 # count that other processes change, so only its form is checked here.
 tool df "$tmp" / "$tmp/missing" /proc
 [ "$status" = 1 ] || fail "df with a missing path: exit status $status"
-[ "$err" = "orvane: $tmp/missing: The path does not exist on the system or the path was too long. (ENOENT: No such file or directory)" ] \
+[ "$err" = "orvane: $tmp/missing: No such file or directory (ENOENT)" ] \
     || fail "df: wrong error line"
 header=$(head -n 1 <<<"$out")
 [[ $header =~ ^\ *Size\ \ +Available\ \ Path$ ]] || fail "df: header '$header'"
@@ -75,7 +75,7 @@ expect 0 "Size  Available  Path
 tool_prefix=(unshare -m "$tmp/inner.sh" "$ORVANE_TEST_SUPPORT/as-nobody.sh")
 tool df
 [ "$status" = 1 ] || fail "df as 65534: exit status $status"
-expect_in "orvane: $m/locked/hidden: Could not access denoted path for space determination.  Permission denied. (EACCES: Permission denied)" err
+expect_in "orvane: $m/locked/hidden: Permission denied (EACCES)" err
 grep -qE "^ *8388608 +7340032  $m/eight\$" <<<"$out" || fail "df as 65534: no row for $m/eight"
 grep -qE "^ *1536000 +1536000  $m/small\$" <<<"$out" || fail "df as 65534: no row for $m/small"
 

@@ -80,7 +80,7 @@ done
 launcher "$prefix/bin/orvane" --version
 expect_in "library: property orvane.library.path: $lib/libOrvane.so.1" out
 launcher "$prefix/bin/orvane" --debug chmod 640 "$tmp/file"
-expect_in "STATing file: [$tmp/file]" out
+expect_in "Orvane library initialized." out
 
 # In the C locale both launchers start the tool's VM in C.UTF-8: a name that is not ASCII
 # keeps its bytes, and the jar starts no second VM to get there (each VM says once that it

@@ -45,7 +45,7 @@ for how in jar launcher; do
         [ "$out" = "$block" ] || fail "$what: stat changed the name's bytes"
         run "$how" readlink "$d/link" "$name"
         expect 1 $'z\xc3\xafel/\xc3\xb1' \
-            "orvane: $name: System error occured. (EINVAL: Invalid argument)"
+            "orvane: $name: Invalid argument (EINVAL)"
         run "$how" --debug readlink "$d/link"
         grep -qxF $'z\xc3\xafel/\xc3\xb1' <<<"$out" && [ -z "$err" ] \
             || fail "$what: --debug readlink"

@@ -19,12 +19,12 @@ tool stat "$f"
 expect 0 "$block" ""
 
 # switches | command | a log line that must be there | one that must not. stat reads all
-# facts in one call of the library's status native, which logs entry and exit only; chmod
-# writes the mode through the library's calls, which log what they do.
+# facts in one call of the library's status native, chmod writes the mode in one more; those
+# natives log their entry and exit only, and --debug the library's start.
 cases=(
-    "--debug|chmod 640|STATing file: [$f]|> entering: ["
-    "--trace|chmod 640|> entering: [Java_com_tarn_io_file_UnixOrvane_setPermissions]|STATing file: ["
-    "--debug --trace|chmod 640|< exiting: [Java_com_tarn_io_file_UnixOrvane_setPermissions]|"
+    "--debug|chmod 640|Orvane library initialized.|> entering: ["
+    "--trace|chmod 640|> entering: [Java_com_tarn_io_file_PosixNative_setMode]|STATing file: ["
+    "--debug --trace|chmod 640|< exiting: [Java_com_tarn_io_file_PosixNative_setMode]|"
     "--trace|stat|< exiting: [Java_com_tarn_io_file_PosixNative_facts]|STATing file: ["
 )
 for case in "${cases[@]}"; do
@@ -51,9 +51,10 @@ orvane() {
 orvane stat "$f"
 expect 0 "$block" ""
 orvane --debug chmod 640 "$f"
-[ -z "$(results)" ] && grep -qF "STATing file: [$f]" <<<"$out" || fail "launcher --debug: no log"
+[ -z "$(results)" ] && grep -qF "Orvane library initialized." <<<"$out" \
+    || fail "launcher --debug: no log"
 orvane --trace chmod 640 -- "$f"
-grep -qF "> entering: [Java_com_tarn_io_file_UnixOrvane_setPermissions]" <<<"$out" \
+grep -qF "> entering: [Java_com_tarn_io_file_PosixNative_setMode]" <<<"$out" \
     || fail "launcher --trace: no log"
 orvane --version
 expect_in "library: property orvane.library.path: $ORVANE_BUILD/libOrvane.so.1" out

@@ -156,10 +156,10 @@ expect 1 "" "orvane: $tmp/msg/nothing$bad: $ENOENT_LINE"
 # the library's words for unlink.
 mkdir "$tmp/msg/d$bad"
 tool unlink "$tmp/msg/d$bad"
-expect 1 "" "orvane: $tmp/msg/d$bad: Unknown system error occured. (EISDIR: Is a directory)"
+expect 1 "" "orvane: $tmp/msg/d$bad: Is a directory (EISDIR)"
 [ -d "$tmp/msg/d$bad" ] || fail "unlink removed a directory"
 tool unlink "$tmp/msg/nothing$bad"
-expect 1 "" "orvane: $tmp/msg/nothing$bad: Symlink does not exist on system or the symlink name was too long. (ENOENT: No such file or directory)"
+expect 1 "" "orvane: $tmp/msg/nothing$bad: No such file or directory (ENOENT)"
 
 # USER[:GROUP] names that are not valid UTF-8, looked up by their bytes: a private user and
 # group database (bind-mounted over /etc/passwd and /etc/group in a mount namespace of its

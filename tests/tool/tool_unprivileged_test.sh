@@ -16,19 +16,19 @@ tool_prefix=("$ORVANE_TEST_SUPPORT/as-nobody.sh")
 
 # command arguments | error line after "orvane: "
 cases=(
-    "chmod 600 $d/f|$d/f: Unknown system error occured. (EPERM: Operation not permitted)"
-    "chmod u+s $d/f|$d/f: Unknown system error occured. (EPERM: Operation not permitted)"
-    "chown nobody $d/f|$d/f: Could not change ownership of file.  Permission denied. (EPERM: Operation not permitted)"
-    "chgrp nogroup $d/f|$d/f: Could not change ownership of file.  Permission denied. (EPERM: Operation not permitted)"
+    "chmod 600 $d/f|$d/f: Operation not permitted (EPERM)"
+    "chmod u+s $d/f|$d/f: Operation not permitted (EPERM)"
+    "chown nobody $d/f|$d/f: Operation not permitted (EPERM)"
+    "chgrp nogroup $d/f|$d/f: Operation not permitted (EPERM)"
     # -R changes by directory descriptor, with the same reasons
-    "chmod -R 600 $d/f|$d/f: Unknown system error occured. (EPERM: Operation not permitted)"
-    "chown -R nobody $d/f|$d/f: Could not change ownership of file.  Permission denied. (EPERM: Operation not permitted)"
-    "chgrp -R nogroup $d/f|$d/f: Could not change ownership of file.  Permission denied. (EPERM: Operation not permitted)"
-    "stat $d/locked/inside|$d/locked/inside: Could not query file for information.  Permission denied. (EACCES: Permission denied)"
-    "readlink -v $d/locked/inside|$d/locked/inside: Could not query file for information.  Permission denied. (EACCES: Permission denied)"
-    "ln f $d/new-link|$d/new-link: Could not create the link.  Permission denied. (EACCES: Permission denied)"
-    "unlink $d/f|$d/f: Could not access symlink for removal.  Permission denied. (EACCES: Permission denied)"
-    "df $d/locked/inside|$d/locked/inside: Could not access denoted path for space determination.  Permission denied. (EACCES: Permission denied)"
+    "chmod -R 600 $d/f|$d/f: Operation not permitted (EPERM)"
+    "chown -R nobody $d/f|$d/f: Operation not permitted (EPERM)"
+    "chgrp -R nogroup $d/f|$d/f: Operation not permitted (EPERM)"
+    "stat $d/locked/inside|$d/locked/inside: Permission denied (EACCES)"
+    "readlink -v $d/locked/inside|$d/locked/inside: Permission denied (EACCES)"
+    "ln f $d/new-link|$d/new-link: Permission denied (EACCES)"
+    "unlink $d/f|$d/f: Permission denied (EACCES)"
+    "df $d/locked/inside|$d/locked/inside: Permission denied (EACCES)"
 )
 for case in "${cases[@]}"; do
     IFS='|' read -r args line <<<"$case"

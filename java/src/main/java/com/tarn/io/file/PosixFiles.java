@@ -75,6 +75,19 @@ public final class PosixFiles {
         return PosixFacts.fromRecord(record, 0, null);
     }
 
+    /**
+     * The directory that holds the last name of a path given as bytes, as the walks and
+     * {@link #delete(byte[])} take it: the bytes before the last slash (trailing slashes
+     * aside), {@code .} for a name without one, {@code /} for a name right under it; a path
+     * whose last name is {@code .} or {@code ..} names a directory itself and is its own.
+     *
+     * @param path the path's bytes
+     * @return the directory's path bytes
+     */
+    public static byte[] parentOf(byte[] path) {
+        return TreeOps.split(Objects.requireNonNull(path, "path")).parent.clone();
+    }
+
     // ---- Modes
 
     /**

@@ -2,6 +2,7 @@ package com.tarn.io.file.tool;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
 
+import com.tarn.io.file.SystemErrors;
 import java.io.BufferedReader;
 import java.io.InputStreamReader;
 import java.nio.charset.StandardCharsets;
@@ -10,9 +11,10 @@ import java.util.List;
 import org.junit.jupiter.api.Test;
 
 /**
- * The tool's error names and descriptions are the running machine's: each name's number is
- * the C library's (through perl's POSIX module, which asks the same headers), and each
- * description the C library's text.
+ * The error names and descriptions the tool takes from the library are the running machine's:
+ * each name's number is the C library's (through perl's POSIX module, which asks the same
+ * headers), and each description the C library's text; the reason of an error the tool finds
+ * itself is that text and the name, as a failed call's exception gives it.
  */
 class ErrnosTest {
     /** strerror() of 0 up to {@code last}, in the C locale, one a line (through perl's $!). */
@@ -34,16 +36,16 @@ class ErrnosTest {
 
     @Test
     void everyDescriptionIsStrerrorsText() throws Exception {
-        List<String> texts = strerror(Errnos.last() + 1);
-        assertEquals(Errnos.last() + 2, texts.size());
-        for (int errno = 1; errno <= Errnos.last(); errno++) {
-            String expected = Errnos.name(errno) == null ? null : texts.get(errno);
-            assertEquals(expected, Errnos.description(errno), "errno " + errno);
+        List<String> texts = strerror(SystemErrors.last() + 1);
+        assertEquals(SystemErrors.last() + 2, texts.size());
+        for (int errno = 1; errno <= SystemErrors.last(); errno++) {
+            String expected = SystemErrors.name(errno) == null ? null : texts.get(errno);
+            assertEquals(expected, SystemErrors.description(errno), "errno " + errno);
         }
         // Numbers past the table have no text of their own in the C library either.
         // (x86_64 and aarch64 name every number up to the last but 41 and 58.)
-        assertEquals("Unknown error " + (Errnos.last() + 1), texts.get(Errnos.last() + 1));
-        assertEquals(null, Errnos.description(Errnos.last() + 1));
+        assertEquals("Unknown error " + (SystemErrors.last() + 1), texts.get(SystemErrors.last() + 1));
+        assertEquals(null, SystemErrors.description(SystemErrors.last() + 1));
     }
 
     @Test
@@ -66,11 +68,13 @@ class ErrnosTest {
         assertEquals(0, perl.waitFor(), numbers.toString());
         for (int i = 0; i < names.length; i++) {
             int n = Integer.parseInt(numbers.get(i));
-            assertEquals(names[i], Errnos.name(n), "errno " + n);
-            assertEquals(n, com.tarn.io.file.SystemErrors.number(names[i]), names[i]);
+            assertEquals(names[i], SystemErrors.name(n), "errno " + n);
+            assertEquals(n, SystemErrors.number(names[i]), names[i]);
+            assertEquals(SystemErrors.description(n) + " (" + names[i] + ")",
+                    Errnos.reason(names[i]));
         }
-        assertEquals(-1, com.tarn.io.file.SystemErrors.number("ENOSUCHERROR"));
-        assertEquals(null, Errnos.name(0));
-        assertEquals(null, Errnos.name(-5));
+        assertEquals(-1, SystemErrors.number("ENOSUCHERROR"));
+        assertEquals(null, SystemErrors.name(0));
+        assertEquals(null, SystemErrors.name(-5));
     }
 }

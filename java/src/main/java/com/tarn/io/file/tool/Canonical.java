@@ -5,9 +5,6 @@ import com.tarn.io.file.PosixFacts;
 import com.tarn.io.file.PosixFiles;
 import java.io.ByteArrayOutputStream;
 import java.io.IOException;
-import java.nio.file.AccessDeniedException;
-import java.nio.file.FileSystemException;
-import java.nio.file.NoSuchFileException;
 import java.nio.file.Paths;
 import java.util.ArrayDeque;
 import java.util.Arrays;
@@ -31,39 +28,26 @@ final class Canonical {
 
     /** Links followed at most, as the kernel's limit for one lookup. */
     private static final int MAX_LINKS = 40;
-    static final int ENOENT = 2;
-    static final int ENOTDIR = 20;
-    static final int EACCES = 13;
-    static final int ELOOP = 40;
 
-    /** A path that cannot be resolved, with the errno of why. */
+    /** A path that cannot be resolved, with the reason of the call that failed. */
     static final class Failure extends Exception {
         private static final long serialVersionUID = 1L;
-        final int errno;
 
-        Failure(int errno) {
-            super(Errnos.description(errno));
-            this.errno = errno;
+        /** @param reason the C library's text and the errno's name, as an error line shows */
+        Failure(String reason) {
+            super(reason);
+        }
+
+        Failure(IOException e) {
+            this(ErrorMessage.of(e));
         }
     }
 
     private Canonical() {}
 
-    /**
-     * The directory a path's last name is in: its bytes before the last slash (trailing
-     * slashes aside), {@code .} for a name without one, {@code /} for a name right under it.
-     */
+    /** The directory a path's last name is in, as the library's walks take it. */
     static byte[] parentOf(byte[] path) {
-        int end = path.length;
-        while (end > 1 && path[end - 1] == '/') {
-            end--;
-        }
-        int slash = end - 1;
-        while (slash >= 0 && path[slash] != '/') {
-            slash--;
-        }
-        return slash < 0 ? new byte[] {'.'} : slash == 0 ? new byte[] {'/'}
-                : Arrays.copyOf(path, slash);
+        return PosixFiles.parentOf(path);
     }
 
     /** {@link #of(byte[], Mode)} of a text, in and out in the locale's character set. */
@@ -77,25 +61,42 @@ final class Canonical {
      */
     static byte[] of(byte[] path, Mode mode) throws Failure {
         if (path.length == 0) {
-            throw new Failure(ENOENT);
+            throw new Failure(Errnos.reason("ENOENT"));
         }
-        Deque<byte[]> rest = new ArrayDeque<>();
-        push(rest, path);
-        ByteArrayOutputStream result = new ByteArrayOutputStream();
+        Resolution resolution = new Resolution(mode);
+        push(resolution.rest, path);
         if (path[0] != '/') {
             byte[] cwd = workingDirectory();
             int length = cwd.length;
             while (length > 0 && cwd[length - 1] == '/') {
                 length--;
             }
-            result.write(cwd, 0, length);
+            resolution.result.write(cwd, 0, length);
         }
-        int links = 0;
-        boolean missingBefore = false;
-        while (!rest.isEmpty()) {
-            byte[] name = rest.pop();
+        while (!resolution.rest.isEmpty()) {
+            resolution.step(resolution.rest.pop());
+        }
+        ByteArrayOutputStream result = resolution.result;
+        return result.size() == 0 ? new byte[] {'/'} : result.toByteArray();
+    }
+
+    /** A path being resolved: what is resolved so far, and the names still to resolve. */
+    private static final class Resolution {
+        final Mode mode;
+        final Deque<byte[]> rest = new ArrayDeque<>();
+        final ByteArrayOutputStream result = new ByteArrayOutputStream();
+        int links;
+        /** Whether a component before was missing: the rest is taken as it is (-m). */
+        boolean missingBefore;
+
+        Resolution(Mode mode) {
+            this.mode = mode;
+        }
+
+        /** Resolves one name below what is resolved so far. */
+        void step(byte[] name) throws Failure {
             if (name.length == 0 || name.length == 1 && name[0] == '.') {
-                continue;
+                return;
             }
             if (name.length == 2 && name[0] == '.' && name[1] == '.') {
                 byte[] so = result.toByteArray();
@@ -105,62 +106,68 @@ final class Canonical {
                 }
                 result.reset();
                 result.write(so, 0, Math.max(slash, 0));
-                continue;
+                return;
             }
             byte[] candidate = joined(result, name);
             if (missingBefore) {
                 set(result, candidate);
-                continue;
+                return;
             }
             PosixFacts facts;
             try {
                 facts = PosixFiles.facts(candidate);
-            } catch (IOException | IllegalArgumentException e) {
-                int errno = errno(e);
-                boolean last = remainingEmpty(rest);
-                if (errno == ENOENT && (mode == Mode.MISSING
-                        || mode == Mode.ALL_BUT_LAST && last)) {
-                    set(result, candidate);
-                    missingBefore = mode == Mode.MISSING;
-                    continue;
-                }
-                if (errno == ENOTDIR && mode == Mode.MISSING) {
-                    set(result, candidate);
-                    missingBefore = true;
-                    continue;
-                }
-                throw new Failure(errno);
+            } catch (IOException e) {
+                missing(candidate, e);
+                return;
             }
             if (facts.isSymbolicLink()) {
-                if (++links > MAX_LINKS) {
-                    if (mode == Mode.MISSING) {
-                        set(result, candidate);
-                        continue;
-                    }
-                    throw new Failure(ELOOP);
-                }
-                byte[] target;
-                try {
-                    target = PosixFiles.readSymbolicLink(candidate);
-                } catch (IOException e) {
-                    throw new Failure(errno(e));
-                }
-                push(rest, target);
-                if (target.length > 0 && target[0] == '/') {
-                    result.reset();
-                }
-                continue;
+                follow(candidate);
+                return;
             }
             // Anything after a file, a trailing slash too, needs a directory.
             if (!facts.isDirectory() && !rest.isEmpty()) {
                 if (mode != Mode.MISSING) {
-                    throw new Failure(ENOTDIR);
+                    throw new Failure(Errnos.reason("ENOTDIR"));
                 }
                 missingBefore = true;
             }
             set(result, candidate);
         }
-        return result.size() == 0 ? new byte[] {'/'} : result.toByteArray();
+
+        /** A name whose status cannot be read: taken as missing where the mode allows. */
+        private void missing(byte[] candidate, IOException e) throws Failure {
+            String name = e instanceof PosixException ? ((PosixException) e).errnoName() : "";
+            boolean last = remainingEmpty(rest);
+            if (name.equals("ENOENT") && (mode == Mode.MISSING
+                    || mode == Mode.ALL_BUT_LAST && last)
+                    || name.equals("ENOTDIR") && mode == Mode.MISSING) {
+                set(result, candidate);
+                missingBefore = mode == Mode.MISSING;
+                return;
+            }
+            throw new Failure(e);
+        }
+
+        /** A link: its text in front of the names still to resolve. */
+        private void follow(byte[] candidate) throws Failure {
+            if (++links > MAX_LINKS) {
+                if (mode == Mode.MISSING) {
+                    set(result, candidate);
+                    return;
+                }
+                throw new Failure(Errnos.reason("ELOOP"));
+            }
+            byte[] target;
+            try {
+                target = PosixFiles.readSymbolicLink(candidate);
+            } catch (IOException e) {
+                throw new Failure(e);
+            }
+            push(rest, target);
+            if (target.length > 0 && target[0] == '/') {
+                result.reset();
+            }
+        }
     }
 
     /** The working directory's bytes, as the kernel holds its name. */
@@ -207,27 +214,5 @@ final class Canonical {
                 end = i;
             }
         }
-    }
-
-    private static int errno(Exception e) {
-        if (e instanceof PosixException) {
-            int errno = Errnos.byName(((PosixException) e).errnoName());
-            if (errno > 0) {
-                return errno;
-            }
-        }
-        if (e instanceof NoSuchFileException) {
-            return ENOENT;
-        }
-        if (e instanceof AccessDeniedException) {
-            return EACCES;
-        }
-        if (e instanceof FileSystemException && ((FileSystemException) e).getReason() != null) {
-            int errno = Errnos.byDescription(((FileSystemException) e).getReason());
-            if (errno != 0) {
-                return errno;
-            }
-        }
-        return ENOENT;
     }
 }

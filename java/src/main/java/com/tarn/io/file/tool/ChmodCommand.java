@@ -4,8 +4,6 @@ import com.tarn.io.file.PosixChange;
 import com.tarn.io.file.PosixEntry;
 import com.tarn.io.file.PosixFacts;
 import com.tarn.io.file.PosixFiles;
-import com.tarn.io.file.UnixOrvane;
-import com.tarn.io.file.exception.OrvaneIOException;
 import java.io.IOException;
 import java.nio.file.Files;
 import java.nio.file.Paths;
@@ -114,22 +112,15 @@ final class ChmodCommand implements Command {
         Options options = new Options(args.has(CHANGES), args.has(VERBOSE), args.has(SILENT),
                 !dashModes.isEmpty() && reference == null, ProcessUmask.get());
         boolean recursive = args.has(RECURSIVE);
+        boolean preserveRoot = preservesRoot(args);
         for (Operand operand : pathOperands) {
-            if (!recursive && !operand.exact()) {
-                // A name the library cannot be given: by its exact bytes.
-                changeExactly(operand, mode, options, reporter);
-                continue;
-            }
-            String path = operand.path();
             if (!recursive) {
-                change(path, true, mode, options, reporter);
-            } else if (preservesRoot(args) && Tree.isRoot(operand)) {
-                Tree.refuseRoot(name(), path, reporter);
+                change(operand, mode, options, reporter);
             } else {
                 // A directory first, so that a mode that lets it be read does so in time.
-                Tree.walk(operand, recursiveChange(mode, options), false,
-                        new RecursiveLines(operand, mode, options, reporter), reporter,
-                        options.silent);
+                Tree.walk(operand, recursiveChange(mode, options, preserveRoot), false,
+                        new RecursiveLines(operand, mode, options, preserveRoot, reporter),
+                        reporter, options.silent, preserveRoot ? name() : null);
             }
         }
         return reporter.status();
@@ -172,43 +163,6 @@ final class ChmodCommand implements Command {
         }
     }
 
-    private static void change(String path, boolean top, ModeExpression mode, Options options,
-            Reporter reporter) {
-        // One status read gives the type and all twelve bits, as one snapshot.
-        PosixFacts facts;
-        try {
-            facts = PosixFiles.facts(CodeSet.libraryBytes(path));
-        } catch (IOException | IllegalArgumentException e) {
-            failUnlessSilent(reporter, options, path, libraryReason(path, e));
-            return;
-        }
-        if (facts.isSymbolicLink()) {
-            // The library would return quietly without a change; say so rather than seem to
-            // have done it.
-            if (options.verbose) {
-                reporter.println("neither symbolic link " + Quote.of(path)
-                        + " nor referent has been changed");
-            }
-            failUnlessSilent(reporter, options, path,
-                    "is a symbolic link; its mode is left unchanged");
-            return;
-        }
-        int current = facts.mode() & ModeFormat.ALL;
-        boolean directory = facts.isDirectory();
-        int target = mode.apply(current, directory, options.umask);
-        try {
-            ModeAccess.write(path, current, target);
-        } catch (OrvaneIOException e) {
-            if (options.verbose) {
-                reporter.println("failed to change mode of " + Quote.of(path) + " from "
-                        + described(current) + " to " + described(target));
-            }
-            failUnlessSilent(reporter, options, path, ErrorMessage.of(e));
-            return;
-        }
-        told(path, current, target, mode, directory, options, reporter);
-    }
-
     /** The lines of -c and -v, and the umask's note, after a change. */
     private static void told(String path, int current, int target, ModeExpression mode,
             boolean directory, Options options, Reporter reporter) {
@@ -231,13 +185,17 @@ final class ChmodCommand implements Command {
     /**
      * The change of -R: each entry's new mode from the mode the walk read, written by the
      * library relative to its directory, never through a link; every entry told when a line
-     * may be due for it.
+     * may be due for it. With --preserve-root the walk leaves each directory's mode as it is
+     * and {@link RecursiveLines} writes it when the directory is told of, before its entries
+     * are read: so the start is told of, and compared with /, before any change.
      */
-    private static PosixChange recursiveChange(ModeExpression mode, Options options) {
+    private static PosixChange recursiveChange(ModeExpression mode, Options options,
+            boolean directoriesByVisitor) {
         PosixChange change = PosixChange.mode(new PosixChange.ModeRule() {
             @Override
             public int newMode(int current, boolean directory) {
-                return mode.apply(current, directory, options.umask);
+                return directory && directoriesByVisitor ? current
+                        : mode.apply(current, directory, options.umask);
             }
         });
         return options.changes || options.verbose || options.diagnoseUmask
@@ -249,27 +207,38 @@ final class ChmodCommand implements Command {
         private final Operand operand;
         private final ModeExpression mode;
         private final Options options;
+        /** Whether the walk left the directories' modes to this visitor. */
+        private final boolean directories;
         private final Reporter reporter;
 
         RecursiveLines(Operand operand, ModeExpression mode, Options options,
-                Reporter reporter) {
+                boolean directories, Reporter reporter) {
             this.operand = operand;
             this.mode = mode;
             this.options = options;
+            this.directories = directories;
             this.reporter = reporter;
         }
 
         @Override
         public void visit(Tree.Shown shown, PosixEntry entry, boolean top,
                 IOException failure) {
-            if (entry == null && !operand.exact()) {
-                // A start that cannot be read: why, by its bytes.
-                changeExactly(operand, mode, options, reporter);
-            } else if (entry == null) {
-                change(shown.of(null), top, mode, options, reporter);
-            } else {
-                changed(shown, entry, top, failure, mode, options, reporter);
+            if (entry == null) {
+                // A start that cannot be read: its own change tells why.
+                change(operand, mode, options, reporter);
+                return;
             }
+            IOException why = failure;
+            if (why == null && directories && entry.isDirectory()) {
+                // Relative to the directory that holds it, the entry the walk read.
+                try {
+                    entry.setMode(mode.apply(entry.facts().mode() & ModeFormat.ALL, true,
+                            options.umask));
+                } catch (IOException e) {
+                    why = e;
+                }
+            }
+            changed(shown, entry, top, why, mode, options, reporter);
         }
     }
 
@@ -301,7 +270,7 @@ final class ChmodCommand implements Command {
                 reporter.println("failed to change mode of " + Quote.of(path) + " from "
                         + described(current) + " to " + described(target));
             }
-            failUnlessSilent(reporter, options, path, CallReasons.MODE.of(failure));
+            failUnlessSilent(reporter, options, path, ErrorMessage.of(failure));
             return;
         }
         if (options.changes || options.verbose || options.diagnoseUmask) {
@@ -311,9 +280,10 @@ final class ChmodCommand implements Command {
 
     /**
      * The change of a path by the exact bytes of its operand: one status read, one
-     * {@code fchmodat2} that never follows a link; error lines name the bytes.
+     * {@code fchmodat2} of all twelve bits that never follows a link; error lines name the
+     * bytes.
      */
-    private static void changeExactly(Operand operand, ModeExpression mode, Options options,
+    private static void change(Operand operand, ModeExpression mode, Options options,
             Reporter reporter) {
         byte[] bytes = operand.pathBytes();
         String shown = operand.text();
@@ -321,7 +291,7 @@ final class ChmodCommand implements Command {
         try {
             facts = PosixFiles.facts(bytes);
         } catch (IOException e) {
-            failUnlessSilent(reporter, options, operand, CallReasons.STATUS.of(e));
+            failUnlessSilent(reporter, options, operand, ErrorMessage.of(e));
             return;
         }
         if (facts.isSymbolicLink()) {
@@ -343,20 +313,10 @@ final class ChmodCommand implements Command {
                 reporter.println("failed to change mode of " + Quote.of(shown) + " from "
                         + described(current) + " to " + described(target));
             }
-            failUnlessSilent(reporter, options, operand, CallReasons.MODE.of(e));
+            failUnlessSilent(reporter, options, operand, ErrorMessage.of(e));
             return;
         }
         told(shown, current, target, mode, directory, options, reporter);
-    }
-
-    /** Why the status of path could not be read, in the library's words where it has them. */
-    static String libraryReason(String path, Exception e) {
-        try {
-            UnixOrvane.isSymLink(path);
-        } catch (OrvaneIOException reason) {
-            return ErrorMessage.of(reason);
-        }
-        return "cannot stat: " + e.getMessage();
     }
 
     private static String described(int mode) {

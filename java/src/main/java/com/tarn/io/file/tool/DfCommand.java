@@ -3,11 +3,7 @@ package com.tarn.io.file.tool;
 import com.tarn.io.file.FileSpace;
 import com.tarn.io.file.MountEntry;
 import com.tarn.io.file.PosixFiles;
-import com.tarn.io.file.UnixOrvane;
-import com.tarn.io.file.exception.OrvaneIOException;
 import java.io.IOException;
-import java.nio.file.Path;
-import java.nio.file.Paths;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.HashSet;
@@ -104,35 +100,24 @@ final class DfCommand implements Command {
         }
         List<Operand> operands = args.operands();
         if (operands.isEmpty()) {
-            String[] mounts = MountsCommand.mountedDirectories(reporter);
+            List<MountEntry> mounts = MountsCommand.mountedDirectories(reporter);
             if (mounts == null) {
                 return reporter.status();
             }
             operands = new ArrayList<>();
-            for (String mount : mounts) {
-                operands.add(Operand.ofLibrary(mount));
+            for (MountEntry mount : mounts) {
+                operands.add(Operand.ofStored(mount.directoryBytes()));
             }
         }
         Columns table = new Columns("Size", "Available", "Path");
         for (Operand operand : operands) {
-            if (!operand.exact()) {
-                // A name the library cannot be given: its file system by the exact bytes.
-                try {
-                    FileSpace space = PosixFiles.space(operand.pathBytes());
-                    table.add(format(space.total(), human), format(space.available(), human),
-                            DfTable.shown(operand.text()));
-                } catch (IOException e) {
-                    reporter.fail(operand, CallReasons.SPACE.of(e));
-                }
-                continue;
-            }
-            String path = operand.path();
+            // One statfs a row, by the name's exact bytes.
             try {
-                long size = UnixOrvane.getFileSystemSize(path);
-                long available = available(path);
-                table.add(format(size, human), format(available, human), DfTable.shown(path));
-            } catch (OrvaneIOException e) {
-                reporter.fail(path, e);
+                FileSpace space = PosixFiles.space(operand.pathBytes());
+                table.add(format(space.total(), human), format(space.available(), human),
+                        DfTable.shown(operand.text()));
+            } catch (IOException | IllegalArgumentException e) {
+                reporter.fail(operand, ErrorMessage.of(e));
             }
         }
         // Like df, no header above no rows.
@@ -142,16 +127,6 @@ final class DfCommand implements Command {
             }
         }
         return reporter.status();
-    }
-
-    /** What an unprivileged user may use (f_bavail), as df shows it for everyone. */
-    private static long available(String path) throws OrvaneIOException {
-        try {
-            return PosixFiles.space(Paths.get(path)).available();
-        } catch (IOException | IllegalArgumentException e) {
-            // A name the VM's code set cannot hold: the library's figure, for this user.
-            return UnixOrvane.getFreeSpace(path);
-        }
     }
 
     private static String format(long count, boolean human) {
@@ -173,116 +148,28 @@ final class DfCommand implements Command {
     private int gnuLayout(CommandArguments args, Reporter reporter) throws UsageException {
         BlockSize unit = blockSize(args);
         boolean posix = args.has(POSIX);
-        List<DfTable.Field> fields = new ArrayList<>();
         boolean output = args.has(OUTPUT);
-        if (output) {
-            // --output names its fields: -i, -P and -T, which choose them, go with none.
-            if (posix || args.has(INODES) || args.has(TYPE)) {
-                String chosen = posix ? POSIX : args.has(TYPE) ? TYPE : INODES;
-                throw new UsageException(name(), "options " + chosen + " and --output are"
-                        + " mutually exclusive");
-            }
-            String list = args.value(OUTPUT).isEmpty() ? ALL_FIELDS : args.value(OUTPUT);
-            for (String key : list.split(",", -1)) {
-                DfTable.Field field = DfTable.Field.of(key);
-                if (field == null) {
-                    throw new UsageException(name(), "option --output: field "
-                            + Quote.of(key) + " unknown");
-                }
-                if (fields.contains(field)) {
-                    throw new UsageException(name(), "option --output: field "
-                            + Quote.of(key) + " used more than once");
-                }
-                fields.add(field);
-            }
-        } else {
-            fields.add(DfTable.Field.SOURCE);
-            if (args.has(TYPE)) {
-                fields.add(DfTable.Field.FSTYPE);
-            }
-            if (args.has(INODES)) {
-                fields.addAll(Arrays.asList(DfTable.Field.ITOTAL, DfTable.Field.IUSED,
-                        DfTable.Field.IAVAIL, DfTable.Field.IPCENT));
-            } else {
-                fields.addAll(Arrays.asList(DfTable.Field.SIZE, DfTable.Field.USED,
-                        DfTable.Field.AVAIL, DfTable.Field.PCENT));
-            }
-            fields.add(DfTable.Field.TARGET);
-        }
+        List<DfTable.Field> fields = output ? outputFields(args) : chosenFields(args);
         List<String> captions = new ArrayList<>();
         for (DfTable.Field field : fields) {
             captions.add(caption(field, unit, posix, output));
         }
-        DfTable table = new DfTable(fields, captions);
         List<MountEntry> mounts;
         try {
             mounts = PosixFiles.mounts();
         } catch (IOException e) {
-            reporter.fail("/proc/self/mounts", String.valueOf(e.getMessage()));
+            reporter.fail(MountsCommand.MOUNT_TABLE, e);
             return reporter.status();
         }
-        long[] totals = new long[5];
-        boolean local = args.has(LOCAL);
-        boolean all = args.has(ALL);
-        String only = args.value(ONLY_TYPE);
-        String excluded = args.value(EXCLUDE_TYPE);
+        Rows rows = new Rows(fields, new DfTable(fields, captions), unit, args);
         if (args.operands().isEmpty()) {
-            Set<String> sources = new HashSet<>();
-            for (MountEntry mount : mounts) {
-                FileSpace space = space(mount);
-                // As df without -a: no file system without a size, one row for each source.
-                if (space == null || !all && (space.total() == 0 || !sources.add(mount.device()))
-                        || !wanted(mount, local, only, excluded)) {
-                    continue;
-                }
-                table.add(row(fields, mount, mount.directory(), space, unit));
-                add(totals, space);
-            }
+            rows.addMounted(mounts);
         } else {
-            for (Operand operand : args.operands()) {
-                String path = operand.path();
-                FileSpace space;
-                MountEntry mount;
-                if (!operand.exact()) {
-                    // A name the library cannot be given: its file system by the exact bytes.
-                    byte[] bytes = operand.pathBytes();
-                    try {
-                        space = PosixFiles.space(bytes);
-                    } catch (IOException e) {
-                        reporter.fail(operand, CallReasons.SPACE.of(e));
-                        continue;
-                    }
-                    mount = mountOf(mounts, bytes);
-                    path = operand.text();
-                } else {
-                    try {
-                        space = PosixFiles.space(Paths.get(path));
-                    } catch (IOException | IllegalArgumentException e) {
-                        try {
-                            UnixOrvane.getFileSystemSize(path);
-                            reporter.fail(path, String.valueOf(e.getMessage()));
-                        } catch (OrvaneIOException reason) {
-                            reporter.fail(path, reason);
-                        }
-                        continue;
-                    }
-                    mount = mountOf(mounts, path);
-                }
-                if (mount != null ? !wanted(mount, local, only, excluded) : only != null) {
-                    continue;
-                }
-                table.add(row(fields, mount, path, space, unit));
-                add(totals, space);
-            }
+            rows.addOperands(mounts, args.operands(), reporter);
         }
+        DfTable table = rows.table;
         if (args.has(TOTAL) && table.hasRows()) {
-            String[] row = new String[fields.size()];
-            for (int i = 0; i < row.length; i++) {
-                DfTable.Field field = fields.get(i);
-                row[i] = field == DfTable.Field.SOURCE ? "total"
-                        : field.text ? "-" : figure(field, totals, unit);
-            }
-            table.add(row);
+            table.add(rows.total());
         }
         if (table.hasRows()) {
             for (String line : table.lines()) {
@@ -293,6 +180,120 @@ final class DfCommand implements Command {
             reporter.fail(name(), "no file systems processed");
         }
         return reporter.status();
+    }
+
+    /** The fields --output names (all of them for none). */
+    private List<DfTable.Field> outputFields(CommandArguments args) throws UsageException {
+        // --output names its fields: -i, -P and -T, which choose them, go with none.
+        if (args.has(POSIX) || args.has(INODES) || args.has(TYPE)) {
+            String chosen = args.has(POSIX) ? POSIX : args.has(TYPE) ? TYPE : INODES;
+            throw new UsageException(name(), "options " + chosen + " and --output are"
+                    + " mutually exclusive");
+        }
+        List<DfTable.Field> fields = new ArrayList<>();
+        String list = args.value(OUTPUT).isEmpty() ? ALL_FIELDS : args.value(OUTPUT);
+        for (String key : list.split(",", -1)) {
+            DfTable.Field field = DfTable.Field.of(key);
+            if (field == null) {
+                throw new UsageException(name(), "option --output: field "
+                        + Quote.of(key) + " unknown");
+            }
+            if (fields.contains(field)) {
+                throw new UsageException(name(), "option --output: field "
+                        + Quote.of(key) + " used more than once");
+            }
+            fields.add(field);
+        }
+        return fields;
+    }
+
+    /** The fields of df's columns, as -T and -i choose them. */
+    private static List<DfTable.Field> chosenFields(CommandArguments args) {
+        List<DfTable.Field> fields = new ArrayList<>();
+        fields.add(DfTable.Field.SOURCE);
+        if (args.has(TYPE)) {
+            fields.add(DfTable.Field.FSTYPE);
+        }
+        if (args.has(INODES)) {
+            fields.addAll(Arrays.asList(DfTable.Field.ITOTAL, DfTable.Field.IUSED,
+                    DfTable.Field.IAVAIL, DfTable.Field.IPCENT));
+        } else {
+            fields.addAll(Arrays.asList(DfTable.Field.SIZE, DfTable.Field.USED,
+                    DfTable.Field.AVAIL, DfTable.Field.PCENT));
+        }
+        fields.add(DfTable.Field.TARGET);
+        return fields;
+    }
+
+    /** The rows of df's columns as they are added, with their totals. */
+    private static final class Rows {
+        final List<DfTable.Field> fields;
+        final DfTable table;
+        final BlockSize unit;
+        final boolean local;
+        final boolean all;
+        final String only;
+        final String excluded;
+        final long[] totals = new long[5];
+
+        Rows(List<DfTable.Field> fields, DfTable table, BlockSize unit, CommandArguments args) {
+            this.fields = fields;
+            this.table = table;
+            this.unit = unit;
+            this.local = args.has(LOCAL);
+            this.all = args.has(ALL);
+            this.only = args.value(ONLY_TYPE);
+            this.excluded = args.value(EXCLUDE_TYPE);
+        }
+
+        /** A row for each mounted file system, as df without -a leaves some out. */
+        void addMounted(List<MountEntry> mounts) {
+            Set<String> sources = new HashSet<>();
+            for (MountEntry mount : mounts) {
+                FileSpace space = space(mount);
+                // As df without -a: no file system without a size, one row for each source.
+                if (space == null || !all && (space.total() == 0 || !sources.add(mount.device()))
+                        || !wanted(mount, local, only, excluded)) {
+                    continue;
+                }
+                add(mount, mount.directory(), space);
+            }
+        }
+
+        /** A row for each operand's file system: one statfs by the name's exact bytes. */
+        void addOperands(List<MountEntry> mounts, List<Operand> operands, Reporter reporter) {
+            for (Operand operand : operands) {
+                byte[] bytes = operand.pathBytes();
+                FileSpace space;
+                try {
+                    space = PosixFiles.space(bytes);
+                } catch (IOException | IllegalArgumentException e) {
+                    reporter.fail(operand, ErrorMessage.of(e));
+                    continue;
+                }
+                MountEntry mount = mountOf(mounts, bytes);
+                if (mount != null ? !wanted(mount, local, only, excluded) : only != null) {
+                    continue;
+                }
+                add(mount, operand.text(), space);
+            }
+        }
+
+        private void add(MountEntry mount, String file, FileSpace space) {
+            table.add(row(fields, mount, file, space, unit));
+            DfCommand.add(totals, space);
+        }
+
+        /** The row of --total. */
+        String[] total() {
+            String[] row = new String[fields.size()];
+            for (int i = 0; i < row.length; i++) {
+                DfTable.Field field = fields.get(i);
+                row[i] = field == DfTable.Field.SOURCE ? "total"
+                        : field.text ? "-" : figure(field, totals, unit);
+            }
+            return row;
+        }
     }
 
     /** Whether -l, -t and -x let the file system be shown. */
@@ -444,7 +445,7 @@ final class DfCommand implements Command {
         MountEntry found = null;
         int longest = -1;
         for (MountEntry mount : mounts) {
-            byte[] dir = mount.directory().getBytes(CodeSet.ofVm());
+            byte[] dir = mount.directoryBytes();
             int length = dir.length;
             while (length > 1 && dir[length - 1] == '/') {
                 length--;
@@ -471,30 +472,5 @@ final class DfCommand implements Command {
             }
         }
         return true;
-    }
-
-    /** The mount entry of the file system that holds the path: its longest mounted prefix. */
-    private static MountEntry mountOf(List<MountEntry> mounts, String path) {
-        Path real;
-        try {
-            real = Paths.get(path).toRealPath();
-        } catch (IOException | IllegalArgumentException e) {
-            real = Paths.get(path).toAbsolutePath().normalize();
-        }
-        MountEntry found = null;
-        int longest = -1;
-        for (MountEntry mount : mounts) {
-            Path dir;
-            try {
-                dir = Paths.get(mount.directory());
-            } catch (IllegalArgumentException e) {
-                continue;
-            }
-            if (real.startsWith(dir) && dir.getNameCount() >= longest) {
-                found = mount;
-                longest = dir.getNameCount();
-            }
-        }
-        return found;
     }
 }

@@ -1,35 +1,28 @@
 package com.tarn.io.file.tool;
 
-import com.tarn.io.file.exception.OrvaneIOException;
+import java.io.IOException;
+import java.nio.file.DirectoryIteratorException;
+import java.nio.file.FileSystemException;
 
 /**
- * The text of an error line: what failed, then the error number's symbolic name and the
- * system's description of it.
+ * The text of an error line for a failed call of the library: the reason its exception gives,
+ * which is the C library's text and the errno's name ("No such file or directory (ENOENT)").
  */
 final class ErrorMessage {
     private ErrorMessage() {}
 
-    /**
-     * The exception's reason followed by its errno's name and description, such as
-     * {@code "File does not exist on system or the file name was too long. (ENOENT: No such
-     * file or directory)"}; the reason alone where no system call failed (errno 0).
-     */
-    static String of(OrvaneIOException e) {
-        String reason = e.reason();
-        if (reason == null || reason.isEmpty()) {
-            reason = String.valueOf(e.getMessage());
+    /** The reason of the failure: the exception's own, or its message where it has none. */
+    static String of(Exception e) {
+        Throwable cause = e instanceof DirectoryIteratorException ? e.getCause() : e;
+        if (cause instanceof FileSystemException
+                && ((FileSystemException) cause).getReason() != null) {
+            return ((FileSystemException) cause).getReason();
         }
-        return of(reason, e.errno());
+        return String.valueOf(cause.getMessage());
     }
 
-    /** {@code reason} followed by the errno's name and description, or alone for errno 0. */
-    static String of(String reason, int errno) {
-        if (errno <= 0) {
-            return reason;
-        }
-        String name = Errnos.name(errno);
-        String description = Errnos.description(errno);
-        return reason + " (" + (name != null ? name : "errno " + errno)
-                + (description != null ? ": " + description : "") + ")";
+    /** {@code words: reason}, as "cannot read directory: Permission denied (EACCES)". */
+    static String of(String words, IOException e) {
+        return words + ": " + of(e);
     }
 }

@@ -3,17 +3,14 @@ package com.tarn.io.file.tool;
 import com.tarn.io.file.PosixFacts;
 import com.tarn.io.file.PosixFiles;
 import java.io.IOException;
-import java.nio.file.Files;
-import java.nio.file.LinkOption;
 import java.nio.file.Path;
 import java.nio.file.Paths;
 import java.nio.file.attribute.FileTime;
-import java.util.Map;
 
 /**
- * The status of a file itself, as lstat(2) gives it, from java.nio's {@code unix:} view. A
- * path that ends in {@code /} is resolved as the kernel resolves it, through a final link to
- * a directory, as {@code path/.}: java.nio would drop the slash and describe the link.
+ * The status of a file itself, as lstat(2) gives it, read by {@link PosixFiles#facts(byte[])}
+ * on the operand's exact bytes. A path that ends in {@code /} is resolved as the kernel
+ * resolves it, through a final link to a directory.
  */
 final class FileFacts {
     static final int TYPE_MASK = 0170000;
@@ -39,25 +36,6 @@ final class FileFacts {
     final FileTime accessed;
     final FileTime modified;
     final FileTime changed;
-
-    private FileFacts(String path, Map<String, Object> a) {
-        this.path = path;
-        this.name = path.getBytes(CodeSet.ofVm());
-        this.pathBytes = name;
-        this.byBytes = false;
-        this.mode = (Integer) a.get("mode");
-        this.size = (Long) a.get("size");
-        this.dev = (Long) a.get("dev");
-        this.ino = (Long) a.get("ino");
-        this.nlink = (Integer) a.get("nlink");
-        this.uid = (Integer) a.get("uid");
-        this.gid = (Integer) a.get("gid");
-        this.owner = ((java.security.Principal) a.get("owner")).getName();
-        this.group = ((java.security.Principal) a.get("group")).getName();
-        this.accessed = (FileTime) a.get("lastAccessTime");
-        this.modified = (FileTime) a.get("lastModifiedTime");
-        this.changed = (FileTime) a.get("ctime");
-    }
 
     private FileFacts(Operand operand, byte[] pathBytes, PosixFacts f) {
         this.path = operand.text();
@@ -96,22 +74,6 @@ final class FileFacts {
         }
         return new FileFacts(operand, bytes, PosixFiles.facts(reached));
     }
-
-    /** The facts of {@code path}; the link itself for a link, unless the path ends in /. */
-    static FileFacts of(String path) throws IOException {
-        return of(path, false);
-    }
-
-    /** The facts of {@code path}, of what a link leads to when {@code follow}. */
-    static FileFacts of(String path, boolean follow) throws IOException {
-        Map<String, Object> attributes = follow
-                ? Files.readAttributes(nioPath(path), ATTRIBUTES)
-                : Files.readAttributes(nioPath(path), ATTRIBUTES, LinkOption.NOFOLLOW_LINKS);
-        return new FileFacts(path, attributes);
-    }
-
-    private static final String ATTRIBUTES = "unix:mode,size,dev,ino,nlink,uid,gid,owner,group,"
-            + "lastAccessTime,lastModifiedTime,ctime";
 
     /** The java.nio path that names what the kernel names by {@code path}. */
     static Path nioPath(String path) {

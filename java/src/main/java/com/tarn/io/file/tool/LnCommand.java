@@ -2,11 +2,7 @@ package com.tarn.io.file.tool;
 
 import com.tarn.io.file.PosixFacts;
 import com.tarn.io.file.PosixFiles;
-import com.tarn.io.file.UnixOrvane;
-import com.tarn.io.file.exception.OrvaneIOException;
 import java.io.IOException;
-import java.nio.file.Path;
-import java.nio.file.Paths;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
@@ -16,8 +12,6 @@ import java.util.List;
  * TARGET...}: makes symbolic links.
  */
 final class LnCommand implements Command {
-    private static final int EEXIST = 17;
-    private static final int EISDIR = 21;
 
     private static final String SYMBOLIC = "-s";
     private static final String FORCE = "-f";
@@ -86,77 +80,8 @@ final class LnCommand implements Command {
                     + " --no-target-directory");
         }
         Operand directoryOperand = args.valueOperand(TARGET_DIRECTORY);
-        boolean exact = directoryOperand == null || directoryOperand.exact();
-        for (Operand operand : args.operands()) {
-            exact &= operand.exact();
-        }
-        if (!exact) {
-            // An operand the library cannot be given: the links are made by the exact bytes.
-            return runExactly(args, reporter, directoryOperand, noDirectory, noDereference);
-        }
-        List<String> operands = Operand.texts(args.operands());
-        List<String> targets;
-        if (directory != null) {
-            targets = Operand.texts(args.operands(name(), 1, -1, "TARGET..."));
-            if (!isDirectory(directory, false)) {
-                reporter.fail(directory, ErrorMessage.of("target is not a directory", 20));
-                return reporter.status();
-            }
-        } else if (noDirectory) {
-            args.operands(name(), 2, 2, "TARGET LINK");
-            return link(operands.get(0), args.operands().get(1).path(), args, reporter);
-        } else if (operands.size() == 1) {
-            targets = Operand.texts(args.operands(name(), 1, -1, "TARGET [LINK]"));
-            directory = ".";
-        } else {
-            args.operands(name(), 1, -1, "TARGET [LINK]");
-            String last = operands.get(operands.size() - 1);
-            if (operands.size() == 2 && !isDirectory(last, noDereference)) {
-                return link(operands.get(0), args.operands().get(1).path(), args, reporter);
-            }
-            if (!isDirectory(last, noDereference)) {
-                throw new UsageException(name(), "target '" + last + "' is not a directory");
-            }
-            directory = last;
-            targets = new ArrayList<>(operands.subList(0, operands.size() - 1));
-        }
-        for (String target : targets) {
-            String name = lastName(target);
-            link(target, directory.endsWith("/") ? directory + name
-                    : directory.equals(".") && operands.size() == 1 ? name
-                    : directory + "/" + name, args, reporter);
-        }
-        return reporter.status();
-    }
-
-    private int link(String target, String link, CommandArguments args, Reporter reporter) {
-        String text = args.has(RELATIVE) ? relative(target, link) : target;
-        if (exists(link)) {
-            if (!args.has(FORCE)) {
-                reporter.fail(link, ErrorMessage.of("File exists.", EEXIST));
-                return reporter.status();
-            }
-            if (isDirectory(link, true)) {
-                reporter.fail(link, ErrorMessage.of("cannot overwrite directory", EISDIR));
-                return reporter.status();
-            }
-            try {
-                UnixOrvane.symlinkDelete(link);
-            } catch (OrvaneIOException e) {
-                reporter.fail(link, e);
-                return reporter.status();
-            }
-        }
-        try {
-            UnixOrvane.createSymLink(link, text);
-        } catch (OrvaneIOException e) {
-            reporter.fail(link, e);
-            return reporter.status();
-        }
-        if (args.has(VERBOSE)) {
-            reporter.println(Quote.of(link) + " -> " + Quote.of(text));
-        }
-        return reporter.status();
+        // Every name and text by its bytes.
+        return runExactly(args, reporter, directoryOperand, noDirectory, noDereference);
     }
 
     /** Every form, each name and text taken as its bytes. */
@@ -166,7 +91,7 @@ final class LnCommand implements Command {
         if (directory != null) {
             args.operands(name(), 1, -1, "TARGET...");
             if (!isDirectory(directory.pathBytes(), false)) {
-                reporter.fail(directory, ErrorMessage.of("target is not a directory", 20));
+                reporter.fail(directory, "target is not a directory: " + Errnos.reason("ENOTDIR"));
                 return reporter.status();
             }
             linkAllExactly(operands, directory, args, reporter);
@@ -222,17 +147,17 @@ final class LnCommand implements Command {
         }
         if (standing != null) {
             if (!args.has(FORCE)) {
-                reporter.fail(link, ErrorMessage.of("File exists.", EEXIST));
+                reporter.fail(link, Errnos.reason("EEXIST"));
                 return reporter.status();
             }
             if (standing.isDirectory()) {
-                reporter.fail(link, ErrorMessage.of("cannot overwrite directory", EISDIR));
+                reporter.fail(link, "cannot overwrite directory: " + Errnos.reason("EISDIR"));
                 return reporter.status();
             }
             try {
                 PosixFiles.delete(name);
             } catch (IOException e) {
-                reporter.fail(link, CallReasons.UNLINK.of(e));
+                reporter.fail(link, e);
                 return reporter.status();
             }
         }
@@ -240,7 +165,7 @@ final class LnCommand implements Command {
         try {
             PosixFiles.createSymbolicLink(name, text);
         } catch (IOException e) {
-            reporter.fail(link, CallReasons.SYMLINK.of(e));
+            reporter.fail(link, e);
             return reporter.status();
         }
         if (args.has(VERBOSE)) {
@@ -250,7 +175,7 @@ final class LnCommand implements Command {
         return reporter.status();
     }
 
-    /** {@link #lastName(String)} of path bytes. */
+    /** The last name of a path, trailing slashes left out ({@code a/b/} gives {@code b}). */
     private static byte[] lastName(byte[] path) {
         int end = path.length;
         while (end > 0 && path[end - 1] == '/') {
@@ -266,7 +191,7 @@ final class LnCommand implements Command {
         return Arrays.copyOfRange(path, start, end);
     }
 
-    /** {@link #isDirectory(String, boolean)} of path bytes. */
+    /** Whether the path is a directory, or (unless {@code itself}) a link to one. */
     private static boolean isDirectory(byte[] path, boolean itself) {
         byte[] asked = path;
         if (!itself && path.length > 0 && path[path.length - 1] != '/') {
@@ -280,33 +205,8 @@ final class LnCommand implements Command {
         }
     }
 
-    /** The last name of a path, trailing slashes left out ({@code a/b/} gives {@code b}). */
-    private static String lastName(String path) {
-        String trimmed = path.replaceAll("/+$", "");
-        if (trimmed.isEmpty()) {
-            return "/";
-        }
-        return trimmed.substring(trimmed.lastIndexOf('/') + 1);
-    }
-
-    /** TARGET as seen from the link's directory, both resolved as readlink -m resolves. */
-    private static String relative(String target, String link) {
-        try {
-            Path to = Paths.get(Canonical.of(target, Canonical.Mode.MISSING));
-            // The link's directory is resolved, never the link's own name (it may be a link
-            // that -f replaces).
-            String trimmed = link.replaceAll("/+$", "");
-            int slash = trimmed.lastIndexOf('/');
-            String directory = slash < 0 ? "." : slash == 0 ? "/" : trimmed.substring(0, slash);
-            Path from = Paths.get(Canonical.of(directory, Canonical.Mode.MISSING));
-            String text = from.relativize(to).toString();
-            return text.isEmpty() ? "." : text;
-        } catch (Canonical.Failure | IllegalArgumentException e) {
-            return target;
-        }
-    }
-
-    /** {@link #relative(String, String)} of bytes: each name as the directories hold it. */
+    /** TARGET as seen from the link's directory, both resolved as readlink -m resolves: each
+     * name as the directories hold it. */
     private static byte[] relative(byte[] target, byte[] link) {
         try {
             byte[] to = Canonical.of(target, Canonical.Mode.MISSING);
@@ -350,26 +250,5 @@ final class LnCommand implements Command {
             }
         }
         return names;
-    }
-
-    /** Whether the path is a directory, or (unless {@code itself}) a link to one. */
-    private static boolean isDirectory(String path, boolean itself) {
-        FileFacts facts;
-        try {
-            facts = FileFacts.of(itself ? path : path.endsWith("/") ? path : path + "/");
-        } catch (java.io.IOException | IllegalArgumentException e) {
-            return false;
-        }
-        return facts.isDirectory();
-    }
-
-    /** Whether anything stands at the path; when that cannot be told, creating will say why. */
-    private static boolean exists(String path) {
-        try {
-            UnixOrvane.isSymLink(path);
-            return true;
-        } catch (OrvaneIOException e) {
-            return false;
-        }
     }
 }

@@ -1,12 +1,14 @@
 package com.tarn.io.file.tool;
 
-import com.tarn.io.file.UnixOrvane;
-import com.tarn.io.file.exception.OrvaneIOException;
+import com.tarn.io.file.MountEntry;
+import com.tarn.io.file.PosixFiles;
+import java.io.IOException;
+import java.util.List;
 
 /** {@code mounts}: the mounted directories, one a line. */
 final class MountsCommand implements Command {
     /** The table that the library reads; named in the error line when it gives nothing. */
-    static final String MOUNT_TABLE = "/etc/mtab";
+    static final String MOUNT_TABLE = "/proc/self/mounts";
 
     @Override
     public String name() {
@@ -33,24 +35,25 @@ final class MountsCommand implements Command {
     @Override
     public int run(CommandArguments args, Reporter reporter) throws UsageException {
         args.operands(name(), 0, 0, "no operand");
-        String[] mounts = mountedDirectories(reporter);
+        List<MountEntry> mounts = mountedDirectories(reporter);
         if (mounts != null) {
-            for (String mount : mounts) {
-                reporter.println(DfTable.shown(mount));
+            for (MountEntry mount : mounts) {
+                reporter.println(DfTable.shown(mount.directory()));
             }
         }
         return reporter.status();
     }
 
-    /** The mounted directories, or null after reporting why there are none. */
-    static String[] mountedDirectories(Reporter reporter) {
+    /** The mount table's entries, or null after reporting why there are none. */
+    static List<MountEntry> mountedDirectories(Reporter reporter) {
         try {
-            String[] mounts = UnixOrvane.getMountedFileSystems();
-            if (mounts == null) {
-                reporter.fail(MOUNT_TABLE, "the mount table cannot be read or is empty");
+            List<MountEntry> mounts = PosixFiles.mounts();
+            if (mounts.isEmpty()) {
+                reporter.fail(MOUNT_TABLE, "the mount table is empty");
+                return null;
             }
             return mounts;
-        } catch (OrvaneIOException e) {
+        } catch (IOException e) {
             reporter.fail(MOUNT_TABLE, e);
             return null;
         }

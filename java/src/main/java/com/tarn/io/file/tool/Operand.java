@@ -54,7 +54,7 @@ final class Operand {
 
     /** An argument whose bytes are known. */
     static Operand ofBytes(String text, byte[] bytes) {
-        return new Operand(text, bytes.clone(), Arrays.equals(bytes, CodeSet.libraryBytes(text)));
+        return new Operand(text, bytes.clone(), Arrays.equals(bytes, text.getBytes(CodeSet.ofVm())));
     }
 
     /**
@@ -69,7 +69,7 @@ final class Operand {
             char c = text.charAt(i);
             plain = c != REPLACEMENT && c != 0 && !Character.isSurrogate(c);
         }
-        return new Operand(text, CodeSet.libraryBytes(text), plain);
+        return new Operand(text, text.getBytes(CodeSet.ofVm()), plain);
     }
 
     /**
@@ -118,7 +118,7 @@ final class Operand {
             }
         }
         byte[] tail = Arrays.copyOfRange(bytes, n, bytes.length);
-        return new Operand(rest, tail, exact || Arrays.equals(tail, CodeSet.libraryBytes(rest)));
+        return new Operand(rest, tail, exact || Arrays.equals(tail, rest.getBytes(CodeSet.ofVm())));
     }
 
     /** The string, for texts that are no path: a mode, an owner, a link's text. */
@@ -159,7 +159,10 @@ final class Operand {
         return bytes.clone();
     }
 
-    /** Whether the library, handed {@link #text}, acts on exactly {@link #bytes}. */
+    /**
+     * Whether {@link #text} stands for exactly {@link #bytes} in the VM's code set, so that
+     * a text read (a user or group name) is that of the bytes.
+     */
     boolean exact() {
         return exact;
     }

@@ -4,8 +4,8 @@ import com.tarn.io.file.PosixChange;
 import com.tarn.io.file.PosixEntry;
 import com.tarn.io.file.PosixFacts;
 import com.tarn.io.file.PosixFiles;
-import com.tarn.io.file.UnixOrvane;
-import com.tarn.io.file.exception.OrvaneIOException;
+import com.tarn.io.file.PosixGroup;
+import com.tarn.io.file.PosixUser;
 import java.io.IOException;
 import java.nio.file.Files;
 import java.nio.file.Paths;
@@ -55,6 +55,10 @@ final class OwnerChange {
     /** The ids a walk or a change by bytes sets, -1 for one kept. */
     private int uid = -1;
     private int gid = -1;
+    /** The new owner and group as looked up, null for one kept or not looked up yet. */
+    private PosixUser newOwner;
+    private PosixGroup newGroup;
+    private boolean resolved;
 
     /**
      * @param user the new owner (name or decimal id), or null to keep it
@@ -128,33 +132,35 @@ final class OwnerChange {
      * others still done.
      */
     void apply(List<Operand> operands, CommandArguments args, Reporter reporter) {
+        String preserveRoot = ChmodCommand.preservesRoot(args) ? command : null;
         for (Operand operand : operands) {
-            if (!args.has(ChmodCommand.RECURSIVE) && !operand.exact()) {
-                // A name the library cannot be given: by its exact bytes.
-                if (resolveIds(reporter)) {
-                    applyExactly(operand, reporter);
-                }
+            if (!resolveIds(reporter)) {
                 continue;
             }
-            String path = operand.path();
             if (!args.has(ChmodCommand.RECURSIVE)) {
-                apply(path, reporter);
-            } else if (ChmodCommand.preservesRoot(args) && Tree.isRoot(operand)) {
-                Tree.refuseRoot(command, path, reporter);
-            } else if (resolveIds(reporter)) {
-                // A directory after its entries, as GNU's commands change it.
+                applyOne(operand, reporter);
+            } else {
+                // A directory after its entries, as GNU's commands change it: the start is
+                // told of, and compared with / for --preserve-root, before any change.
                 PosixChange change = PosixChange.owner(uid, gid);
                 Tree.walk(operand, changes || verbose ? change.visitingEveryEntry() : change,
-                        true, new RecursiveLines(operand, reporter), reporter, silent);
+                        true, new RecursiveLines(operand, reporter), reporter, silent,
+                        preserveRoot);
             }
         }
     }
 
     /** The ids of a walk's changes, looked up once; false after reporting why they can't be. */
     private boolean resolveIds(Reporter reporter) {
+        if (resolved) {
+            return true;
+        }
         try {
-            uid = user == null ? -1 : PosixFiles.lookupUser(user).uid();
-            gid = group == null ? -1 : PosixFiles.lookupGroup(group).gid();
+            newOwner = user == null ? null : PosixFiles.lookupUser(user);
+            uid = newOwner == null ? -1 : newOwner.uid();
+            newGroup = group == null ? null : PosixFiles.lookupGroup(group);
+            gid = newGroup == null ? -1 : newGroup.gid();
+            resolved = true;
             return true;
         } catch (UserPrincipalNotFoundException e) {
             reporter.fail(command, "invalid " + (user != null && uid == -1 ? "user" : "group")
@@ -165,25 +171,25 @@ final class OwnerChange {
 
     /**
      * The change of a path by the exact bytes of its operand: one status read before, one
-     * {@code lchown}; error lines name the bytes.
+     * {@code lchown} of owner and group together; error lines name the bytes.
      */
-    private void applyExactly(Operand operand, Reporter reporter) {
+    private void applyOne(Operand operand, Reporter reporter) {
         byte[] bytes = operand.pathBytes();
         PosixFacts facts;
         try {
             facts = PosixFiles.facts(bytes);
-        } catch (IOException e) {
-            failExactly(reporter, operand, CallReasons.STATUS.of(e));
+        } catch (IOException | IllegalArgumentException e) {
+            failExactly(reporter, operand, ErrorMessage.of(e));
             return;
         }
         try {
-            if (uid != -1 && gid != -1) {
-                PosixFiles.setOwnerAndGroup(bytes, PosixFiles.lookupUser(Integer.toString(uid)),
-                        PosixFiles.lookupGroup(Integer.toString(gid)));
-            } else if (uid != -1) {
-                PosixFiles.setOwner(bytes, PosixFiles.lookupUser(Integer.toString(uid)));
+            // One lchown, whichever of the two changes.
+            if (newOwner != null && newGroup != null) {
+                PosixFiles.setOwnerAndGroup(bytes, newOwner, newGroup);
+            } else if (newOwner != null) {
+                PosixFiles.setOwner(bytes, newOwner);
             } else {
-                PosixFiles.setGroup(bytes, PosixFiles.lookupGroup(Integer.toString(gid)));
+                PosixFiles.setGroup(bytes, newGroup);
             }
         } catch (IOException e) {
             if (verbose) {
@@ -192,7 +198,7 @@ final class OwnerChange {
                                 group != null ? facts.group().getName() : null)
                         + " to " + wanted());
             }
-            failExactly(reporter, operand, CallReasons.OWNER.of(e));
+            failExactly(reporter, operand, ErrorMessage.of(e));
             return;
         }
         if (!changes && !verbose) {
@@ -231,11 +237,9 @@ final class OwnerChange {
         @Override
         public void visit(Tree.Shown shown, PosixEntry entry, boolean top,
                 IOException failure) {
-            if (entry == null && !operand.exact()) {
-                // A start that cannot be read: why, by its bytes.
-                applyExactly(operand, reporter);
-            } else if (entry == null) {
-                apply(shown.of(null), reporter);
+            if (entry == null) {
+                // A start that cannot be read: its own change tells why.
+                applyOne(operand, reporter);
             } else {
                 changed(shown, entry, failure, reporter);
             }
@@ -257,7 +261,7 @@ final class OwnerChange {
                 reporter.println("failed to change " + what() + " of " + Quote.of(path)
                         + " from " + before + " to " + wanted());
             }
-            fail(reporter, path, CallReasons.OWNER.of(e));
+            fail(reporter, path, ErrorMessage.of(e));
             return;
         }
         if (!changes && !verbose) {
@@ -271,46 +275,6 @@ final class OwnerChange {
                             group != null ? facts.group().getName() : null)
                     + " to " + wanted());
         } else if (!changed && verbose) {
-            reporter.println(what() + " of " + Quote.of(path) + " retained as " + wanted());
-        }
-    }
-
-    private void apply(String path, Reporter reporter) {
-        String before;
-        try {
-            before = describe(path);
-        } catch (OrvaneIOException e) {
-            fail(reporter, path, ErrorMessage.of(e));
-            return;
-        }
-        try {
-            if (user != null) {
-                UnixOrvane.setFileOwner(path, user);
-            }
-            if (group != null) {
-                UnixOrvane.setFileGroup(path, group);
-            }
-        } catch (OrvaneIOException e) {
-            if (verbose) {
-                reporter.println("failed to change " + what() + " of " + Quote.of(path)
-                        + " from " + before + " to " + wanted());
-            }
-            fail(reporter, path, ErrorMessage.of(e));
-            return;
-        }
-        if (!changes && !verbose) {
-            return;
-        }
-        String after;
-        try {
-            after = describe(path);
-        } catch (OrvaneIOException e) {
-            after = before;
-        }
-        if (!after.equals(before)) {
-            reporter.println("changed " + what() + " of " + Quote.of(path) + " from " + before
-                    + " to " + wanted());
-        } else if (verbose) {
             reporter.println(what() + " of " + Quote.of(path) + " retained as " + wanted());
         }
     }
@@ -359,21 +323,6 @@ final class OwnerChange {
         return group != null ? shownUser + ":" + group : shownUser;
     }
 
-    /** The path's owner and group as {@link #wanted()} shows them; also a status query. */
-    private String describe(String path) throws OrvaneIOException {
-        // Owner and group from one status read, as one snapshot.
-        try {
-            PosixFacts facts = PosixFiles.facts(CodeSet.libraryBytes(path));
-            return spec(shownUser != null ? facts.owner().getName() : null,
-                    group != null ? facts.group().getName() : null);
-        } catch (IOException | IllegalArgumentException e) {
-            // The library's own calls tell why, in its words.
-            String owner = UnixOrvane.getFileOwner(path);
-            String fileGroup = UnixOrvane.getFileGroup(path);
-            return spec(shownUser != null ? owner : null, group != null ? fileGroup : null);
-        }
-    }
-
     private void fail(Reporter reporter, String path, String message) {
         if (silent) {
             reporter.failQuietly();
@@ -386,18 +335,10 @@ final class OwnerChange {
     static void check(List<Operand> paths, boolean silent, Reporter reporter) {
         for (Operand path : paths) {
             String why = null;
-            if (path.exact()) {
-                try {
-                    UnixOrvane.isSymLink(path.path());
-                } catch (OrvaneIOException e) {
-                    why = ErrorMessage.of(e);
-                }
-            } else {
-                try {
-                    PosixFiles.facts(path.pathBytes());
-                } catch (IOException e) {
-                    why = CallReasons.STATUS.of(e);
-                }
+            try {
+                PosixFiles.facts(path.pathBytes());
+            } catch (IOException | IllegalArgumentException e) {
+                why = ErrorMessage.of(e);
             }
             if (why != null && silent) {
                 reporter.failQuietly();

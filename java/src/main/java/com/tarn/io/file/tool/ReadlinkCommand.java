@@ -1,8 +1,6 @@
 package com.tarn.io.file.tool;
 
 import com.tarn.io.file.PosixFiles;
-import com.tarn.io.file.UnixOrvane;
-import com.tarn.io.file.exception.OrvaneIOException;
 import java.io.IOException;
 import java.util.Arrays;
 import java.util.List;
@@ -80,19 +78,15 @@ final class ReadlinkCommand implements Command {
                 try {
                     reporter.print(Operand.ofStored(Canonical.of(path.pathBytes(), mode)), end);
                 } catch (Canonical.Failure e) {
-                    fail(reporter, quiet, path, ErrorMessage.of("cannot resolve", e.errno));
+                    fail(reporter, quiet, path, "cannot resolve: " + e.getMessage());
                 }
                 continue;
             }
-            try {
-                Operand text = linkText(path, quiet ? null : reporter);
-                if (text != null) {
-                    reporter.print(text, end);
-                } else {
-                    reporter.failQuietly();
-                }
-            } catch (OrvaneIOException e) {
-                fail(reporter, quiet, path, ErrorMessage.of(e));
+            Operand text = linkText(path, quiet ? null : reporter);
+            if (text != null) {
+                reporter.print(text, end);
+            } else {
+                reporter.failQuietly();
             }
         }
         return reporter.status();
@@ -100,12 +94,9 @@ final class ReadlinkCommand implements Command {
 
     /**
      * The text of the link as the bytes stored, read with the name's exact bytes; or null
-     * after reporting why not (when {@code reporter} is not null) where the library could not
-     * be given the name.
-     *
-     * @throws OrvaneIOException the library's exception, with its words, when it fails
+     * after reporting why not (when {@code reporter} is not null).
      */
-    static Operand linkText(Operand link, Reporter reporter) throws OrvaneIOException {
+    static Operand linkText(Operand link, Reporter reporter) {
         IOException failure;
         try {
             return Operand.ofStored(PosixFiles.readSymbolicLink(link.pathBytes()));
@@ -114,12 +105,8 @@ final class ReadlinkCommand implements Command {
         } catch (IllegalArgumentException e) {
             failure = new IOException(e.getMessage(), e);
         }
-        if (link.exact()) {
-            // The library's own call tells why, in its words.
-            UnixOrvane.getSymLinkValue(link.path());
-        }
         if (reporter != null) {
-            reporter.fail(link, CallReasons.READLINK.of(failure));
+            reporter.fail(link, ErrorMessage.of(failure));
         }
         return null;
     }

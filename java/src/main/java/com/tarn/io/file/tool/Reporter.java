@@ -1,6 +1,6 @@
 package com.tarn.io.file.tool;
 
-import com.tarn.io.file.exception.OrvaneIOException;
+import java.io.IOException;
 import java.io.PrintStream;
 
 /**
@@ -34,8 +34,8 @@ final class Reporter {
         write(out, parts);
     }
 
-    /** Reports a path that failed with the library's exception. */
-    void fail(Operand path, OrvaneIOException e) {
+    /** Reports a path that failed with the library's exception, by its reason. */
+    void fail(Operand path, IOException e) {
         fail(path, ErrorMessage.of(e));
     }
 
@@ -45,8 +45,8 @@ final class Reporter {
         failed = true;
     }
 
-    /** Reports a path that failed with the library's exception. */
-    void fail(String path, OrvaneIOException e) {
+    /** Reports a path that failed with the library's exception, by its reason. */
+    void fail(String path, IOException e) {
         fail(path, ErrorMessage.of(e));
     }
 

@@ -2,8 +2,6 @@ package com.tarn.io.file.tool;
 
 import com.tarn.io.file.PosixFacts;
 import com.tarn.io.file.PosixFiles;
-import com.tarn.io.file.UnixOrvane;
-import com.tarn.io.file.exception.OrvaneIOException;
 import java.io.IOException;
 import java.nio.charset.StandardCharsets;
 import java.util.Arrays;
@@ -85,11 +83,7 @@ final class StatCommand implements Command {
                 formatted(path, format, printf, args.has(DEREFERENCE), reporter);
                 continue;
             }
-            try {
-                describe(path, reporter);
-            } catch (OrvaneIOException e) {
-                reporter.fail(path, e);
-            }
+            describe(path, reporter);
         }
         return reporter.status();
     }
@@ -97,27 +91,12 @@ final class StatCommand implements Command {
     /** One PATH in FORMAT, which holds bytes as characters of ISO 8859-1. */
     private void formatted(Operand operand, String format, boolean printf, boolean follow,
             Reporter reporter) throws UsageException {
-        String path = operand.path();
         FileFacts facts;
-        if (!operand.exact()) {
-            // A name the library cannot be given: read by its exact bytes.
-            try {
-                facts = FileFacts.of(operand, follow);
-            } catch (IOException | IllegalArgumentException e) {
-                reporter.fail(operand, e instanceof IOException
-                        ? CallReasons.STATUS.of((IOException) e) : String.valueOf(e.getMessage()));
-                return;
-            }
-        } else try {
-            facts = FileFacts.of(path, follow);
+        try {
+            // By the operand's exact bytes.
+            facts = FileFacts.of(operand, follow);
         } catch (IOException | IllegalArgumentException e) {
-            // The library tells why with its errno.
-            try {
-                UnixOrvane.isSymLink(path);
-                reporter.fail(operand, "cannot stat: " + e.getMessage());
-            } catch (OrvaneIOException reason) {
-                reporter.fail(operand, reason);
-            }
+            reporter.fail(operand, ErrorMessage.of(e));
             return;
         }
         byte[] text;
@@ -130,19 +109,14 @@ final class StatCommand implements Command {
         reporter.print(Operand.ofStored(text), printf ? "" : "\n");
     }
 
-    private static void describe(Operand operand, Reporter reporter) throws OrvaneIOException {
+    private static void describe(Operand operand, Reporter reporter) {
         // Everything is read before anything is written, so a path that fails leaves no half
         // description behind. One status read gives all the facts, as one snapshot.
         PosixFacts facts;
         try {
             facts = PosixFiles.facts(operand.pathBytes());
         } catch (IOException | IllegalArgumentException e) {
-            if (operand.exact()) {
-                // The library's own call tells why, in its words.
-                UnixOrvane.isSymLink(operand.path());
-            }
-            reporter.fail(operand, e instanceof IOException
-                    ? CallReasons.STATUS.of((IOException) e) : String.valueOf(e.getMessage()));
+            reporter.fail(operand, ErrorMessage.of(e));
             return;
         }
         boolean link = facts.isSymbolicLink();

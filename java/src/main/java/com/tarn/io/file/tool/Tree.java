@@ -3,12 +3,10 @@ package com.tarn.io.file.tool;
 import com.tarn.io.file.PosixChange;
 import com.tarn.io.file.PosixChangeWalker;
 import com.tarn.io.file.PosixEntry;
-import com.tarn.io.file.PosixException;
 import com.tarn.io.file.PosixFacts;
 import com.tarn.io.file.PosixFiles;
 import java.io.IOException;
 import java.nio.charset.Charset;
-import java.nio.file.DirectoryIteratorException;
 import java.nio.file.FileVisitResult;
 import java.nio.file.InvalidPathException;
 import java.util.ArrayList;
@@ -55,32 +53,11 @@ final class Tree {
 
     private Tree() {}
 
-    /** Whether the operand names the root directory itself, by device and inode. */
-    static boolean isRoot(Operand operand) {
-        byte[] path = withSlash(operand.pathBytes());
-        try {
-            PosixFacts root = PosixFiles.facts(new byte[] {'/'});
-            PosixFacts facts = PosixFiles.facts(path);
-            return facts.device() == root.device() && facts.inode() == root.inode();
-        } catch (IOException | IllegalArgumentException e) {
-            return false;
-        }
-    }
-
-    private static byte[] withSlash(byte[] path) {
-        if (path.length > 0 && path[path.length - 1] == '/') {
-            return path;
-        }
-        byte[] slashed = Arrays.copyOf(path, path.length + 1);
-        slashed[path.length] = '/';
-        return slashed;
-    }
-
     /**
      * The lines GNU's commands give for a recursive change of the root directory, which is
      * refused without --no-preserve-root.
      */
-    static void refuseRoot(String command, String path, Reporter reporter) {
+    private static void refuseRoot(String command, String path, Reporter reporter) {
         reporter.fail(command, "it is dangerous to operate recursively on " + Quote.of(path)
                 + (path.equals(ROOT) ? "" : " (same as " + Quote.of(ROOT) + ")"));
         reporter.warn(command, "use --no-preserve-root to override this failsafe");
@@ -92,12 +69,19 @@ final class Tree {
      * together; the visitor hears of every failure, of the start and the directories, and of
      * every other entry only when the change visits every entry.
      *
+     * <p>With {@code preserveRoot} (the command's name, or null), the start the walk read
+     * is compared with {@code /} by device and inode when the walk first tells of it, and a
+     * start that is {@code /} ends the walk there, refused. The first word of an ownership
+     * change comes before any change; a mode change must leave the directories to the
+     * visitor (see {@link ChmodCommand}) for the start to be told of before its change.
+     *
      * @param postorder whether a directory is changed after its entries (as an ownership
      *     change is)
      */
     static void walk(Operand start, PosixChange change, boolean postorder, Visitor visitor,
-            Reporter reporter, boolean silent) {
-        Walker walker = new Walker(start.path(), postorder, visitor, reporter, silent);
+            Reporter reporter, boolean silent, String preserveRoot) {
+        Walker walker = new Walker(start.path(), postorder, visitor, reporter, silent,
+                preserveRoot);
         byte[] bytes = start.pathBytes();
         if (bytes.length > 1 && bytes[bytes.length - 1] == '/') {
             // A start ending in "/" names what the kernel finds there: a link's directory.
@@ -127,20 +111,50 @@ final class Tree {
         /** Their paths, where made already. */
         private final List<String> directories = new ArrayList<>();
         private final Charset names = CodeSet.ofVm();
+        /** The command whose --preserve-root keeps the walk off /, or null. */
+        private final String preserveRoot;
         boolean started;
 
         Walker(String start, boolean postorder, Visitor visitor, Reporter reporter,
-                boolean silent) {
+                boolean silent, String preserveRoot) {
             this.start = start;
             this.postorder = postorder;
             this.visitor = visitor;
             this.reporter = reporter;
             this.silent = silent;
+            this.preserveRoot = preserveRoot;
+        }
+
+        /**
+         * Whether --preserve-root refuses the entry: the start, when the facts the walk read
+         * of it are those of / (the refusal told).
+         */
+        private boolean refused(PosixEntry entry) {
+            if (preserveRoot == null || entry.depth() != 0) {
+                return false;
+            }
+            PosixFacts root;
+            try {
+                root = PosixFiles.facts(new byte[] {'/'});
+            } catch (IOException e) {
+                reporter.fail(preserveRoot, "failed to get attributes of " + Quote.of(ROOT)
+                        + ": " + ErrorMessage.of(e));
+                return true;
+            }
+            PosixFacts facts = entry.facts();
+            if (facts.device() != root.device() || facts.inode() != root.inode()) {
+                return false;
+            }
+            refuseRoot(preserveRoot, start, reporter);
+            return true;
         }
 
         @Override
         public FileVisitResult visit(PosixEntry entry) {
             started = true;
+            if (refused(entry)) {
+                return FileVisitResult.TERMINATE;
+            }
             if (entry.isDirectory()) {
                 remember(entry);
                 if (postorder) {
@@ -162,6 +176,9 @@ final class Tree {
         @Override
         public FileVisitResult changeFailed(PosixEntry entry, IOException failure) {
             started = true;
+            if (refused(entry)) {
+                return FileVisitResult.TERMINATE;
+            }
             if (entry.isDirectory()) {
                 // Entered still, when changed before its entries: its path is theirs.
                 remember(entry);
@@ -179,9 +196,9 @@ final class Tree {
             if (silent) {
                 reporter.failQuietly();
             } else if (directory) {
-                reporter.fail(path, "cannot read directory: " + reason(failure));
+                reporter.fail(path, ErrorMessage.of("cannot read directory", failure));
             } else {
-                reporter.fail(path, reason(failure));
+                reporter.fail(path, ErrorMessage.of(failure));
             }
             // Its entries could not be reached; a directory changed after its entries is
             // changed still, and told by leave or changeFailed.
@@ -225,31 +242,5 @@ final class Tree {
             visited.set(depth, entry);
             directories.set(depth, null);
         }
-    }
-
-    /** The text of an error line for a failed change of an entry. */
-    static String reason(IOException e) {
-        if (e instanceof PosixException) {
-            int errno = Errnos.byName(((PosixException) e).errnoName());
-            String description = errno > 0 ? Errnos.description(errno) : null;
-            if (description != null) {
-                return ErrorMessage.of(description + ".", errno);
-            }
-        }
-        return reason((Exception) e);
-    }
-
-    private static String reason(Exception e) {
-        Throwable cause = e instanceof DirectoryIteratorException ? e.getCause() : e;
-        if (cause instanceof java.nio.file.AccessDeniedException) {
-            return ErrorMessage.of("Permission denied.", Canonical.EACCES);
-        }
-        if (cause instanceof java.nio.file.FileSystemException
-                && ((java.nio.file.FileSystemException) cause).getReason() != null) {
-            String why = ((java.nio.file.FileSystemException) cause).getReason();
-            int errno = Errnos.byDescription(why);
-            return errno != 0 ? ErrorMessage.of(why + ".", errno) : why;
-        }
-        return String.valueOf(cause.getMessage());
     }
 }

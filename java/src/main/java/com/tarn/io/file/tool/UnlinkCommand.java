@@ -1,8 +1,6 @@
 package com.tarn.io.file.tool;
 
 import com.tarn.io.file.PosixFiles;
-import com.tarn.io.file.UnixOrvane;
-import com.tarn.io.file.exception.OrvaneIOException;
 import java.io.IOException;
 
 /** {@code unlink PATH}: removes one directory entry. */
@@ -31,15 +29,7 @@ final class UnlinkCommand implements Command {
     @Override
     public int run(CommandArguments args, Reporter reporter) throws UsageException {
         Operand path = args.operands(name(), 1, 1, "PATH").get(0);
-        if (!path.exact()) {
-            unlinkExactly(path, reporter);
-            return reporter.status();
-        }
-        try {
-            UnixOrvane.symlinkDelete(path.path());
-        } catch (OrvaneIOException e) {
-            reporter.fail(path, e);
-        }
+        unlinkExactly(path, reporter);
         return reporter.status();
     }
 
@@ -51,17 +41,17 @@ final class UnlinkCommand implements Command {
         byte[] bytes = path.pathBytes();
         try {
             if (PosixFiles.facts(bytes).isDirectory()) {
-                reporter.fail(path, CallReasons.UNLINK.ofErrno("EISDIR"));
+                reporter.fail(path, Errnos.reason("EISDIR"));
                 return;
             }
         } catch (IOException e) {
-            reporter.fail(path, CallReasons.UNLINK.of(e));
+            reporter.fail(path, e);
             return;
         }
         try {
             PosixFiles.delete(bytes);
         } catch (IOException e) {
-            reporter.fail(path, CallReasons.UNLINK.of(e));
+            reporter.fail(path, e);
         }
     }
 }

@@ -1,0 +1,53 @@
+#!/bin/bash
+# --preserve-root refuses / however the operand spells it, with GNU's lines and status, before
+# any change: the start the walk read is compared with / by device and inode, so a link
+# operand (which -R does not follow) is the link itself, and a bind mount of / is /.
+. "$(dirname "$0")/tool-lib.sh"
+need_root
+
+ln -s / "$tmp/rootlink"
+before=$(stat -c %a:%u:%g /)
+
+# gnu COMMAND ARG...: GNU's command with --preserve-root, its status and standard error kept
+# with each line as the tool begins it.
+gnu() {
+    local cmd=$1
+    shift
+    gnu_err=$("$cmd" --preserve-root "$@" 2>&1 >/dev/null)
+    gnu_status=$?
+    gnu_err=$(sed 's/^./orvane: &/' <<<"$gnu_err")
+}
+
+# The same run of the tool and of GNU: same status, same lines.
+compare() {
+    # shellcheck disable=SC2086
+    tool "$@"
+    gnu "$@"
+    [ "$status" = "$gnu_status" ] && [ "$err" = "$gnu_err" ] && [ -z "$out" ] \
+        || fail "$*: status $status, GNU's $gnu_status; GNU said: $gnu_err"
+}
+
+for spelling in / // /. /tmp/.. /./tmp/../ "$tmp/rootlink/"; do
+    compare chmod -R 700 "$spelling"
+    compare chown -R 1 "$spelling"
+    compare chgrp -R 1 "$spelling"
+done
+[ "$(stat -c %a:%u:%g /)" = "$before" ] || fail "/ changed: $(stat -c %a:%u:%g /)"
+
+# The link itself, as chown -R takes it without -H: its owner changes, nothing is refused.
+compare chown -R 1 "$tmp/rootlink"
+[ "$(stat -c %u "$tmp/rootlink")" = 1 ] || fail "chown -R of a link: the link did not change"
+
+# A bind mount of / is / by device and inode.
+if unshare -m true 2>/dev/null; then
+    mkdir "$tmp/bind"
+    tool_prefix=(unshare -m sh -c 'mount --bind / "$0" && exec "$@"' "$tmp/bind")
+    tool chmod -R 700 "$tmp/bind"
+    expect 1 "" "orvane: chmod: it is dangerous to operate recursively on '$tmp/bind' (same as '/')
+orvane: chmod: use --no-preserve-root to override this failsafe"
+    tool_prefix=()
+else
+    echo "note: no mount namespace here; the bind mount case is left out"
+fi
+[ "$(stat -c %a:%u:%g /)" = "$before" ] || fail "/ changed: $(stat -c %a:%u:%g /)"
+finish
