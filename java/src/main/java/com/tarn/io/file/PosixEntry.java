@@ -2,7 +2,6 @@ package com.tarn.io.file;
 
 import java.io.IOException;
 import java.nio.file.Path;
-import java.nio.file.Paths;
 import java.nio.file.attribute.GroupPrincipal;
 import java.nio.file.attribute.PosixFilePermission;
 import java.nio.file.attribute.UserPrincipal;
@@ -88,10 +87,9 @@ public final class PosixEntry {
         Path known = path;
         if (known == null) {
             if (parent == null) {
-                known = Paths.get(PathBytes.display(pathBytes));
+                known = PathBytes.toPath(pathBytes);
             } else {
-                String name = new String(names, nameOffset, nameLength, PathBytes.FILE_NAMES);
-                known = parent.path().resolve(name);
+                known = PathBytes.resolve(parent.path(), names, nameOffset, nameLength);
             }
             path = known;
         }
@@ -120,14 +118,7 @@ public final class PosixEntry {
 
     /** The path for an exception's file: the Path's text, or the bytes decoded. */
     String shown() {
-        if (fromPath) {
-            try {
-                return path().toString();
-            } catch (java.nio.file.InvalidPathException e) {
-                // A name not valid in the file-name encoding: its bytes, decoded, below.
-            }
-        }
-        return PathBytes.display(pathBytesShared());
+        return fromPath ? path().toString() : PathBytes.display(pathBytesShared());
     }
 
     /**
@@ -258,7 +249,7 @@ public final class PosixEntry {
      *     read's failure
      */
     public Path readSymbolicLink() throws IOException {
-        return Paths.get(new String(readSymbolicLinkBytes(), PathBytes.FILE_NAMES));
+        return PathBytes.toPath(readSymbolicLinkBytes());
     }
 
     /**

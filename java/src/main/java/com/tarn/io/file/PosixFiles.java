@@ -2,7 +2,6 @@ package com.tarn.io.file;
 
 import java.io.IOException;
 import java.nio.file.Path;
-import java.nio.file.Paths;
 import java.nio.file.attribute.GroupPrincipal;
 import java.nio.file.attribute.PosixFileAttributeView;
 import java.nio.file.attribute.PosixFilePermission;
@@ -55,7 +54,8 @@ public final class PosixFiles {
      * @throws IOException the java.nio exception for the errno of the call
      */
     public static PosixFacts facts(Path path) throws IOException {
-        return facts(PathBytes.text(path), null);
+        String text = PathBytes.text(path);
+        return facts(text, PathBytes.unlessText(text, path));
     }
 
     /**
@@ -89,7 +89,8 @@ public final class PosixFiles {
      */
     public static void setMode(Path path, int mode) throws IOException {
         String text = PathBytes.text(path);
-        check(PosixNative.setMode(text, null, mode), text, null);
+        byte[] bytes = PathBytes.unlessText(text, path);
+        check(PosixNative.setMode(text, bytes, mode), text, bytes);
     }
 
     /**
@@ -116,7 +117,8 @@ public final class PosixFiles {
             throws IOException {
         int bits = PosixModes.toBits(permissions);
         String text = PathBytes.text(path);
-        check(PosixNative.setPermissions(text, null, bits), text, null);
+        byte[] bytes = PathBytes.unlessText(text, path);
+        check(PosixNative.setPermissions(text, bytes, bits), text, bytes);
     }
 
     /**
@@ -234,6 +236,11 @@ public final class PosixFiles {
         check(PosixNative.setOwner(text, bytes, uid, gid), text, bytes);
     }
 
+    private static void setOwnerIds(Path path, int uid, int gid) throws IOException {
+        String text = PathBytes.text(path);
+        setOwnerIds(text, PathBytes.unlessText(text, path), uid, gid);
+    }
+
     /**
      * Gives the file (a link itself, never its target) to user, in one lchown that leaves the
      * group as it is at that moment. A principal of another kind is looked up by its name.
@@ -244,7 +251,7 @@ public final class PosixFiles {
      *     {@link UserPrincipalNotFoundException}
      */
     public static void setOwner(Path path, UserPrincipal user) throws IOException {
-        setOwnerIds(PathBytes.text(path), null, uidOf(user), ID_UNCHANGED);
+        setOwnerIds(path, uidOf(user), ID_UNCHANGED);
     }
 
     /**
@@ -266,7 +273,7 @@ public final class PosixFiles {
      * @throws IOException as {@link #setOwner(Path, UserPrincipal)}
      */
     public static void setGroup(Path path, GroupPrincipal group) throws IOException {
-        setOwnerIds(PathBytes.text(path), null, ID_UNCHANGED, gidOf(group));
+        setOwnerIds(path, ID_UNCHANGED, gidOf(group));
     }
 
     /**
@@ -290,7 +297,7 @@ public final class PosixFiles {
      */
     public static void setOwnerAndGroup(Path path, UserPrincipal user, GroupPrincipal group)
             throws IOException {
-        setOwnerIds(PathBytes.text(path), null, uidOf(user), gidOf(group));
+        setOwnerIds(path, uidOf(user), gidOf(group));
     }
 
     /**
@@ -328,7 +335,7 @@ public final class PosixFiles {
      *     java.nio exception for the errno
      */
     public static Path readSymbolicLink(Path link) throws IOException {
-        return Paths.get(PathBytes.display(readLink(PathBytes.text(link), null)));
+        return PathBytes.toPath(readSymbolicLinkBytes(link));
     }
 
     /**
@@ -339,7 +346,8 @@ public final class PosixFiles {
      * @throws IOException as {@link #readSymbolicLink(Path)}
      */
     public static byte[] readSymbolicLinkBytes(Path link) throws IOException {
-        return readLink(PathBytes.text(link), null);
+        String text = PathBytes.text(link);
+        return readLink(text, PathBytes.unlessText(text, link));
     }
 
     /**
@@ -362,12 +370,11 @@ public final class PosixFiles {
      *     exists (whatever it is), else the java.nio exception for the errno
      */
     public static void createSymbolicLink(Path link, Path target) throws IOException {
-        String from = PathBytes.text(link);
-        Objects.requireNonNull(target, "target");
-        String to = target.toString();
-        int errno = PosixNative.createLink(from, null, to, null);
+        byte[] from = PathBytes.of(link);
+        byte[] to = PathBytes.exact(Objects.requireNonNull(target, "target"));
+        int errno = PosixNative.createLink(null, from, null, to);
         if (errno != 0) {
-            throw PosixErrors.exception(errno, link.toString(), to);
+            throw PosixErrors.exception(errno, link.toString(), target.toString());
         }
     }
 
@@ -396,7 +403,7 @@ public final class PosixFiles {
      *     the java.nio exception for the errno
      */
     public static void delete(Path path) throws IOException {
-        TreeOps.delete(PathBytes.of(path), PathBytes.text(path));
+        TreeOps.delete(PathBytes.of(path), PathBytes.shown(path));
     }
 
     /**
@@ -442,7 +449,8 @@ public final class PosixFiles {
      * @throws IOException the java.nio exception for the errno
      */
     public static FileSpace space(Path path) throws IOException {
-        return space(PathBytes.text(path), null);
+        String text = PathBytes.text(path);
+        return space(text, PathBytes.unlessText(text, path));
     }
 
     /**
@@ -467,7 +475,8 @@ public final class PosixFiles {
      * @return a view of it
      */
     public static PosixFileAttributeView view(Path path) {
-        return new PosixView(PathBytes.text(path), null);
+        String text = PathBytes.text(path);
+        return new PosixView(text, PathBytes.unlessText(text, path));
     }
 
     /**

@@ -3,7 +3,6 @@ package com.tarn.io.file;
 import java.io.Closeable;
 import java.io.IOException;
 import java.nio.file.Path;
-import java.nio.file.Paths;
 import java.nio.file.attribute.GroupPrincipal;
 import java.nio.file.attribute.PosixFilePermission;
 import java.nio.file.attribute.UserPrincipal;
@@ -47,7 +46,7 @@ public final class PosixRoot implements Closeable {
     /** The root on dir, resolved as any path but for a final link, which is refused. */
     static PosixRoot open(Path dir) throws IOException {
         byte[] bytes = PathBytes.of(dir);
-        return new PosixRoot(bytes, dir, TreeOps.open(null, bytes, 0, dir.toString()));
+        return new PosixRoot(bytes, dir, TreeOps.open(null, bytes, 0, PathBytes.shown(dir)));
     }
 
     /** The root on the directory dir's bytes name, as {@link #open(Path)}. */
@@ -65,7 +64,7 @@ public final class PosixRoot implements Closeable {
     public Path path() {
         Path known = path;
         if (known == null) {
-            known = Paths.get(PathBytes.display(pathBytes));
+            known = PathBytes.toPath(pathBytes);
             path = known;
         }
         return known;
@@ -257,7 +256,7 @@ public final class PosixRoot implements Closeable {
      *     link not made (FileAlreadyExistsException when link exists)
      */
     public void createSymbolicLink(Path link, Path target) throws IOException {
-        createSymbolicLink(bytes(link), PathBytes.of(target));
+        createSymbolicLink(bytes(link), PathBytes.exact(target));
     }
 
     /**
@@ -286,7 +285,7 @@ public final class PosixRoot implements Closeable {
      *     {@link java.nio.file.NotLinkException} when it is no link
      */
     public Path readSymbolicLink(Path link) throws IOException {
-        return Paths.get(new String(readSymbolicLink(bytes(link)), PathBytes.FILE_NAMES));
+        return PathBytes.toPath(readSymbolicLink(bytes(link)));
     }
 
     /**
@@ -421,8 +420,7 @@ public final class PosixRoot implements Closeable {
     }
 
     private static byte[] bytes(Path path) {
-        byte[] bytes = PathBytes.of(path);
-        return bytes.length == 0 ? DOT : bytes;
+        return PathBytes.of(path);
     }
 
     private static byte[] bytes(byte[] path) {
@@ -430,7 +428,7 @@ public final class PosixRoot implements Closeable {
     }
 
     private static Path relative(byte[] bytes) {
-        return Paths.get(new String(bytes, PathBytes.FILE_NAMES));
+        return PathBytes.toPath(bytes);
     }
 
     private static void check(int errno, byte[] path) throws IOException {
