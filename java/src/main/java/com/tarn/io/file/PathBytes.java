@@ -36,6 +36,16 @@ final class PathBytes {
     /** Whether FILE_NAMES carries each ASCII character as its own byte, both ways. */
     private static final boolean ASCII_SAFE = carriesAscii(FILE_NAMES);
 
+    /**
+     * Whether a text without U+FFFD may go to the natives as text: their conversion into the
+     * locale's code set (the one FILE_NAMES names) gives java.nio's bytes for it. So for
+     * UTF-8, ISO-8859-1 and ASCII, whose mappings the C library and the JDK share; another
+     * code set may map even an ASCII character otherwise (SHIFT_JIS: the backslash).
+     */
+    private static final boolean NATIVE_TEXT = FILE_NAMES.equals(StandardCharsets.UTF_8)
+            || FILE_NAMES.equals(StandardCharsets.ISO_8859_1)
+            || FILE_NAMES.equals(StandardCharsets.US_ASCII);
+
     private static final byte[] DOT = {'.'};
     private static final char REPLACEMENT = '\uFFFD';
     private static final char[] HEX = "0123456789ABCDEF".toCharArray();
@@ -108,12 +118,13 @@ final class PathBytes {
 
     /**
      * The text that the natives may take for path, converting it as java.nio does: the Path's
-     * text when it is ASCII in a file-name encoding whose texts are exact; else null, and the
-     * path goes as {@link #of} its bytes. The empty path is ".".
+     * text when it holds no U+FFFD in a file-name encoding of NATIVE_TEXT; else null, and the
+     * path goes as {@link #of} its bytes. The empty path is ".". (indexOf of a character
+     * beyond U+00FF returns at once for a text of Latin-1 characters alone.)
      */
     static String text(Path path) {
         String text = textOf(path);
-        if (EXACT_TEXT && ASCII_SAFE && isAscii(text)) {
+        if (NATIVE_TEXT && text.indexOf(REPLACEMENT) < 0) {
             return text.isEmpty() ? "." : text;
         }
         return null;
@@ -133,10 +144,7 @@ final class PathBytes {
     /** The exact bytes of a path of the default file system, empty for the empty path. */
     static byte[] exact(Path path) {
         String text = textOf(path);
-        if (ASCII_SAFE && isAscii(text)) {
-            return text.getBytes(StandardCharsets.ISO_8859_1);
-        }
-        if (EXACT_TEXT && text.indexOf(REPLACEMENT) < 0) {
+        if (exactText(text)) {
             return text.getBytes(FILE_NAMES);
         }
         return fromUri(path, text);

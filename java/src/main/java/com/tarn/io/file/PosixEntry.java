@@ -76,12 +76,11 @@ public final class PosixEntry {
     /**
      * The entry's path: for a walk or listing of a {@link java.nio.file.Path}, that path
      * resolved with the names below it; in a {@link PosixRoot}, relative to the root. For a
-     * walk or listing given bytes, {@link #pathBytes()} decoded in the file-name encoding.
+     * walk or listing given bytes, a path made from {@link #pathBytes()}. Each name is
+     * resolved as the bytes the directory holds, so java.nio names this entry with the path in
+     * any locale, a name whose text is not valid in the file-name encoding included.
      *
      * @return the path
-     * @throws java.nio.file.InvalidPathException when the names cannot be a {@link Path}
-     *     in the file-name encoding (bytes not valid in it, in the POSIX locale): the bytes
-     *     name such an entry exactly
      */
     public Path path() {
         Path known = path;
@@ -97,9 +96,9 @@ public final class PosixEntry {
     }
 
     /**
-     * The entry's path as bytes: the start's bytes (for a walk of a {@link Path}, its text
-     * in the file-name encoding), each name below it joined after one slash, as the
-     * directories hold the names. They name the entry exactly, whatever the locale.
+     * The entry's path as bytes: the start's bytes (for a walk of a {@link Path}, the bytes
+     * it holds), each name below it joined after one slash, as the directories hold the
+     * names. They name the entry exactly, whatever the locale.
      *
      * @return a new array of the path's bytes
      */
@@ -244,7 +243,7 @@ public final class PosixEntry {
     /**
      * The text of the entry, a symbolic link, with {@code readlinkat(dirfd, name)}.
      *
-     * @return the link's text as a path, not resolved
+     * @return the link's text as a path made from its bytes, not resolved
      * @throws IOException {@link java.nio.file.NotLinkException} when it is no link, or the
      *     read's failure
      */

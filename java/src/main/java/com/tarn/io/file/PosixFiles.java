@@ -21,11 +21,16 @@ import java.util.Set;
  * {@code getFile()} the path, {@code getReason()} the C library's text and the errno's name,
  * and the errno through {@link PosixException}.
  *
- * <p>Every method that takes a path has a form that takes its bytes, which go to the kernel as
- * they are: names that are not valid in the file-name encoding can be named. A {@code Path}
- * is converted to the locale's code set by the library, as every path of {@link UnixOrvane} is.
- * Byte paths with a zero byte throw {@link java.nio.file.InvalidPathException}; a path of 4096
- * bytes or more fails with ENAMETOOLONG before any system call.
+ * <p>A {@code Path} goes to the kernel as the bytes it holds, those java.nio would hand it,
+ * never as its text: in a locale whose file-name encoding cannot spell a name, the text of a
+ * {@code Path} that {@link java.nio.file.Files#list} made holds U+FFFD and may be the text of
+ * another name too, yet these methods act on the file the {@code Path} names. A relative
+ * {@code Path} stays relative; one of another provider throws
+ * {@link java.nio.file.ProviderMismatchException}. Every {@code Path} returned names, through
+ * java.nio, the file its bytes name. Every method that takes a path also has a form that takes
+ * its bytes, which go to the kernel as they are. Byte paths with a zero byte throw
+ * {@link java.nio.file.InvalidPathException}; a path of 4096 bytes or more fails with
+ * ENAMETOOLONG before any system call.
  */
 public final class PosixFiles {
     private PosixFiles() {}
@@ -325,9 +330,10 @@ public final class PosixFiles {
     }
 
     /**
-     * The target of a symbolic link, as a path of the default file system. A target whose
-     * bytes are not valid in the file-name encoding is best read as bytes
-     * ({@link #readSymbolicLinkBytes}).
+     * The target of a symbolic link, as a path of the default file system made from the bytes
+     * stored, which java.nio resolves to what the link names (repeated slashes count as one,
+     * a final slash is dropped, as for any {@code Path}; {@link #readSymbolicLinkBytes} gives
+     * the bytes as they are).
      *
      * @param link the link
      * @return its target, as stored (relative targets stay relative)
@@ -362,12 +368,15 @@ public final class PosixFiles {
     }
 
     /**
-     * Creates link as a symbolic link to target (stored as given, relative or not).
+     * Creates link as a symbolic link to target (its bytes stored as they are, relative or
+     * not).
      *
      * @param link the name of the new link
      * @param target what it is to name
      * @throws IOException {@link java.nio.file.FileAlreadyExistsException} when link's name
      *     exists (whatever it is), else the java.nio exception for the errno
+     * @throws java.nio.file.ProviderMismatchException when either is a path of another
+     *     provider
      */
     public static void createSymbolicLink(Path link, Path target) throws IOException {
         byte[] from = PathBytes.of(link);

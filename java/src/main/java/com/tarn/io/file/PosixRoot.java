@@ -23,7 +23,9 @@ import java.util.Set;
  * {@link PosixException}) naming the relative path: EXDEV for an absolute path or a
  * {@code ..} that would climb out, ELOOP ({@link java.nio.file.FileSystemLoopException}) for a
  * symbolic link in the way. Paths are given as {@link Path}s of the default file system
- * (relative ones; "" and "." name the root itself) or as the bytes the kernel gets.
+ * (relative ones; "" and "." name the root itself), whose own bytes go to the kernel as
+ * {@link PosixFiles} describes, or as the bytes the kernel gets; the paths of entries and
+ * links are made from the bytes, relative to the root.
  *
  * <p>The handle stays on the directory it opened even if that is renamed. It may be used from
  * several threads at once; {@link #close()} waits for no call but lets running calls finish
@@ -57,9 +59,9 @@ public final class PosixRoot implements Closeable {
     /**
      * The directory this root was opened on, as it was named then.
      *
-     * @return the path given to {@link PosixFiles#openRoot(Path)}, or the bytes given to
-     *     {@link PosixFiles#openRoot(byte[])} decoded in the file-name encoding
-     * @throws java.nio.file.InvalidPathException when those bytes cannot be a {@link Path}
+     * @return the path given to {@link PosixFiles#openRoot(Path)}, or a path made from the
+     *     bytes given to {@link PosixFiles#openRoot(byte[])}, which java.nio resolves as the
+     *     kernel resolved them
      */
     public Path path() {
         Path known = path;
@@ -71,8 +73,8 @@ public final class PosixRoot implements Closeable {
     }
 
     /**
-     * The directory this root was opened on, as bytes: those given, or the path's text in
-     * the file-name encoding.
+     * The directory this root was opened on, as bytes: those given, or those the path
+     * holds.
      *
      * @return a new array of the bytes
      */
@@ -280,7 +282,7 @@ public final class PosixRoot implements Closeable {
      * The text of a symbolic link, read with {@code readlinkat} relative to its directory.
      *
      * @param link relative to the root
-     * @return its text as a path, not resolved
+     * @return its text as a path made from its bytes, not resolved
      * @throws IOException when it cannot be reached beneath the root, or
      *     {@link java.nio.file.NotLinkException} when it is no link
      */
