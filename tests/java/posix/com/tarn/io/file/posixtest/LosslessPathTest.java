@@ -118,10 +118,9 @@ class LosslessPathTest {
         }
 
         /** A returned Path: relative as the Path given, naming inode through java.nio. */
-        void assertNames(long inode, Path returned, Path resolvedFrom) throws IOException {
+        void assertNames(long inode, Path returned) throws IOException {
             assertEquals(relative, !returned.isAbsolute(), returned + " keeps its form");
-            assertEquals(inode, nioInode(resolvedFrom == null ? returned
-                    : resolvedFrom.resolve(returned)), returned + " names the file");
+            assertEquals(inode, nioInode(returned), returned + " names the file");
         }
     }
 
@@ -176,21 +175,26 @@ class LosslessPathTest {
         return ((Integer) Files.getAttribute(Paths.get("/proc/self"), "unix:uid")) == 0;
     }
 
-    /** Every entry of a walk as (inode of its facts, its path). */
+    /** Every entry of a walk: the inode of its facts, its path. */
     static final class Seen {
-        final List<long[]> inodes = new ArrayList<>();
+        final List<Long> inodes = new ArrayList<>();
         final List<Path> paths = new ArrayList<>();
 
         FileVisitResult add(PosixEntry entry) {
-            inodes.add(new long[] {entry.facts().inode()});
+            inodes.add(entry.facts().inode());
             paths.add(entry.path());
             return FileVisitResult.CONTINUE;
         }
 
-        void assertNamed(Run run, int count, Path from) throws IOException {
+        /** count entries, each path naming its entry through java.nio, from root when given. */
+        void assertNamed(Run run, int count, Path root) throws IOException {
             assertEquals(count, paths.size(), paths::toString);
             for (int i = 0; i < paths.size(); i++) {
-                run.assertNames(inodes.get(i)[0], paths.get(i), from);
+                if (root == null) {
+                    run.assertNames(inodes.get(i), paths.get(i));
+                } else {
+                    assertEquals(inodes.get(i), nioInode(root.resolve(paths.get(i))));
+                }
             }
         }
     }
@@ -232,7 +236,8 @@ class LosslessPathTest {
             assertThrows(NoSuchFileException.class, () -> run.factsOf(run.real, "-link"));
             run.factsOf(run.other, "-link");
             PosixFiles.createSymbolicLink(link, target);
-            assertEquals(run.inode(""), nioInode(link.resolveSibling(Files.readSymbolicLink(link))));
+            Path stored = Files.readSymbolicLink(link);
+            assertEquals(run.inode(""), nioInode(link.resolveSibling(stored)));
             PosixFiles.delete(run.listed(""));
             assertThrows(NoSuchFileException.class, () -> run.factsOf(run.real, ""));
             run.factsOf(run.other, "");
@@ -247,7 +252,7 @@ class LosslessPathTest {
         cases.add(new Object[] {"list", (Case) run -> {
             Set<Long> inodes = new HashSet<>();
             for (PosixEntry entry : PosixFiles.list(run.listed("-dir"))) {
-                run.assertNames(entry.facts().inode(), entry.path(), null);
+                run.assertNames(entry.facts().inode(), entry.path());
                 inodes.add(entry.facts().inode());
             }
             assertEquals(new HashSet<>(Arrays.asList(run.inode("-dir/"),
@@ -264,11 +269,11 @@ class LosslessPathTest {
                 return seen.add(entry);
             });
             seen.assertNamed(run, 3, null);
-            assertEquals(run.inode("-dir"), seen.inodes.get(0)[0]);
+            assertEquals(run.inode("-dir"), seen.inodes.get(0));
             assertEquals(start, seen.paths.get(0));
             assertEquals(1, targets.size());
             for (Path target : targets) {
-                assertEquals(seen.inodes.get(seen.paths.indexOf(target))[0], nioInode(target));
+                assertEquals(seen.inodes.get(seen.paths.indexOf(target)), nioInode(target));
             }
         }});
         cases.add(new Object[] {"walk with a change", (Case) run -> {
@@ -280,7 +285,7 @@ class LosslessPathTest {
         }});
         cases.add(new Object[] {"openRoot", (Case) run -> {
             try (PosixRoot root = PosixFiles.openRoot(run.listed("-dir"))) {
-                run.assertNames(run.inode("-dir"), root.path(), null);
+                run.assertNames(run.inode("-dir"), root.path());
                 Path name = run.inDir("");
                 Path link = run.inDir("-link");
                 long inner = nioInode(root.path().resolve(name));
@@ -291,17 +296,14 @@ class LosslessPathTest {
                 root.setPermissions(name, PosixFilePermissions.fromString("rwx------"));
                 run.assertModes(0700, 0644, "-dir/");
                 assertEquals(inner, nioInode(root.path().resolve(
-                        root.readSymbolicLink(link)).normalize()));
+                        root.readSymbolicLink(link))));
                 for (PosixEntry entry : root.list(Paths.get(""))) {
-                    assertEquals(entry.facts().inode(), nioInode(root.path().resolve(entry.path())));
+                    assertEquals(entry.facts().inode(),
+                            nioInode(root.path().resolve(entry.path())));
                 }
                 Seen seen = new Seen();
                 root.walk(Paths.get(""), seen::add);
-                assertEquals(3, seen.paths.size());
-                for (int i = 0; i < seen.paths.size(); i++) {
-                    assertEquals(seen.inodes.get(i)[0],
-                            nioInode(root.path().resolve(seen.paths.get(i))));
-                }
+                seen.assertNamed(run, 3, root.path());
                 root.delete(link);
                 root.createSymbolicLink(link, name);
                 assertEquals(inner, nioInode(root.path().resolve(
