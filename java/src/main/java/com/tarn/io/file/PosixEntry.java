@@ -2,7 +2,6 @@ package com.tarn.io.file;
 
 import java.io.IOException;
 import java.nio.file.Path;
-import java.nio.file.Paths;
 import java.nio.file.attribute.GroupPrincipal;
 import java.nio.file.attribute.PosixFilePermission;
 import java.nio.file.attribute.UserPrincipal;
@@ -77,21 +76,19 @@ public final class PosixEntry {
     /**
      * The entry's path: for a walk or listing of a {@link java.nio.file.Path}, that path
      * resolved with the names below it; in a {@link PosixRoot}, relative to the root. For a
-     * walk or listing given bytes, {@link #pathBytes()} decoded in the file-name encoding.
+     * walk or listing given bytes, a path made from {@link #pathBytes()}. Each name is
+     * resolved as the bytes the directory holds, so java.nio names this entry with the path in
+     * any locale, a name whose text is not valid in the file-name encoding included.
      *
      * @return the path
-     * @throws java.nio.file.InvalidPathException when the names cannot be a {@link Path}
-     *     in the file-name encoding (bytes not valid in it, in the POSIX locale): the bytes
-     *     name such an entry exactly
      */
     public Path path() {
         Path known = path;
         if (known == null) {
             if (parent == null) {
-                known = Paths.get(PathBytes.display(pathBytes));
+                known = PathBytes.toPath(pathBytes);
             } else {
-                String name = new String(names, nameOffset, nameLength, PathBytes.FILE_NAMES);
-                known = parent.path().resolve(name);
+                known = PathBytes.resolve(parent.path(), names, nameOffset, nameLength);
             }
             path = known;
         }
@@ -99,9 +96,9 @@ public final class PosixEntry {
     }
 
     /**
-     * The entry's path as bytes: the start's bytes (for a walk of a {@link Path}, its text
-     * in the file-name encoding), each name below it joined after one slash, as the
-     * directories hold the names. They name the entry exactly, whatever the locale.
+     * The entry's path as bytes: the start's bytes (for a walk of a {@link Path}, the bytes
+     * it holds), each name below it joined after one slash, as the directories hold the
+     * names. They name the entry exactly, whatever the locale.
      *
      * @return a new array of the path's bytes
      */
@@ -120,14 +117,7 @@ public final class PosixEntry {
 
     /** The path for an exception's file: the Path's text, or the bytes decoded. */
     String shown() {
-        if (fromPath) {
-            try {
-                return path().toString();
-            } catch (java.nio.file.InvalidPathException e) {
-                // A name not valid in the file-name encoding: its bytes, decoded, below.
-            }
-        }
-        return PathBytes.display(pathBytesShared());
+        return fromPath ? path().toString() : PathBytes.display(pathBytesShared());
     }
 
     /**
@@ -253,12 +243,12 @@ public final class PosixEntry {
     /**
      * The text of the entry, a symbolic link, with {@code readlinkat(dirfd, name)}.
      *
-     * @return the link's text as a path, not resolved
+     * @return the link's text as a path made from its bytes, not resolved
      * @throws IOException {@link java.nio.file.NotLinkException} when it is no link, or the
      *     read's failure
      */
     public Path readSymbolicLink() throws IOException {
-        return Paths.get(new String(readSymbolicLinkBytes(), PathBytes.FILE_NAMES));
+        return PathBytes.toPath(readSymbolicLinkBytes());
     }
 
     /**

@@ -2,7 +2,6 @@ package com.tarn.io.file;
 
 import java.io.IOException;
 import java.nio.file.Path;
-import java.nio.file.Paths;
 import java.nio.file.attribute.GroupPrincipal;
 import java.nio.file.attribute.PosixFileAttributeView;
 import java.nio.file.attribute.PosixFilePermission;
@@ -22,11 +21,16 @@ import java.util.Set;
  * {@code getFile()} the path, {@code getReason()} the C library's text and the errno's name,
  * and the errno through {@link PosixException}.
  *
- * <p>Every method that takes a path has a form that takes its bytes, which go to the kernel as
- * they are: names that are not valid in the file-name encoding can be named. A {@code Path}
- * is converted to the locale's code set by the library, as every path of {@link UnixOrvane} is.
- * Byte paths with a zero byte throw {@link java.nio.file.InvalidPathException}; a path of 4096
- * bytes or more fails with ENAMETOOLONG before any system call.
+ * <p>A {@code Path} goes to the kernel as the bytes it holds, those java.nio would hand it,
+ * never as its text: in a locale whose file-name encoding cannot spell a name, the text of a
+ * {@code Path} that {@link java.nio.file.Files#list} made holds U+FFFD and may be the text of
+ * another name too, yet these methods act on the file the {@code Path} names. A relative
+ * {@code Path} stays relative; one of another provider throws
+ * {@link java.nio.file.ProviderMismatchException}. Every {@code Path} returned names, through
+ * java.nio, the file its bytes name. Every method that takes a path also has a form that takes
+ * its bytes, which go to the kernel as they are. Byte paths with a zero byte throw
+ * {@link java.nio.file.InvalidPathException}; a path of 4096 bytes or more fails with
+ * ENAMETOOLONG before any system call.
  */
 public final class PosixFiles {
     private PosixFiles() {}
@@ -55,7 +59,8 @@ public final class PosixFiles {
      * @throws IOException the java.nio exception for the errno of the call
      */
     public static PosixFacts facts(Path path) throws IOException {
-        return facts(PathBytes.text(path), null);
+        String text = PathBytes.text(path);
+        return facts(text, PathBytes.unlessText(text, path));
     }
 
     /**
@@ -102,7 +107,8 @@ public final class PosixFiles {
      */
     public static void setMode(Path path, int mode) throws IOException {
         String text = PathBytes.text(path);
-        check(PosixNative.setMode(text, null, mode), text, null);
+        byte[] bytes = PathBytes.unlessText(text, path);
+        check(PosixNative.setMode(text, bytes, mode), text, bytes);
     }
 
     /**
@@ -129,7 +135,8 @@ public final class PosixFiles {
             throws IOException {
         int bits = PosixModes.toBits(permissions);
         String text = PathBytes.text(path);
-        check(PosixNative.setPermissions(text, null, bits), text, null);
+        byte[] bytes = PathBytes.unlessText(text, path);
+        check(PosixNative.setPermissions(text, bytes, bits), text, bytes);
     }
 
     /**
@@ -247,6 +254,11 @@ public final class PosixFiles {
         check(PosixNative.setOwner(text, bytes, uid, gid), text, bytes);
     }
 
+    private static void setOwnerIds(Path path, int uid, int gid) throws IOException {
+        String text = PathBytes.text(path);
+        setOwnerIds(text, PathBytes.unlessText(text, path), uid, gid);
+    }
+
     /**
      * Gives the file (a link itself, never its target) to user, in one lchown that leaves the
      * group as it is at that moment. A principal of another kind is looked up by its name.
@@ -257,7 +269,7 @@ public final class PosixFiles {
      *     {@link UserPrincipalNotFoundException}
      */
     public static void setOwner(Path path, UserPrincipal user) throws IOException {
-        setOwnerIds(PathBytes.text(path), null, uidOf(user), ID_UNCHANGED);
+        setOwnerIds(path, uidOf(user), ID_UNCHANGED);
     }
 
     /**
@@ -279,7 +291,7 @@ public final class PosixFiles {
      * @throws IOException as {@link #setOwner(Path, UserPrincipal)}
      */
     public static void setGroup(Path path, GroupPrincipal group) throws IOException {
-        setOwnerIds(PathBytes.text(path), null, ID_UNCHANGED, gidOf(group));
+        setOwnerIds(path, ID_UNCHANGED, gidOf(group));
     }
 
     /**
@@ -303,7 +315,7 @@ public final class PosixFiles {
      */
     public static void setOwnerAndGroup(Path path, UserPrincipal user, GroupPrincipal group)
             throws IOException {
-        setOwnerIds(PathBytes.text(path), null, uidOf(user), gidOf(group));
+        setOwnerIds(path, uidOf(user), gidOf(group));
     }
 
     /**
@@ -331,9 +343,10 @@ public final class PosixFiles {
     }
 
     /**
-     * The target of a symbolic link, as a path of the default file system. A target whose
-     * bytes are not valid in the file-name encoding is best read as bytes
-     * ({@link #readSymbolicLinkBytes}).
+     * The target of a symbolic link, as a path of the default file system made from the bytes
+     * stored, which java.nio resolves to what the link names (repeated slashes count as one,
+     * a final slash is dropped, as for any {@code Path}; {@link #readSymbolicLinkBytes} gives
+     * the bytes as they are).
      *
      * @param link the link
      * @return its target, as stored (relative targets stay relative)
@@ -341,7 +354,7 @@ public final class PosixFiles {
      *     java.nio exception for the errno
      */
     public static Path readSymbolicLink(Path link) throws IOException {
-        return Paths.get(PathBytes.display(readLink(PathBytes.text(link), null)));
+        return PathBytes.toPath(readSymbolicLinkBytes(link));
     }
 
     /**
@@ -352,7 +365,8 @@ public final class PosixFiles {
      * @throws IOException as {@link #readSymbolicLink(Path)}
      */
     public static byte[] readSymbolicLinkBytes(Path link) throws IOException {
-        return readLink(PathBytes.text(link), null);
+        String text = PathBytes.text(link);
+        return readLink(text, PathBytes.unlessText(text, link));
     }
 
     /**
@@ -367,20 +381,22 @@ public final class PosixFiles {
     }
 
     /**
-     * Creates link as a symbolic link to target (stored as given, relative or not).
+     * Creates link as a symbolic link to target (its bytes stored as they are, relative or
+     * not).
      *
      * @param link the name of the new link
      * @param target what it is to name
      * @throws IOException {@link java.nio.file.FileAlreadyExistsException} when link's name
      *     exists (whatever it is), else the java.nio exception for the errno
+     * @throws java.nio.file.ProviderMismatchException when either is a path of another
+     *     provider
      */
     public static void createSymbolicLink(Path link, Path target) throws IOException {
-        String from = PathBytes.text(link);
-        Objects.requireNonNull(target, "target");
-        String to = target.toString();
-        int errno = PosixNative.createLink(from, null, to, null);
+        byte[] from = PathBytes.of(link);
+        byte[] to = PathBytes.exact(Objects.requireNonNull(target, "target"));
+        int errno = PosixNative.createLink(null, from, null, to);
         if (errno != 0) {
-            throw PosixErrors.exception(errno, link.toString(), to);
+            throw PosixErrors.exception(errno, link.toString(), target.toString());
         }
     }
 
@@ -409,7 +425,7 @@ public final class PosixFiles {
      *     the java.nio exception for the errno
      */
     public static void delete(Path path) throws IOException {
-        TreeOps.delete(PathBytes.of(path), PathBytes.text(path));
+        TreeOps.delete(PathBytes.of(path), PathBytes.shown(path));
     }
 
     /**
@@ -455,7 +471,8 @@ public final class PosixFiles {
      * @throws IOException the java.nio exception for the errno
      */
     public static FileSpace space(Path path) throws IOException {
-        return space(PathBytes.text(path), null);
+        String text = PathBytes.text(path);
+        return space(text, PathBytes.unlessText(text, path));
     }
 
     /**
@@ -480,7 +497,8 @@ public final class PosixFiles {
      * @return a view of it
      */
     public static PosixFileAttributeView view(Path path) {
-        return new PosixView(PathBytes.text(path), null);
+        String text = PathBytes.text(path);
+        return new PosixView(text, PathBytes.unlessText(text, path));
     }
 
     /**

@@ -3,7 +3,6 @@ package com.tarn.io.file;
 import java.io.Closeable;
 import java.io.IOException;
 import java.nio.file.Path;
-import java.nio.file.Paths;
 import java.nio.file.attribute.GroupPrincipal;
 import java.nio.file.attribute.PosixFilePermission;
 import java.nio.file.attribute.UserPrincipal;
@@ -24,7 +23,9 @@ import java.util.Set;
  * {@link PosixException}) naming the relative path: EXDEV for an absolute path or a
  * {@code ..} that would climb out, ELOOP ({@link java.nio.file.FileSystemLoopException}) for a
  * symbolic link in the way. Paths are given as {@link Path}s of the default file system
- * (relative ones; "" and "." name the root itself) or as the bytes the kernel gets.
+ * (relative ones; "" and "." name the root itself), whose own bytes go to the kernel as
+ * {@link PosixFiles} describes, or as the bytes the kernel gets; the paths of entries and
+ * links are made from the bytes, relative to the root.
  *
  * <p>The handle stays on the directory it opened even if that is renamed. It may be used from
  * several threads at once; {@link #close()} waits for no call but lets running calls finish
@@ -47,7 +48,7 @@ public final class PosixRoot implements Closeable {
     /** The root on dir, resolved as any path but for a final link, which is refused. */
     static PosixRoot open(Path dir) throws IOException {
         byte[] bytes = PathBytes.of(dir);
-        return new PosixRoot(bytes, dir, TreeOps.open(null, bytes, 0, dir.toString()));
+        return new PosixRoot(bytes, dir, TreeOps.open(null, bytes, 0, PathBytes.shown(dir)));
     }
 
     /** The root on the directory dir's bytes name, as {@link #open(Path)}. */
@@ -58,22 +59,22 @@ public final class PosixRoot implements Closeable {
     /**
      * The directory this root was opened on, as it was named then.
      *
-     * @return the path given to {@link PosixFiles#openRoot(Path)}, or the bytes given to
-     *     {@link PosixFiles#openRoot(byte[])} decoded in the file-name encoding
-     * @throws java.nio.file.InvalidPathException when those bytes cannot be a {@link Path}
+     * @return the path given to {@link PosixFiles#openRoot(Path)}, or a path made from the
+     *     bytes given to {@link PosixFiles#openRoot(byte[])}, which java.nio resolves as the
+     *     kernel resolved them
      */
     public Path path() {
         Path known = path;
         if (known == null) {
-            known = Paths.get(PathBytes.display(pathBytes));
+            known = PathBytes.toPath(pathBytes);
             path = known;
         }
         return known;
     }
 
     /**
-     * The directory this root was opened on, as bytes: those given, or the path's text in
-     * the file-name encoding.
+     * The directory this root was opened on, as bytes: those given, or those the path
+     * holds.
      *
      * @return a new array of the bytes
      */
@@ -257,7 +258,7 @@ public final class PosixRoot implements Closeable {
      *     link not made (FileAlreadyExistsException when link exists)
      */
     public void createSymbolicLink(Path link, Path target) throws IOException {
-        createSymbolicLink(bytes(link), PathBytes.of(target));
+        createSymbolicLink(bytes(link), PathBytes.exact(target));
     }
 
     /**
@@ -281,12 +282,12 @@ public final class PosixRoot implements Closeable {
      * The text of a symbolic link, read with {@code readlinkat} relative to its directory.
      *
      * @param link relative to the root
-     * @return its text as a path, not resolved
+     * @return its text as a path made from its bytes, not resolved
      * @throws IOException when it cannot be reached beneath the root, or
      *     {@link java.nio.file.NotLinkException} when it is no link
      */
     public Path readSymbolicLink(Path link) throws IOException {
-        return Paths.get(new String(readSymbolicLink(bytes(link)), PathBytes.FILE_NAMES));
+        return PathBytes.toPath(readSymbolicLink(bytes(link)));
     }
 
     /**
@@ -421,8 +422,7 @@ public final class PosixRoot implements Closeable {
     }
 
     private static byte[] bytes(Path path) {
-        byte[] bytes = PathBytes.of(path);
-        return bytes.length == 0 ? DOT : bytes;
+        return PathBytes.of(path);
     }
 
     private static byte[] bytes(byte[] path) {
@@ -430,7 +430,7 @@ public final class PosixRoot implements Closeable {
     }
 
     private static Path relative(byte[] bytes) {
-        return Paths.get(new String(bytes, PathBytes.FILE_NAMES));
+        return PathBytes.toPath(bytes);
     }
 
     private static void check(int errno, byte[] path) throws IOException {
