@@ -15,6 +15,7 @@ import com.tarn.io.file.PosixWalker;
 import java.io.BufferedReader;
 import java.io.IOException;
 import java.io.InputStreamReader;
+import java.io.UncheckedIOException;
 import java.nio.file.FileSystemException;
 import java.nio.file.FileVisitResult;
 import java.nio.file.Files;
@@ -22,6 +23,8 @@ import java.nio.file.Path;
 import java.nio.file.Paths;
 import java.nio.file.StandardCopyOption;
 import java.nio.file.attribute.PosixFilePermissions;
+import java.util.ArrayList;
+import java.util.List;
 import java.util.concurrent.atomic.AtomicInteger;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.io.TempDir;
@@ -61,6 +64,35 @@ class EntryChangeTest {
         PosixFacts after = PosixFiles.facts(tool);
         assertEquals("0755 0:0", String.format("%04o %d:%d", after.mode() & 07777, after.uid(),
                 after.gid()));
+    }
+
+    /**
+     * A change walk's mode is computed from the mode the file has when it is changed: here the
+     * file is given to root (the kernel clears its set-uid bit) after the listing read 04755
+     * and before the change, from inside the rule, which the walk asks between the two.
+     */
+    @Test
+    void changeWalksComputeTheModeFromTheFileAsItIs() throws Exception {
+        assumeTrue(TreeTest.root(), "needs root to give a file to another user");
+        Path tool = Files.write(dir.resolve("tool"), new byte[] {1});
+        Files.setAttribute(tool, "unix:uid", NOBODY);
+        PosixFiles.setMode(tool, 04755);
+        List<String> asked = new ArrayList<>();
+        // chmod -R g+w, and a chown of the file as the listing's mode is first met.
+        PosixFiles.walk(dir, PosixChange.mode((m, d) -> {
+            asked.add(String.format("%04o", m));
+            if (m == 04755) {
+                try {
+                    Files.setAttribute(tool, "unix:uid", 0);
+                } catch (IOException e) {
+                    throw new UncheckedIOException(e);
+                }
+            }
+            return m | 0020;
+        }), e -> FileVisitResult.CONTINUE);
+        PosixFacts after = PosixFiles.facts(tool);
+        assertEquals("0775 0", String.format("%04o %d", after.mode() & 07777, after.uid()));
+        assertTrue(asked.contains("4755") && asked.contains("0755"), asked.toString());
     }
 
     /**
