@@ -57,9 +57,15 @@ constexpr jint OPEN_READ = com_tarn_io_file_PosixTreeNative_OPEN_READ;
 constexpr jint OPEN_BENEATH = com_tarn_io_file_PosixTreeNative_OPEN_BENEATH;
 constexpr jint OPEN_FOLLOW = com_tarn_io_file_PosixTreeNative_OPEN_FOLLOW;
 
-// The changes of changeEntries, as PosixTreeNative names them.
+// The changes of changeEntries and changeEntry, as PosixTreeNative names them.
 constexpr jint CHANGE_MODE = com_tarn_io_file_PosixTreeNative_CHANGE_MODE;
 constexpr jint CHANGE_OWNER = com_tarn_io_file_PosixTreeNative_CHANGE_OWNER;
+constexpr jint ANY_MODE = com_tarn_io_file_PosixTreeNative_ANY_MODE;
+
+// The outcomes of an entry's change besides 0 and an errno.
+constexpr jint ENTRY_LEFT_ALONE = com_tarn_io_file_PosixTreeNative_ENTRY_LEFT_ALONE;
+constexpr jint ENTRY_SWAPPED = com_tarn_io_file_PosixTreeNative_ENTRY_SWAPPED;
+constexpr jint ENTRY_STALE = com_tarn_io_file_PosixTreeNative_ENTRY_STALE;
 
 // One entry of readDirectory: the name's offset and length in the names
 // array, the errno of its status read (0: the facts follow), the facts.
@@ -336,20 +342,97 @@ int read_entries(int fd, Growing<jlong> &records, Growing<char> &names,
     }
 }
 
-// One change of changeEntries made to the entry name of dirfd, never through a
-// link: 0, or the errno.
-int change_entry(int dirfd, const char *name, jint kind, jint target, jint uid, jint gid) noexcept {
-    if (kind == CHANGE_MODE) {
-        const ModeWrite written =
-            write_mode_at(dirfd, name, static_cast<mode_t>(target) & ALL_MODE_BITS);
-        return written.rc == 0 ? 0 : errno;
+// What a listing read of an entry, from its facts record: the change is made
+// only to that file, and a mode change only while the mode is the one read.
+struct Listed {
+    jlong mode;
+    jlong device;
+    jlong inode;
+    // A listing that read the type alone (readDirectoryTypes, or a failed
+    // status read) has no device and inode: only the type can be compared.
+    bool known() const noexcept { return device != 0 || inode != 0; }
+};
+
+Listed listed_of(const jlong *facts) noexcept { return {facts[0], facts[4], facts[5]}; }
+
+// The change of kind made to the file fd holds (O_PATH, never a link's
+// target): 0, or the errno. A link has no mode of its own: EOPNOTSUPP.
+int change_held(int fd, const FileStatus &now, jint kind, jint target, jint uid,
+                jint gid) noexcept {
+    if ((kind & CHANGE_OWNER) != 0) {
+        const int rc = retry_eintr([&] {
+            return ::fchownat(fd, "", static_cast<uid_t>(uid), static_cast<gid_t>(gid),
+                              AT_EMPTY_PATH);
+        });
+        return rc == 0 ? 0 : errno;
     }
-    const int rc = retry_eintr([&] {
-        return ::fchownat(dirfd, name, static_cast<uid_t>(uid), static_cast<gid_t>(gid),
-                          AT_SYMLINK_NOFOLLOW);
-    });
-    return rc == 0 ? 0 : errno;
+    if (S_ISLNK(now.st_mode)) return EOPNOTSUPP;
+    return write_mode_of(fd, static_cast<mode_t>(target) & ALL_MODE_BITS).rc == 0 ? 0 : errno;
 }
+
+// One change of name in dirfd (an empty name: dirfd itself) tied to the file
+// listed: the entry is held with O_PATH | O_NOFOLLOW, its status compared
+// with listed, and the change made on that descriptor. 0, the errno,
+// ENTRY_SWAPPED or ENTRY_STALE; now holds the file's status when it was read.
+int change_listed(int dirfd, const char *name, const Listed &listed, jint kind, jint target,
+                  jint uid, jint gid, FileStatus &now) noexcept {
+    Descriptor held;
+    if (name[0] != '\0') {
+        held.reset(
+            retry_eintr([&] { return ::openat(dirfd, name, O_PATH | O_NOFOLLOW | O_CLOEXEC); }));
+        if (!held.valid()) return errno;
+    }
+    const int fd = held.valid() ? held.get() : dirfd;
+    if (retry_eintr([&] { return descriptor_status(fd, now); }) != 0) return errno;
+    const bool same = listed.known() ? static_cast<jlong>(now.st_dev) == listed.device &&
+                                           static_cast<jlong>(now.st_ino) == listed.inode
+                                     : (now.st_mode & S_IFMT) == (listed.mode & S_IFMT);
+    if (!same) return ENTRY_SWAPPED;
+    if (kind == CHANGE_MODE && static_cast<jlong>(now.st_mode) != listed.mode) return ENTRY_STALE;
+    return change_held(fd, now, kind, target, uid, gid);
+}
+
+// One change of changeEntries: tied to the file listed, but for an ownership
+// change of an entry whose listing read no more than its type, which is made
+// by name, never through a link, as it depends on nothing listed.
+int change_entry(int dirfd, const char *name, const jlong *facts, jint kind, jint target, jint uid,
+                 jint gid) noexcept {
+    const Listed listed = listed_of(facts);
+    if (kind == CHANGE_OWNER && !listed.known()) {
+        const int rc = retry_eintr([&] {
+            return ::fchownat(dirfd, name, static_cast<uid_t>(uid), static_cast<gid_t>(gid),
+                              AT_SYMLINK_NOFOLLOW);
+        });
+        return rc == 0 ? 0 : errno;
+    }
+    FileStatus now;
+    return change_listed(dirfd, name, listed, kind, target, uid, gid, now);
+}
+
+// The arrays of one changeEntries call, copied in: each entry's target, the
+// listing's records and names; and the outcomes, copied out.
+struct ChangeBatch {
+    Growing<jint> wanted;
+    Growing<jint> results;
+    Growing<jlong> records;
+    Growing<char> names;
+
+    // The outcome of the change of entry i (the one after the directory's own record).
+    jint change(int dirfd, jsize i, jint kind, jint uid, jint gid) noexcept {
+        const jint target = wanted.data()[i];
+        if (target < 0) return ENTRY_LEFT_ALONE;
+        const jlong *record = records.data() + static_cast<std::size_t>(i + 1) * ENTRY_LONGS;
+        const jlong offset = record[0];
+        const jlong length = record[1];
+        std::array<char, NAME_MAX + 1> name;
+        if (offset < 0 || length <= 0 || length >= static_cast<jlong>(name.size()) ||
+            offset > static_cast<jlong>(names.size()) - length)
+            return EINVAL;
+        std::memcpy(name.data(), names.data() + offset, static_cast<std::size_t>(length));
+        name[static_cast<std::size_t>(length)] = '\0';
+        return change_entry(dirfd, name.data(), record + ENTRY_HEADER, kind, target, uid, gid);
+    }
+};
 
 // readDirectory and readDirectoryTypes: the records, the names in names_out[0].
 jlongArray read_directory(JNIEnv *env, jint fd, jobjectArray names_out, jintArray errno_out,
@@ -438,40 +521,48 @@ JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixTreeNative_changeEntries(
     if (env->GetArrayLength(errnos) < count ||
         record_longs / ENTRY_LONGS - 1 < static_cast<jlong>(count))
         return EINVAL;
-    // The header of each entry (name offset and length), the targets and the names, copied
-    // in; the errno of each change copied out.
-    Growing<jint> wanted;
-    Growing<jint> results;
-    Growing<char> name_block;
-    if (!wanted.reserve(static_cast<std::size_t>(count) + 1) ||
-        !results.reserve(static_cast<std::size_t>(count) + 1) ||
-        !name_block.reserve(static_cast<std::size_t>(name_bytes) + 1))
+    // The records, the targets and the names, copied in; the outcome of each change copied
+    // out.
+    const std::size_t used = static_cast<std::size_t>(count + 1) * ENTRY_LONGS;
+    ChangeBatch batch;
+    if (!batch.wanted.reserve(static_cast<std::size_t>(count) + 1) ||
+        !batch.results.reserve(static_cast<std::size_t>(count) + 1) ||
+        !batch.records.reserve(used) ||
+        !batch.names.reserve(static_cast<std::size_t>(name_bytes) + 1))
         return ENOMEM;
-    env->GetIntArrayRegion(targets, 0, count, wanted.end());
-    env->GetByteArrayRegion(names, 0, name_bytes, reinterpret_cast<jbyte *>(name_block.end()));
-    std::array<jlong, 2> place;
-    std::array<char, NAME_MAX + 1> name;
-    for (jsize i = 0; i < count; ++i) {
-        jint &result = results.end()[i];
-        const jint target = wanted.data()[i];
-        if (target < 0) {
-            result = -1;  // left alone
-            continue;
-        }
-        env->GetLongArrayRegion(records, (i + 1) * ENTRY_LONGS, 2, place.data());
-        const jlong offset = place[0];
-        const jlong length = place[1];
-        if (offset < 0 || length <= 0 || length >= static_cast<jlong>(name.size()) ||
-            offset > name_bytes - length) {
-            result = EINVAL;
-            continue;
-        }
-        std::memcpy(name.data(), name_block.data() + offset, static_cast<std::size_t>(length));
-        name[static_cast<std::size_t>(length)] = '\0';
-        result = change_entry(fd, name.data(), kind, target, uid, gid);
-    }
-    env->SetIntArrayRegion(errnos, 0, count, results.end());
+    env->GetIntArrayRegion(targets, 0, count, batch.wanted.end());
+    batch.wanted.grow(static_cast<std::size_t>(count));
+    env->GetLongArrayRegion(records, 0, static_cast<jsize>(used), batch.records.end());
+    batch.records.grow(used);
+    env->GetByteArrayRegion(names, 0, name_bytes, reinterpret_cast<jbyte *>(batch.names.end()));
+    batch.names.grow(static_cast<std::size_t>(name_bytes));
+    for (jsize i = 0; i < count; ++i) batch.results.end()[i] = batch.change(fd, i, kind, uid, gid);
+    env->SetIntArrayRegion(errnos, 0, count, batch.results.end());
     return 0;
+}
+
+JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixTreeNative_changeEntry(
+    JNIEnv *env, jclass, jint dirfd, jbyteArray path, jlongArray facts, jint kind, jint target,
+    jint uid, jint gid) {
+    const jint change = kind & ~ANY_MODE;
+    if (facts == nullptr || env->GetArrayLength(facts) < FACTS_LONGS ||
+        (change != CHANGE_MODE && change != CHANGE_OWNER) ||
+        (change == CHANGE_OWNER && kind != CHANGE_OWNER))
+        return EINVAL;
+    PathBuffer buffer;
+    if (const int err = take_path(env, path, buffer); err != 0) return err;
+    Place place;
+    if (const int err = locate(dirfd, buffer.data(), place); err != 0) return err;
+    std::array<jlong, FACTS_LONGS> record;
+    env->GetLongArrayRegion(facts, 0, FACTS_LONGS, record.data());
+    FileStatus now;
+    const int outcome =
+        change_listed(place.dir, place.name, listed_of(record.data()), kind, target, uid, gid, now);
+    if (outcome == ENTRY_SWAPPED || outcome == ENTRY_STALE) {
+        to_facts_record(now, record.data());
+        env->SetLongArrayRegion(facts, 0, FACTS_LONGS, record.data());
+    }
+    return outcome;
 }
 
 JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixTreeNative_facts(JNIEnv *env, jclass, jint dirfd,

@@ -5,10 +5,11 @@ import java.util.Arrays;
 /**
  * A change that a walk ({@link PosixFiles#walk(java.nio.file.Path, PosixChange,
  * PosixChangeWalker)}) makes itself to every entry it reaches: a new mode, or a new owner and
- * group. The entries of a directory are changed together in one call to the library, each by
- * its name relative to the directory's descriptor and never through a symbolic link
- * ({@code fchmodat2} or {@code fchownat} with {@code AT_SYMLINK_NOFOLLOW}), so that a
- * recursive change costs one call a directory rather than one an entry.
+ * group. The entries of a directory are changed together in one call to the library, each
+ * held by its name relative to the directory's descriptor ({@code O_PATH | O_NOFOLLOW}, never
+ * through a symbolic link) and changed on that descriptor when it holds the file listed, so
+ * that a recursive change costs one call a directory rather than one an entry. A mode is
+ * computed from the mode the file has at the moment of its change.
  *
  * <p>A mode change is made to an entry before it is visited, a directory's before its entries
  * are read (so that a mode that lets it be read does so in time); a symbolic link has no mode

@@ -20,7 +20,9 @@ public interface PosixChangeWalker extends PosixWalker {
      * entries, {@link FileVisitResult#CONTINUE} still enters it.
      *
      * @param entry the entry, its facts as read before the change
-     * @param failure what failed, with the errno ({@link PosixException})
+     * @param failure what failed, with the errno ({@link PosixException}), or a
+     *     {@link java.nio.file.FileSystemException} without one when the entry's name held
+     *     another file than the one listed: nothing was changed
      * @return how the walk goes on
      * @throws IOException to end the walk; by default, failure itself
      */

@@ -163,35 +163,38 @@ public final class PosixEntry {
     }
 
     /**
-     * Sets the 12 low bits of the mode (permissions, set-id and sticky bits) with
-     * {@code fchmodat2(dirfd, name, mode, AT_SYMLINK_NOFOLLOW)}. A symbolic link has no mode
-     * of its own: it fails with EOPNOTSUPP.
+     * Sets the 12 low bits of the mode (permissions, set-id and sticky bits) of the file the
+     * listing read: the entry is held by its name with {@code O_PATH | O_NOFOLLOW}, its device
+     * and inode compared with the listing's, and the mode written on that descriptor
+     * ({@code fchmodat2(fd, "", mode, AT_EMPTY_PATH)}). A symbolic link has no mode of its
+     * own: it fails with EOPNOTSUPP.
      *
      * @param mode the mode bits
-     * @throws IOException when the change fails, with its errno ({@link PosixException})
+     * @throws IOException when the change fails, with its errno ({@link PosixException}), or
+     *     a {@link java.nio.file.FileSystemException} when the name holds another file than
+     *     the one listed
      */
     public void setMode(int mode) throws IOException {
-        int fd = directory.acquire();
-        try {
-            check(PosixTreeNative.setMode(fd, nameBytes(), mode));
-        } finally {
-            directory.release();
-        }
+        change(EntryChange.of(this, PosixTreeNative.CHANGE_MODE | PosixTreeNative.ANY_MODE,
+                EntryChange.fixed(mode), -1, -1));
     }
 
     /**
-     * Sets the nine permission bits, keeping the set-id and sticky bits the listing read.
+     * Sets the nine permission bits, keeping the set-id and sticky bits the file has at the
+     * moment of the change (after a change of owner, the kernel may have cleared them since
+     * the listing read them), as {@link #setMode(int)}.
      *
      * @param permissions the permissions
      * @throws IOException as {@link #setMode(int)}
      */
     public void setPermissions(Set<PosixFilePermission> permissions) throws IOException {
-        setMode((facts().mode() & 07000) | TreeOps.permissionBits(permissions));
+        change(EntryChange.of(this, PosixTreeNative.CHANGE_MODE,
+                EntryChange.keepingSpecialBits(TreeOps.permissionBits(permissions)), -1, -1));
     }
 
     /**
-     * Gives the entry to user with {@code fchownat(dirfd, name, uid, -1,
-     * AT_SYMLINK_NOFOLLOW)}: a link is changed itself. A principal of another kind than
+     * Gives the entry to user, as {@link #setOwnerIds(int, int)} with -1 for the group: a
+     * link is changed itself. A principal of another kind than
      * {@link PosixUser} is looked up by its name.
      *
      * @param user the new owner
@@ -225,19 +228,16 @@ public final class PosixEntry {
 
     /**
      * Changes owner and group by number in one call; -1 leaves either as it is. For walks
-     * that already hold the ids (a recursive change of owner, for one).
+     * that already hold the ids (a recursive change of owner, for one). As
+     * {@link #setMode(int)}, the change is made to the file the listing read, on a descriptor
+     * that holds it (where the listing read the type alone, a file of that type).
      *
      * @param uid the user id, or -1
      * @param gid the group id, or -1
      * @throws IOException when the change fails
      */
     public void setOwnerIds(int uid, int gid) throws IOException {
-        int fd = directory.acquire();
-        try {
-            check(PosixTreeNative.setOwner(fd, nameBytes(), uid, gid));
-        } finally {
-            directory.release();
-        }
+        change(EntryChange.of(this, PosixTreeNative.CHANGE_OWNER, null, uid, gid));
     }
 
     /**
@@ -303,6 +303,18 @@ public final class PosixEntry {
 
     byte[] nameBytes() {
         return nameOffset == 0 && nameLength == names.length ? names : name();
+    }
+
+    /** The listing's record of the entry's facts, copied. */
+    long[] factsRecord() {
+        return Arrays.copyOfRange(records, factsOffset, factsOffset + PosixFacts.RECORD_LONGS);
+    }
+
+    private void change(int outcome) throws IOException {
+        IOException failure = EntryChange.failure(outcome, this);
+        if (failure != null) {
+            throw failure;
+        }
     }
 
     private void check(int errno) throws IOException {

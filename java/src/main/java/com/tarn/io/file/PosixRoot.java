@@ -140,8 +140,9 @@ public final class PosixRoot implements Closeable {
     }
 
     /**
-     * Sets the nine permission bits and keeps the set-id and sticky bits: the mode is read
-     * and written back, both beneath the root.
+     * Sets the nine permission bits and keeps the set-id and sticky bits the file has at the
+     * moment of the change: the file is held with {@code O_PATH | O_NOFOLLOW} beneath the
+     * root, and the mode written on that descriptor only while it is still the one read.
      *
      * @param path relative to the root
      * @param permissions the permissions
@@ -161,8 +162,17 @@ public final class PosixRoot implements Closeable {
      */
     public void setPermissions(byte[] path, Set<PosixFilePermission> permissions)
             throws IOException {
-        int special = facts(path).mode() & 07000;
-        setMode(path, special | TreeOps.permissionBits(permissions));
+        byte[] checked = PathBytes.checked(path);
+        long[] record = new long[PosixFacts.RECORD_LONGS];
+        int fd = handle.acquire();
+        try {
+            check(PosixTreeNative.facts(fd, checked, record), path);
+            check(EntryChange.checked(fd, checked, record, PosixTreeNative.CHANGE_MODE,
+                    EntryChange.keepingSpecialBits(TreeOps.permissionBits(permissions)), -1, -1,
+                    true), path);
+        } finally {
+            handle.release();
+        }
     }
 
     /**

@@ -37,6 +37,20 @@ final class PosixTreeNative {
     static final int CHANGE_MODE = 1;
     /** {@link #changeEntries}: each entry given to uid and gid (-1 keeps one), a link itself. */
     static final int CHANGE_OWNER = 2;
+    /** {@link #changeEntry} with {@link #CHANGE_MODE}: the mode set whatever the current one
+     *  is (never {@link #ENTRY_STALE}). */
+    static final int ANY_MODE = 8;
+
+    /** An outcome of {@link #changeEntries} and {@link #changeEntry}: the entry left alone. */
+    static final int ENTRY_LEFT_ALONE = -1;
+    /** An outcome of {@link #changeEntries} and {@link #changeEntry}: the name now holds
+     *  another file than the one listed (its device or inode differ, or for a listing that
+     *  read the type alone, its type); nothing changed. */
+    static final int ENTRY_SWAPPED = -2;
+    /** An outcome of {@link #changeEntries} and {@link #changeEntry} for a mode change: the
+     *  file is the one listed, but its mode is no longer the listing's, so a target computed
+     *  from the listing may be wrong; nothing changed. */
+    static final int ENTRY_STALE = -3;
 
     private PosixTreeNative() {}
 
@@ -67,11 +81,26 @@ final class PosixTreeNative {
      * Changes entries of a listing of {@link #readDirectory} by their names relative to fd:
      * entry i (the one after the directory's own record) gets the change of kind when
      * {@code targets[i] >= 0} (for {@link #CHANGE_MODE} the mode to set), and
-     * {@code errnos[i]} tells the outcome: 0 when made, the errno when it failed, -1 when
-     * left alone. Returns 0, or the errno when the arrays do not fit.
+     * {@code errnos[i]} tells the outcome: 0 when made, the errno when it failed,
+     * {@link #ENTRY_LEFT_ALONE}, {@link #ENTRY_SWAPPED} or {@link #ENTRY_STALE}. Each entry
+     * is opened by its name with {@code O_PATH | O_NOFOLLOW}, its device and inode compared
+     * with the listing's and, for a mode change, its mode, and the change made on that
+     * descriptor. An ownership change of an entry whose listing read its type alone (no
+     * device and inode to compare) is made by its name, as it depends on nothing listed.
+     * Returns 0, or the errno when the arrays do not fit.
      */
     static native int changeEntries(int fd, byte[] names, long[] records, int kind,
             int[] targets, int uid, int gid, int[] errnos);
+
+    /**
+     * One change of kind ({@link #CHANGE_MODE}, with {@link #ANY_MODE} or not, or
+     * {@link #CHANGE_OWNER}) of what path names beneath dirfd, checked as each entry of
+     * {@link #changeEntries} against facts, the listing's record of it (a device and inode
+     * both 0: the type alone compared). Returns 0, the errno, {@link #ENTRY_SWAPPED} or
+     * {@link #ENTRY_STALE}; for the last two, facts then holds the file's facts as they are.
+     */
+    static native int changeEntry(int dirfd, byte[] path, long[] facts, int kind, int target,
+            int uid, int gid);
 
     /** The facts of what path names beneath dirfd, a final link itself. */
     static native int facts(int dirfd, byte[] path, long[] record);

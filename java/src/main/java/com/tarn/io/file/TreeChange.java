@@ -128,6 +128,7 @@ final class TreeChange {
                 TreeOps.check(PosixTreeNative.changeEntries(dirfd, names[0], records,
                         change.kind, targets, change.uid, change.gid, errnos),
                         dir.shown());
+                EntryChange.settle(dirfd, names[0], records, change, errnos);
             } finally {
                 directory.release();
             }
@@ -140,7 +141,8 @@ final class TreeChange {
                 }
                 boolean isDirectory = status == 0
                         && ((int) records[at + HEADER] & TYPE_MASK) == TYPE_DIRECTORY;
-                if (status == 0 && errnos[i] <= 0 && !isDirectory && !change.everyEntry) {
+                if (status == 0 && !EntryChange.failed(errnos[i]) && !isDirectory
+                        && !change.everyEntry) {
                     continue;
                 }
                 PosixEntry entry = new PosixEntry(directory, dir, names[0],
@@ -150,9 +152,8 @@ final class TreeChange {
                 if (status != 0) {
                     result = walker.failed(entry,
                             PosixErrors.exception(status, entry.shown(), null));
-                } else if (errnos[i] > 0) {
-                    result = walker.changeFailed(entry,
-                            PosixErrors.exception(errnos[i], entry.shown(), null));
+                } else if (EntryChange.failed(errnos[i])) {
+                    result = walker.changeFailed(entry, EntryChange.failure(errnos[i], entry));
                 } else {
                     result = walker.visit(entry);
                 }
@@ -190,20 +191,6 @@ final class TreeChange {
 
     /** The change of one entry by its name in its directory: null, or why it failed. */
     private IOException changeOne(PosixEntry entry) {
-        int target = change.target(entry.facts().mode(), false);
-        if (target < 0) {
-            return null;
-        }
-        DirectoryHandle holder = entry.directory();
-        int fd = holder.acquire();
-        int errno;
-        try {
-            errno = change.kind == PosixTreeNative.CHANGE_MODE
-                    ? PosixTreeNative.setMode(fd, entry.nameBytes(), target)
-                    : PosixTreeNative.setOwner(fd, entry.nameBytes(), change.uid, change.gid);
-        } finally {
-            holder.release();
-        }
-        return errno == 0 ? null : PosixErrors.exception(errno, entry.shown(), null);
+        return EntryChange.change(entry, change);
     }
 }

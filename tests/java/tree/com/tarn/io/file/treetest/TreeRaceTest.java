@@ -82,9 +82,13 @@ class TreeRaceTest {
             try {
                 attempt.run();
             } catch (FileSystemException e) {
-                String name = ((PosixException) e).errnoName();
+                // A change of an entry found swapped since it was listed says so, no errno.
+                String name = e instanceof PosixException ? ((PosixException) e).errnoName()
+                        : e.getReason();
                 if (name.equals("ELOOP") || name.equals("ENOTDIR")) {
                     metLink++;
+                } else if (!(e instanceof PosixException)) {
+                    assertTrue(name.contains("replaced"), name);
                 }
             } catch (IOException e) {
                 throw new AssertionError(e);
