@@ -22,7 +22,11 @@ enum CallReasons {
     READLINK("System error occured.", new String[][] {
         {"EACCES", "Could not query file for information.  Permission denied."},
     }),
-    SYMLINK(Names.OTHER, new String[][] {}),
+    SYMLINK(Names.OTHER, new String[][] {
+        {"EACCES", Names.CREATE_DENIED},
+        {"EPERM", Names.CREATE_DENIED},
+        {"EROFS", Names.CREATE_DENIED},
+    }),
     UNLINK(Names.OTHER, new String[][] {
         {"EACCES", Names.REMOVE_DENIED},
         {"EBUSY", Names.REMOVE_DENIED},
@@ -82,6 +86,7 @@ enum CallReasons {
 
     private static final class Names {
         static final String OTHER = "Unknown system error occured.";
+        static final String CREATE_DENIED = "Could not create the link.  Permission denied.";
         static final String SPACE_NOT_FOUND =
                 "The path does not exist on the system or the path was too long.";
         static final String REMOVE_DENIED =

@@ -114,7 +114,7 @@ final class ChmodCommand implements Command {
         Options options = new Options(args.has(CHANGES), args.has(VERBOSE), args.has(SILENT),
                 !dashModes.isEmpty() && reference == null, ProcessUmask.get());
         boolean recursive = args.has(RECURSIVE);
-        for (Operand operand : pathOperands) {
+        for (Operand operand : args.names(pathOperands, reporter)) {
             if (!recursive && !operand.exact()) {
                 // A name the library cannot be given: by its exact bytes.
                 changeExactly(operand, mode, options, reporter);

@@ -114,7 +114,7 @@ final class DfCommand implements Command {
             }
         }
         Columns table = new Columns("Size", "Available", "Path");
-        for (Operand operand : operands) {
+        for (Operand operand : args.names(operands, reporter)) {
             if (!operand.exact()) {
                 // A name the library cannot be given: its file system by the exact bytes.
                 try {
@@ -239,7 +239,7 @@ final class DfCommand implements Command {
                 add(totals, space);
             }
         } else {
-            for (Operand operand : args.operands()) {
+            for (Operand operand : args.names(args.operands(), reporter)) {
                 String path = operand.path();
                 FileSpace space;
                 MountEntry mount;

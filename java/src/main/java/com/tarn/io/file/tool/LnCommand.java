@@ -2,11 +2,7 @@ package com.tarn.io.file.tool;
 
 import com.tarn.io.file.PosixFacts;
 import com.tarn.io.file.PosixFiles;
-import com.tarn.io.file.UnixOrvane;
-import com.tarn.io.file.exception.OrvaneIOException;
 import java.io.IOException;
-import java.nio.file.Path;
-import java.nio.file.Paths;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
@@ -26,6 +22,8 @@ final class LnCommand implements Command {
     private static final String RELATIVE = "-r";
     private static final String NO_DEREFERENCE = "-n";
     private static final String VERBOSE = "-v";
+    /** The working directory as GNU's lines name it, for a link made there. */
+    private static final String DOT_SLASH = "./";
 
     @Override
     public String name() {
@@ -78,141 +76,118 @@ final class LnCommand implements Command {
 
     @Override
     public int run(CommandArguments args, Reporter reporter) throws UsageException {
-        String directory = args.value(TARGET_DIRECTORY);
         boolean noDirectory = args.has(NO_TARGET_DIRECTORY);
         boolean noDereference = args.has(NO_DEREFERENCE) || noDirectory;
+        Operand directory = args.valueOperand(TARGET_DIRECTORY);
         if (directory != null && noDirectory) {
             throw new UsageException(name(), "cannot combine --target-directory and"
                     + " --no-target-directory");
         }
-        Operand directoryOperand = args.valueOperand(TARGET_DIRECTORY);
-        boolean exact = directoryOperand == null || directoryOperand.exact();
-        for (Operand operand : args.operands()) {
-            exact &= operand.exact();
-        }
-        if (!exact) {
-            // An operand the library cannot be given: the links are made by the exact bytes.
-            return runExactly(args, reporter, directoryOperand, noDirectory, noDereference);
-        }
-        List<String> operands = Operand.texts(args.operands());
-        List<String> targets;
-        if (directory != null) {
-            targets = Operand.texts(args.operands(name(), 1, -1, "TARGET..."));
-            if (!isDirectory(directory, false)) {
-                reporter.fail(directory, ErrorMessage.of("target is not a directory", 20));
-                return reporter.status();
-            }
-        } else if (noDirectory) {
-            args.operands(name(), 2, 2, "TARGET LINK");
-            return link(operands.get(0), args.operands().get(1).path(), args, reporter);
-        } else if (operands.size() == 1) {
-            targets = Operand.texts(args.operands(name(), 1, -1, "TARGET [LINK]"));
-            directory = ".";
-        } else {
-            args.operands(name(), 1, -1, "TARGET [LINK]");
-            String last = operands.get(operands.size() - 1);
-            if (operands.size() == 2 && !isDirectory(last, noDereference)) {
-                return link(operands.get(0), args.operands().get(1).path(), args, reporter);
-            }
-            if (!isDirectory(last, noDereference)) {
-                throw new UsageException(name(), "target '" + last + "' is not a directory");
-            }
-            directory = last;
-            targets = new ArrayList<>(operands.subList(0, operands.size() - 1));
-        }
-        for (String target : targets) {
-            String name = lastName(target);
-            link(target, directory.endsWith("/") ? directory + name
-                    : directory.equals(".") && operands.size() == 1 ? name
-                    : directory + "/" + name, args, reporter);
-        }
-        return reporter.status();
-    }
-
-    private int link(String target, String link, CommandArguments args, Reporter reporter) {
-        String text = args.has(RELATIVE) ? relative(target, link) : target;
-        if (exists(link)) {
-            if (!args.has(FORCE)) {
-                reporter.fail(link, ErrorMessage.of("File exists.", EEXIST));
-                return reporter.status();
-            }
-            if (isDirectory(link, true)) {
-                reporter.fail(link, ErrorMessage.of("cannot overwrite directory", EISDIR));
-                return reporter.status();
-            }
-            try {
-                UnixOrvane.symlinkDelete(link);
-            } catch (OrvaneIOException e) {
-                reporter.fail(link, e);
-                return reporter.status();
-            }
-        }
-        try {
-            UnixOrvane.createSymLink(link, text);
-        } catch (OrvaneIOException e) {
-            reporter.fail(link, e);
-            return reporter.status();
-        }
-        if (args.has(VERBOSE)) {
-            reporter.println(Quote.of(link) + " -> " + Quote.of(text));
-        }
-        return reporter.status();
-    }
-
-    /** Every form, each name and text taken as its bytes. */
-    private int runExactly(CommandArguments args, Reporter reporter, Operand directory,
-            boolean noDirectory, boolean noDereference) throws UsageException {
+        // Every form, each name and text taken as its bytes.
         List<Operand> operands = args.operands();
         if (directory != null) {
             args.operands(name(), 1, -1, "TARGET...");
+            if (directory.isEmpty()) {
+                reporter.fail(name(), "failed to access '': " + CommandArguments.noSuchFile());
+                return reporter.status();
+            }
             if (!isDirectory(directory.pathBytes(), false)) {
                 reporter.fail(directory, ErrorMessage.of("target is not a directory", 20));
                 return reporter.status();
             }
-            linkAllExactly(operands, directory, args, reporter);
+            linkAll(operands, directory, args, reporter);
             return reporter.status();
         }
         if (noDirectory) {
             args.operands(name(), 2, 2, "TARGET LINK");
-            return linkExactly(operands.get(0), operands.get(1), args, reporter);
+            return link(operands.get(0), operands.get(1), args, reporter);
         }
         args.operands(name(), 1, -1, "TARGET [LINK]");
         if (operands.size() == 1) {
+            // In the working directory, under the target's last name.
             Operand target = operands.get(0);
-            return linkExactly(target, Operand.ofStored(lastName(target.bytes())), args,
-                    reporter);
+            return target.isEmpty() ? failedEmpty(DOT_SLASH, true, reporter)
+                    : link(target, Operand.ofStored(lastName(target.bytes())), args, reporter);
         }
+        Operand first = operands.get(0);
         Operand last = operands.get(operands.size() - 1);
+        if (operands.size() == 2 && (last.isEmpty() || first.isEmpty() && !args.has(RELATIVE))) {
+            // GNU's first try, the link at LINK itself, fails at once (ENOENT): LINK is never
+            // looked at as a directory.
+            return link(first, last, args, reporter);
+        }
+        if (last.isEmpty()) {
+            reporter.fail(name(), "target '': " + CommandArguments.noSuchFile());
+            return reporter.status();
+        }
         boolean lastIsDirectory = isDirectory(last.pathBytes(), noDereference);
         if (operands.size() == 2 && !lastIsDirectory) {
-            return linkExactly(operands.get(0), last, args, reporter);
+            return link(first, last, args, reporter);
         }
         if (!lastIsDirectory) {
             throw new UsageException(name(), "target '" + last.text() + "' is not a directory");
         }
-        linkAllExactly(operands.subList(0, operands.size() - 1), last, args, reporter);
+        linkAll(operands.subList(0, operands.size() - 1), last, args, reporter);
         return reporter.status();
     }
 
     /** A link in the directory dir for each target, under the target's last name. */
-    private void linkAllExactly(List<Operand> targets, Operand directory, CommandArguments args,
+    private void linkAll(List<Operand> targets, Operand directory, CommandArguments args,
             Reporter reporter) {
         byte[] dir = directory.bytes();
+        boolean slash = dir[dir.length - 1] == '/';
         for (Operand target : targets) {
+            if (target.isEmpty()) {
+                // No last name: GNU names the directory with a slash, and the link fails.
+                failedEmpty(slash ? directory.text() : directory.text() + "/", true, reporter);
+                continue;
+            }
             byte[] name = lastName(target.bytes());
-            boolean slash = dir[dir.length - 1] == '/';
             byte[] link = Arrays.copyOf(dir, dir.length + (slash ? 0 : 1) + name.length);
             if (!slash) {
                 link[dir.length] = '/';
             }
             System.arraycopy(name, 0, link, link.length - name.length, name.length);
-            linkExactly(target, Operand.ofStored(link), args, reporter);
+            link(target, Operand.ofStored(link), args, reporter);
         }
     }
 
-    /** {@link #link} by the bytes: the link's name and its text stored as given. */
-    private int linkExactly(Operand target, Operand link, CommandArguments args,
+    /**
+     * The refusal of a link with an empty name or text, in GNU's words: the system makes
+     * neither, and nothing that stands at the name is touched.
+     */
+    private int refusedEmpty(Operand target, Operand link, CommandArguments args,
             Reporter reporter) {
+        if (args.has(FORCE) && !link.isEmpty() && isDirectory(link.pathBytes(), true)) {
+            reporter.fail(name(), shellQuoted(link.text()) + ": cannot overwrite directory");
+            return reporter.status();
+        }
+        return failedEmpty(link.text(), target.isEmpty(), reporter);
+    }
+
+    private int failedEmpty(String link, boolean emptyText, Reporter reporter) {
+        reporter.fail(name(), "failed to create symbolic link " + Quote.of(link)
+                + (emptyText ? " -> ''" : "") + ": " + CommandArguments.noSuchFile());
+        return reporter.status();
+    }
+
+    /** The name as GNU's lines quote a file's name: bare where a shell would take it so. */
+    private static String shellQuoted(String name) {
+        for (int i = 0; i < name.length(); i++) {
+            char c = name.charAt(i);
+            if (!(c >= 'a' && c <= 'z' || c >= 'A' && c <= 'Z' || c >= '0' && c <= '9'
+                    || "%+,-./:=@_^".indexOf(c) >= 0)) {
+                return Quote.of(name);
+            }
+        }
+        return name;
+    }
+
+    /** The link {@code link} with the text {@code target}, both stored as given. */
+    private int link(Operand target, Operand link, CommandArguments args, Reporter reporter) {
+        if (target.isEmpty() || link.isEmpty()) {
+            return refusedEmpty(target, link, args, reporter);
+        }
         byte[] name = link.pathBytes();
         PosixFacts standing = null;
         try {
@@ -250,7 +225,7 @@ final class LnCommand implements Command {
         return reporter.status();
     }
 
-    /** {@link #lastName(String)} of path bytes. */
+    /** The last name of a path, trailing slashes left out ({@code a/b/} gives {@code b}). */
     private static byte[] lastName(byte[] path) {
         int end = path.length;
         while (end > 0 && path[end - 1] == '/') {
@@ -266,47 +241,21 @@ final class LnCommand implements Command {
         return Arrays.copyOfRange(path, start, end);
     }
 
-    /** {@link #isDirectory(String, boolean)} of path bytes. */
+    /**
+     * Whether the path is a directory, or (unless {@code itself}) a link to one: the status
+     * of the path's exact bytes, or of what their links resolve to.
+     */
     private static boolean isDirectory(byte[] path, boolean itself) {
-        byte[] asked = path;
-        if (!itself && path.length > 0 && path[path.length - 1] != '/') {
-            asked = Arrays.copyOf(path, path.length + 1);
-            asked[path.length] = '/';
-        }
         try {
-            return PosixFiles.facts(asked).isDirectory();
-        } catch (IOException | RuntimeException e) {
+            byte[] reached = itself ? path : Canonical.of(path, Canonical.Mode.EXISTING);
+            return PosixFiles.facts(reached).isDirectory();
+        } catch (Canonical.Failure | IOException | RuntimeException e) {
             return false;
         }
     }
 
-    /** The last name of a path, trailing slashes left out ({@code a/b/} gives {@code b}). */
-    private static String lastName(String path) {
-        String trimmed = path.replaceAll("/+$", "");
-        if (trimmed.isEmpty()) {
-            return "/";
-        }
-        return trimmed.substring(trimmed.lastIndexOf('/') + 1);
-    }
-
-    /** TARGET as seen from the link's directory, both resolved as readlink -m resolves. */
-    private static String relative(String target, String link) {
-        try {
-            Path to = Paths.get(Canonical.of(target, Canonical.Mode.MISSING));
-            // The link's directory is resolved, never the link's own name (it may be a link
-            // that -f replaces).
-            String trimmed = link.replaceAll("/+$", "");
-            int slash = trimmed.lastIndexOf('/');
-            String directory = slash < 0 ? "." : slash == 0 ? "/" : trimmed.substring(0, slash);
-            Path from = Paths.get(Canonical.of(directory, Canonical.Mode.MISSING));
-            String text = from.relativize(to).toString();
-            return text.isEmpty() ? "." : text;
-        } catch (Canonical.Failure | IllegalArgumentException e) {
-            return target;
-        }
-    }
-
-    /** {@link #relative(String, String)} of bytes: each name as the directories hold it. */
+    /** TARGET as seen from the link's directory, both resolved as readlink -m resolves: each
+     * name as the directories hold it. */
     private static byte[] relative(byte[] target, byte[] link) {
         try {
             byte[] to = Canonical.of(target, Canonical.Mode.MISSING);
@@ -350,26 +299,5 @@ final class LnCommand implements Command {
             }
         }
         return names;
-    }
-
-    /** Whether the path is a directory, or (unless {@code itself}) a link to one. */
-    private static boolean isDirectory(String path, boolean itself) {
-        FileFacts facts;
-        try {
-            facts = FileFacts.of(itself ? path : path.endsWith("/") ? path : path + "/");
-        } catch (java.io.IOException | IllegalArgumentException e) {
-            return false;
-        }
-        return facts.isDirectory();
-    }
-
-    /** Whether anything stands at the path; when that cannot be told, creating will say why. */
-    private static boolean exists(String path) {
-        try {
-            UnixOrvane.isSymLink(path);
-            return true;
-        } catch (OrvaneIOException e) {
-            return false;
-        }
     }
 }

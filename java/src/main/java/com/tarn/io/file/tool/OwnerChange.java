@@ -128,7 +128,7 @@ final class OwnerChange {
      * others still done.
      */
     void apply(List<Operand> operands, CommandArguments args, Reporter reporter) {
-        for (Operand operand : operands) {
+        for (Operand operand : args.names(operands, reporter)) {
             if (!args.has(ChmodCommand.RECURSIVE) && !operand.exact()) {
                 // A name the library cannot be given: by its exact bytes.
                 if (resolveIds(reporter)) {

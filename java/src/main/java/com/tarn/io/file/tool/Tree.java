@@ -55,25 +55,18 @@ final class Tree {
 
     private Tree() {}
 
-    /** Whether the operand names the root directory itself, by device and inode. */
+    /**
+     * Whether the operand names the root directory itself, by device and inode: the status of
+     * its exact bytes (a link to {@code /} is a link; {@code link/} is what the link leads to).
+     */
     static boolean isRoot(Operand operand) {
-        byte[] path = withSlash(operand.pathBytes());
         try {
             PosixFacts root = PosixFiles.facts(new byte[] {'/'});
-            PosixFacts facts = PosixFiles.facts(path);
+            PosixFacts facts = PosixFiles.facts(operand.pathBytes());
             return facts.device() == root.device() && facts.inode() == root.inode();
         } catch (IOException | IllegalArgumentException e) {
             return false;
         }
-    }
-
-    private static byte[] withSlash(byte[] path) {
-        if (path.length > 0 && path[path.length - 1] == '/') {
-            return path;
-        }
-        byte[] slashed = Arrays.copyOf(path, path.length + 1);
-        slashed[path.length] = '/';
-        return slashed;
     }
 
     /**
