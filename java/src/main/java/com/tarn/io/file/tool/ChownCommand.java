@@ -91,7 +91,7 @@ final class ChownCommand implements Command {
             user = user.isEmpty() ? null : user;
             group = group == null || group.isEmpty() ? null : group;
             if (user == null && group == null) {
-                OwnerChange.check(paths, args.has(OwnerChange.SILENT),
+                OwnerChange.check(args.names(paths, reporter), args.has(OwnerChange.SILENT),
                     reporter);
                 return reporter.status();
             }
@@ -137,7 +137,7 @@ final class ChownCommand implements Command {
             }
         }
         if (uid == null && gid == null) {
-            OwnerChange.check(paths, args.has(OwnerChange.SILENT),
+            OwnerChange.check(args.names(paths, reporter), args.has(OwnerChange.SILENT),
                     reporter);
             return reporter.status();
         }

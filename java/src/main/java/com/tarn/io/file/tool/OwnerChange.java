@@ -383,7 +383,7 @@ final class OwnerChange {
     }
 
     /** Whether the path can be queried; reports it when not (chown '' still looks). */
-    static void check(List<Operand> paths, boolean silent, Reporter reporter) {
+    static void check(Iterable<Operand> paths, boolean silent, Reporter reporter) {
         for (Operand path : paths) {
             String why = null;
             if (path.exact()) {
