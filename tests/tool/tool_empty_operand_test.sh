@@ -55,6 +55,10 @@ fi
 
 if [ "${ORVANE_JAIL_STAGE:-}" != jailed ]; then
     need_root
+    if ! unshare -m true 2>/dev/null; then
+        echo "SKIPPED: no private mount namespace here (unshare -m)" >&2
+        exit 77
+    fi
     jail=$tmp/root
     mkdir -p "$jail/tmp"
     chmod 1777 "$jail/tmp"
@@ -129,13 +133,13 @@ cases=(
     "df|@"
     "df|-P|@"
     "unlink|@"
-    "ln|-s|x|@"
+    "ln|-s|orvane-eo-x|@"
     "ln|-sf|src/orvane-eo-victim|@"
     "ln|-sfn|src/orvane-eo-victim|@"
-    "ln|-sT|x|@"
-    "ln|-sr|x|@"
+    "ln|-sT|orvane-eo-x|@"
+    "ln|-sr|orvane-eo-x|@"
     "ln|-sv|src/orvane-eo-file|@"
-    "ln|-s|@|y"
+    "ln|-s|@|orvane-eo-y"
     "ln|-sf|@|f"
     "ln|-sf|@|d"
     "ln|-s|@|d"
@@ -145,15 +149,15 @@ cases=(
     "ln|-s|@|."
     "ln|-sfr|@|d"
     "ln|-srT|@|d"
-    "ln|-sf|x|@|d"
+    "ln|-sf|orvane-eo-x|@|d"
     "ln|-s|@"
-    "ln|-s|x|y|@"
-    "ln|-s|x|@|d"
-    "ln|-s|-t|@|x"
-    "ln|-s|--target-directory=@|x"
-    "ln|-s|-t|d|x|@"
+    "ln|-s|orvane-eo-x|orvane-eo-y|@"
+    "ln|-s|orvane-eo-x|@|d"
+    "ln|-s|-t|@|orvane-eo-x"
+    "ln|-s|--target-directory=@|orvane-eo-x"
+    "ln|-s|-t|d|orvane-eo-x|@"
     "ln|-s|-t|.|@"
-    "ln|-sf|-t|d/|@|x"
+    "ln|-sf|-t|d/|@|orvane-eo-x"
 )
 
 # gnu_lines FILE: GNU's standard error as the tool writes it: "orvane: " before each line.

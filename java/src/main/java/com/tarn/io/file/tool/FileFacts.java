@@ -97,11 +97,6 @@ final class FileFacts {
         return new FileFacts(operand, bytes, PosixFiles.facts(reached));
     }
 
-    /** The facts of {@code path}; the link itself for a link, unless the path ends in /. */
-    static FileFacts of(String path) throws IOException {
-        return of(path, false);
-    }
-
     /** The facts of {@code path}, of what a link leads to when {@code follow}. */
     static FileFacts of(String path, boolean follow) throws IOException {
         Map<String, Object> attributes = follow

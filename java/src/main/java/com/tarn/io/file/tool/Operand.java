@@ -138,26 +138,6 @@ final class Operand {
         return exact;
     }
 
-    /**
-     * The bytes quoted for a message: printable ASCII as it is, a quote or backslash after a
-     * backslash, every other byte as a backslash and three octal digits ({@code 'caf\351'}).
-     */
-    String quoted() {
-        StringBuilder quoted = new StringBuilder("'");
-        for (byte b : bytes) {
-            int u = b & 0xff;
-            if (u == '\'' || u == '\\') {
-                quoted.append('\\').append((char) u);
-            } else if (u >= 0x20 && u < 0x7f) {
-                quoted.append((char) u);
-            } else {
-                quoted.append('\\').append((char) ('0' + (u >> 6)))
-                        .append((char) ('0' + (u >> 3 & 7))).append((char) ('0' + (u & 7)));
-            }
-        }
-        return quoted.append('\'').toString();
-    }
-
     /** The string, as usage messages quote an operand. */
     @Override
     public String toString() {
