@@ -3,8 +3,8 @@
 # program does, with GNU's line after the tool's name (`orvane: ln: failed to create symbolic
 # link '': No such file or directory`) and GNU's exit status, in the C and the C.UTF-8 locale,
 # and leaves every file as GNU left it. No empty name may become "/" by a slash put after it:
-# as root, `ln -sf SRC ''` once replaced /SRC's last name with a link, and `ln -s x ''`
-# created /x.
+# as root, `ln -sf dir/victim ''` once replaced /victim with a link, and `ln -s x ''` created
+# /x.
 #
 # So that a faulty tool can reach nothing of the machine's, every case runs as root in a
 # private mount namespace, chrooted into a scratch root: the system's folders bound there

@@ -24,7 +24,10 @@ import java.util.function.Predicate;
 final class CommandArguments {
     static final String VERSION = "--version";
 
-    /** The words before the quoted name in GNU's line for an empty name, by command. */
+    /**
+     * The words before the quoted name in GNU's line for an empty name, by command; chmod's,
+     * chown's and chgrp's are the rest's ("cannot access").
+     */
     private static final Map<String, String> EMPTY_NAME_WORDS = new HashMap<>();
 
     static {
@@ -258,8 +261,8 @@ final class CommandArguments {
 
     /**
      * The iteration of {@link #names(List, Reporter, boolean)}: an empty name is refused
-     * only when the loop asks for what follows the name before it, so that the lines keep
-     * the operands' order.
+     * when the loop, done with the name before it, asks for the next one, so that the lines
+     * keep the operands' order.
      */
     private final class Names implements Iterator<Operand> {
         private final List<Operand> names;
