@@ -73,7 +73,7 @@ final class ChgrpCommand implements Command {
         }
         // An empty GROUP and the id chown(2) reads as "keep" change nothing, as with chgrp.
         if (group.isEmpty() || group.equals(OwnerChange.UNCHANGED_ID)) {
-            OwnerChange.check(paths, args.has(OwnerChange.SILENT),
+            OwnerChange.check(args.names(paths, reporter), args.has(OwnerChange.SILENT),
                     reporter);
             return reporter.status();
         }

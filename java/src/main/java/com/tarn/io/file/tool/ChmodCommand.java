@@ -113,7 +113,7 @@ final class ChmodCommand implements Command {
                 !dashModes.isEmpty() && reference == null, ProcessUmask.get());
         boolean recursive = args.has(RECURSIVE);
         boolean preserveRoot = preservesRoot(args);
-        for (Operand operand : pathOperands) {
+        for (Operand operand : args.names(pathOperands, reporter)) {
             if (!recursive) {
                 change(operand, mode, options, reporter);
             } else {

@@ -1,11 +1,14 @@
 package com.tarn.io.file.tool;
 
+import com.tarn.io.file.SystemErrors;
 import java.util.ArrayList;
 import java.util.Collection;
 import java.util.Collections;
 import java.util.HashMap;
+import java.util.Iterator;
 import java.util.List;
 import java.util.Map;
+import java.util.NoSuchElementException;
 import java.util.function.Predicate;
 
 /**
@@ -21,14 +24,29 @@ import java.util.function.Predicate;
 final class CommandArguments {
     static final String VERSION = "--version";
 
+    /**
+     * The words before the quoted name in GNU's line for an empty name, by command; chmod's,
+     * chown's and chgrp's are the rest's ("cannot access").
+     */
+    private static final Map<String, String> EMPTY_NAME_WORDS = new HashMap<>();
+
+    static {
+        EMPTY_NAME_WORDS.put("stat", "cannot statx ");
+        EMPTY_NAME_WORDS.put("unlink", "cannot unlink ");
+        EMPTY_NAME_WORDS.put("df", "");
+        EMPTY_NAME_WORDS.put("readlink", "");
+    }
+
+    private final String command;
     private final Map<String, String> options;
     /** The options' values with their bytes. */
     private final Map<String, Operand> values;
     private final List<Operand> operands;
     private final List<String> dashOperands;
 
-    private CommandArguments(Map<String, String> options, Map<String, Operand> values,
-            List<Operand> operands, List<String> dashOperands) {
+    private CommandArguments(String command, Map<String, String> options,
+            Map<String, Operand> values, List<Operand> operands, List<String> dashOperands) {
+        this.command = command;
         this.options = Collections.unmodifiableMap(options);
         this.values = Collections.unmodifiableMap(values);
         this.operands = Collections.unmodifiableList(operands);
@@ -60,76 +78,105 @@ final class CommandArguments {
         List<OptionSpec> all = new ArrayList<>(specs);
         all.add(OptionSpec.flag(CommandLine.HELP));
         all.add(OptionSpec.flag(VERSION));
-        Map<String, String> options = new HashMap<>();
-        Map<String, Operand> values = new HashMap<>();
-        List<Operand> operands = new ArrayList<>();
-        List<String> dashOperands = new ArrayList<>();
+        Parsed parsed = new Parsed(command, args, all);
         boolean optionsEnded = false;
         for (int i = 0; i < args.size(); i++) {
             String arg = args.get(i).text();
             if (optionsEnded || arg.length() < 2 || !arg.startsWith("-")) {
-                operands.add(args.get(i));
+                parsed.operands.add(args.get(i));
             } else if (arg.equals(CommandLine.END_OF_OPTIONS)) {
                 optionsEnded = true;
             } else if (dashOperand.test(arg)) {
-                dashOperands.add(arg);
+                parsed.dashOperands.add(arg);
             } else if (arg.startsWith("--")) {
-                int equals = arg.indexOf('=');
-                String name = equals < 0 ? arg : arg.substring(0, equals);
-                OptionSpec spec = longOption(command, all, name, arg);
-                String value = equals < 0 ? null : arg.substring(equals + 1);
-                switch (spec.value()) {
-                    case NONE:
-                        if (value != null) {
-                            throw new UsageException(command, "option '" + spec.names().stream()
-                                    .filter(n -> n.startsWith(name)).findFirst().orElse(name)
-                                    + "' doesn't allow an argument");
-                        }
-                        value = "";
-                        break;
-                    case REQUIRED:
-                        if (value == null) {
-                            if (i + 1 >= args.size()) {
-                                throw new UsageException(command, "option '" + name
-                                        + "' requires an argument");
-                            }
-                            values.put(spec.key(), args.get(++i));
-                            value = args.get(i).text();
-                        } else {
-                            values.put(spec.key(), args.get(i).suffix(equals + 1));
-                        }
-                        break;
-                    default:
-                        break;
-                }
-                put(options, spec, value);
+                i = parsed.longOption(i);
             } else {
-                for (int j = 1; j < arg.length(); j++) {
-                    OptionSpec spec = shortOption(all, arg.charAt(j));
-                    if (spec == null) {
-                        throw UsageException.unknownOption(command, "-" + arg.charAt(j));
+                i = parsed.shortOptions(i);
+            }
+        }
+        return new CommandArguments(command, parsed.options, parsed.values, parsed.operands,
+                parsed.dashOperands);
+    }
+
+    /** What the arguments gave so far, as {@link #parse} reads them one by one. */
+    private static final class Parsed {
+        final String command;
+        final List<Operand> args;
+        final List<OptionSpec> specs;
+        final Map<String, String> options = new HashMap<>();
+        final Map<String, Operand> values = new HashMap<>();
+        final List<Operand> operands = new ArrayList<>();
+        final List<String> dashOperands = new ArrayList<>();
+
+        Parsed(String command, List<Operand> args, List<OptionSpec> specs) {
+            this.command = command;
+            this.args = args;
+            this.specs = specs;
+        }
+
+        /** The long option at {@code i}, with its value; the index of its last argument. */
+        int longOption(int i) throws UsageException {
+            String arg = args.get(i).text();
+            int equals = arg.indexOf('=');
+            String name = equals < 0 ? arg : arg.substring(0, equals);
+            OptionSpec spec = CommandArguments.longOption(command, specs, name, arg);
+            String value = equals < 0 ? null : arg.substring(equals + 1);
+            switch (spec.value()) {
+                case NONE:
+                    if (value != null) {
+                        throw new UsageException(command, "option '" + spec.names().stream()
+                                .filter(n -> n.startsWith(name)).findFirst().orElse(name)
+                                + "' doesn't allow an argument");
                     }
-                    if (spec.value() == OptionSpec.Value.NONE) {
-                        put(options, spec, "");
-                        continue;
-                    }
-                    String value;
-                    if (j + 1 < arg.length()) {
-                        value = arg.substring(j + 1);
-                        values.put(spec.key(), args.get(i).suffix(j + 1));
-                    } else if (i + 1 < args.size()) {
+                    value = "";
+                    break;
+                case REQUIRED:
+                    if (value == null) {
+                        if (i + 1 >= args.size()) {
+                            throw new UsageException(command, "option '" + name
+                                    + "' requires an argument");
+                        }
                         values.put(spec.key(), args.get(++i));
                         value = args.get(i).text();
                     } else {
-                        throw new UsageException(command, "option requires an argument -- '"
-                                + arg.charAt(j) + "'");
+                        values.put(spec.key(), args.get(i).suffix(equals + 1));
                     }
-                    put(options, spec, value);
                     break;
-                }
+                default:
+                    break;
             }
+            put(options, spec, value);
+            return i;
         }
-        return new CommandArguments(options, values, operands, dashOperands);
+
+        /** The short options grouped at {@code i}; the index of their last argument. */
+        int shortOptions(int i) throws UsageException {
+            String arg = args.get(i).text();
+            for (int j = 1; j < arg.length(); j++) {
+                OptionSpec spec = shortOption(specs, arg.charAt(j));
+                if (spec == null) {
+                    throw UsageException.unknownOption(command, "-" + arg.charAt(j));
+                }
+                if (spec.value() == OptionSpec.Value.NONE) {
+                    put(options, spec, "");
+                    continue;
+                }
+                String value;
+                if (j + 1 < arg.length()) {
+                    value = arg.substring(j + 1);
+                    values.put(spec.key(), args.get(i).suffix(j + 1));
+                } else if (i + 1 < args.size()) {
+                    values.put(spec.key(), args.get(++i));
+                    value = args.get(i).text();
+                } else {
+                    throw new UsageException(command, "option requires an argument -- '"
+                            + arg.charAt(j) + "'");
+                }
+                put(options, spec, value);
+                break;
+            }
+            return i;
+        }
     }
 
     private static void put(Map<String, String> options, OptionSpec spec, String value) {
@@ -190,6 +237,101 @@ final class CommandArguments {
      */
     Operand valueOperand(String option) {
         return values.get(option);
+    }
+
+    /**
+     * The operands that name files, for a loop over them: an empty one names no file (the
+     * system's ENOENT), and is refused with GNU's line for the command when the loop reaches
+     * it, then passed over. Nothing is made of it: a slash put after it would name {@code /}.
+     */
+    Iterable<Operand> names(List<Operand> names, Reporter reporter) {
+        return names(names, reporter, false);
+    }
+
+    /** {@link #names(List, Reporter)}, the refusals without their lines when {@code quiet}. */
+    Iterable<Operand> names(List<Operand> names, Reporter reporter, boolean quiet) {
+        // Classes rather than a lambda: the first lambda of a VM costs its start time.
+        return new Iterable<Operand>() {
+            @Override
+            public Iterator<Operand> iterator() {
+                return new Names(names, reporter, quiet);
+            }
+        };
+    }
+
+    /**
+     * The iteration of {@link #names(List, Reporter, boolean)}: an empty name is refused
+     * when the loop, done with the name before it, asks for the next one, so that the lines
+     * keep the operands' order.
+     */
+    private final class Names implements Iterator<Operand> {
+        private final List<Operand> names;
+        private final Reporter reporter;
+        private final boolean quiet;
+        private int next;
+
+        Names(List<Operand> names, Reporter reporter, boolean quiet) {
+            this.names = names;
+            this.reporter = reporter;
+            this.quiet = quiet;
+        }
+
+        @Override
+        public boolean hasNext() {
+            while (next < names.size() && refusedEmpty(names.get(next), reporter, quiet)) {
+                next++;
+            }
+            return next < names.size();
+        }
+
+        @Override
+        public Operand next() {
+            if (!hasNext()) {
+                throw new NoSuchElementException();
+            }
+            return names.get(next++);
+        }
+    }
+
+    /**
+     * Whether the operand, where a name is expected, is empty: then refused as GNU's command
+     * refuses it ({@code orvane: unlink: cannot unlink '': No such file or directory}), the
+     * run failed.
+     */
+    boolean refusedEmpty(Operand name, Reporter reporter) {
+        return refusedEmpty(name, reporter, false);
+    }
+
+    private boolean refusedEmpty(Operand name, Reporter reporter, boolean quiet) {
+        if (!name.isEmpty()) {
+            return false;
+        }
+        if (quiet) {
+            reporter.failQuietly();
+        } else {
+            reporter.fail(command, EMPTY_NAME_WORDS.getOrDefault(command, "cannot access ")
+                    + "'': " + noSuchFile());
+        }
+        return true;
+    }
+
+    /**
+     * Whether an option that names a file (chmod's, chown's and chgrp's {@code --reference})
+     * was given an empty name: then refused as GNU's commands refuse it, before anything is
+     * done.
+     */
+    boolean refusedEmptyValue(Reporter reporter) {
+        Operand reference = valueOperand("--reference");
+        if (reference == null || !reference.isEmpty()) {
+            return false;
+        }
+        reporter.fail(command, "failed to get attributes of '': " + noSuchFile());
+        return true;
+    }
+
+    /** The C library's text of ENOENT, which an empty name gets from the system. */
+    static String noSuchFile() {
+        return SystemErrors.description(SystemErrors.number("ENOENT"));
     }
 
     /** The operands, in their order. */

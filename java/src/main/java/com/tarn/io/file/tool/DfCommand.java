@@ -110,7 +110,7 @@ final class DfCommand implements Command {
             }
         }
         Columns table = new Columns("Size", "Available", "Path");
-        for (Operand operand : operands) {
+        for (Operand operand : args.names(operands, reporter)) {
             // One statfs a row, by the name's exact bytes.
             try {
                 FileSpace space = PosixFiles.space(operand.pathBytes());
@@ -165,7 +165,7 @@ final class DfCommand implements Command {
         if (args.operands().isEmpty()) {
             rows.addMounted(mounts);
         } else {
-            rows.addOperands(mounts, args.operands(), reporter);
+            rows.addOperands(mounts, args.names(args.operands(), reporter), reporter);
         }
         DfTable table = rows.table;
         if (args.has(TOTAL) && table.hasRows()) {
@@ -261,7 +261,7 @@ final class DfCommand implements Command {
         }
 
         /** A row for each operand's file system: one statfs by the name's exact bytes. */
-        void addOperands(List<MountEntry> mounts, List<Operand> operands, Reporter reporter) {
+        void addOperands(List<MountEntry> mounts, Iterable<Operand> operands, Reporter reporter) {
             for (Operand operand : operands) {
                 byte[] bytes = operand.pathBytes();
                 FileSpace space;

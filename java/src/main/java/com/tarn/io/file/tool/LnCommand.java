@@ -20,6 +20,8 @@ final class LnCommand implements Command {
     private static final String RELATIVE = "-r";
     private static final String NO_DEREFERENCE = "-n";
     private static final String VERBOSE = "-v";
+    /** The working directory as GNU's lines name it, for a link made there. */
+    private static final String DOT_SLASH = "./";
 
     @Override
     public String name() {
@@ -72,72 +74,118 @@ final class LnCommand implements Command {
 
     @Override
     public int run(CommandArguments args, Reporter reporter) throws UsageException {
-        String directory = args.value(TARGET_DIRECTORY);
         boolean noDirectory = args.has(NO_TARGET_DIRECTORY);
         boolean noDereference = args.has(NO_DEREFERENCE) || noDirectory;
+        Operand directory = args.valueOperand(TARGET_DIRECTORY);
         if (directory != null && noDirectory) {
             throw new UsageException(name(), "cannot combine --target-directory and"
                     + " --no-target-directory");
         }
-        Operand directoryOperand = args.valueOperand(TARGET_DIRECTORY);
-        // Every name and text by its bytes.
-        return runExactly(args, reporter, directoryOperand, noDirectory, noDereference);
-    }
-
-    /** Every form, each name and text taken as its bytes. */
-    private int runExactly(CommandArguments args, Reporter reporter, Operand directory,
-            boolean noDirectory, boolean noDereference) throws UsageException {
+        // Every form, each name and text taken as its bytes.
         List<Operand> operands = args.operands();
         if (directory != null) {
             args.operands(name(), 1, -1, "TARGET...");
+            if (directory.isEmpty()) {
+                reporter.fail(name(), "failed to access '': " + CommandArguments.noSuchFile());
+                return reporter.status();
+            }
             if (!isDirectory(directory.pathBytes(), false)) {
                 reporter.fail(directory, "target is not a directory: " + Errnos.reason("ENOTDIR"));
                 return reporter.status();
             }
-            linkAllExactly(operands, directory, args, reporter);
+            linkAll(operands, directory, args, reporter);
             return reporter.status();
         }
         if (noDirectory) {
             args.operands(name(), 2, 2, "TARGET LINK");
-            return linkExactly(operands.get(0), operands.get(1), args, reporter);
+            return link(operands.get(0), operands.get(1), args, reporter);
         }
         args.operands(name(), 1, -1, "TARGET [LINK]");
         if (operands.size() == 1) {
+            // In the working directory, under the target's last name.
             Operand target = operands.get(0);
-            return linkExactly(target, Operand.ofStored(lastName(target.bytes())), args,
-                    reporter);
+            return target.isEmpty() ? failedEmpty(DOT_SLASH, true, reporter)
+                    : link(target, Operand.ofStored(lastName(target.bytes())), args, reporter);
         }
+        Operand first = operands.get(0);
         Operand last = operands.get(operands.size() - 1);
+        if (operands.size() == 2 && (last.isEmpty() || first.isEmpty() && !args.has(RELATIVE))) {
+            // GNU's first try, the link at LINK itself, fails at once (ENOENT): LINK is never
+            // looked at as a directory.
+            return link(first, last, args, reporter);
+        }
+        if (last.isEmpty()) {
+            reporter.fail(name(), "target '': " + CommandArguments.noSuchFile());
+            return reporter.status();
+        }
         boolean lastIsDirectory = isDirectory(last.pathBytes(), noDereference);
         if (operands.size() == 2 && !lastIsDirectory) {
-            return linkExactly(operands.get(0), last, args, reporter);
+            return link(first, last, args, reporter);
         }
         if (!lastIsDirectory) {
             throw new UsageException(name(), "target '" + last.text() + "' is not a directory");
         }
-        linkAllExactly(operands.subList(0, operands.size() - 1), last, args, reporter);
+        linkAll(operands.subList(0, operands.size() - 1), last, args, reporter);
         return reporter.status();
     }
 
     /** A link in the directory dir for each target, under the target's last name. */
-    private void linkAllExactly(List<Operand> targets, Operand directory, CommandArguments args,
+    private void linkAll(List<Operand> targets, Operand directory, CommandArguments args,
             Reporter reporter) {
         byte[] dir = directory.bytes();
+        boolean slash = dir[dir.length - 1] == '/';
         for (Operand target : targets) {
+            if (target.isEmpty()) {
+                // No last name: GNU names the directory with a slash, and the link fails.
+                failedEmpty(slash ? directory.text() : directory.text() + "/", true, reporter);
+                continue;
+            }
             byte[] name = lastName(target.bytes());
-            boolean slash = dir[dir.length - 1] == '/';
             byte[] link = Arrays.copyOf(dir, dir.length + (slash ? 0 : 1) + name.length);
             if (!slash) {
                 link[dir.length] = '/';
             }
             System.arraycopy(name, 0, link, link.length - name.length, name.length);
-            linkExactly(target, Operand.ofStored(link), args, reporter);
+            link(target, Operand.ofStored(link), args, reporter);
         }
     }
 
-    /** {@link #link} by the bytes: the link's name and its text stored as given. */
-    private int linkExactly(Operand target, Operand link, CommandArguments args,
+    /**
+     * The refusal of a link with an empty name or text, in GNU's words: the system makes
+     * neither, and nothing that stands at the name is touched.
+     */
+    private int refusedEmpty(Operand target, Operand link, CommandArguments args,
             Reporter reporter) {
+        if (args.has(FORCE) && !link.isEmpty() && isDirectory(link.pathBytes(), true)) {
+            reporter.fail(name(), shellQuoted(link.text()) + ": cannot overwrite directory");
+            return reporter.status();
+        }
+        return failedEmpty(link.text(), target.isEmpty(), reporter);
+    }
+
+    private int failedEmpty(String link, boolean emptyText, Reporter reporter) {
+        reporter.fail(name(), "failed to create symbolic link " + Quote.of(link)
+                + (emptyText ? " -> ''" : "") + ": " + CommandArguments.noSuchFile());
+        return reporter.status();
+    }
+
+    /** The name as GNU's lines quote a file's name: bare where a shell would take it so. */
+    private static String shellQuoted(String name) {
+        for (int i = 0; i < name.length(); i++) {
+            char c = name.charAt(i);
+            if (!(c >= 'a' && c <= 'z' || c >= 'A' && c <= 'Z' || c >= '0' && c <= '9'
+                    || "%+,-./:=@_^".indexOf(c) >= 0)) {
+                return Quote.of(name);
+            }
+        }
+        return name;
+    }
+
+    /** The link {@code link} with the text {@code target}, both stored as given. */
+    private int link(Operand target, Operand link, CommandArguments args, Reporter reporter) {
+        if (target.isEmpty() || link.isEmpty()) {
+            return refusedEmpty(target, link, args, reporter);
+        }
         byte[] name = link.pathBytes();
         PosixFacts standing = null;
         try {
@@ -191,16 +239,15 @@ final class LnCommand implements Command {
         return Arrays.copyOfRange(path, start, end);
     }
 
-    /** Whether the path is a directory, or (unless {@code itself}) a link to one. */
+    /**
+     * Whether the path is a directory, or (unless {@code itself}) a link to one: the status
+     * of the path's exact bytes, or of what their links resolve to.
+     */
     private static boolean isDirectory(byte[] path, boolean itself) {
-        byte[] asked = path;
-        if (!itself && path.length > 0 && path[path.length - 1] != '/') {
-            asked = Arrays.copyOf(path, path.length + 1);
-            asked[path.length] = '/';
-        }
         try {
-            return PosixFiles.facts(asked).isDirectory();
-        } catch (IOException | RuntimeException e) {
+            byte[] reached = itself ? path : Canonical.of(path, Canonical.Mode.EXISTING);
+            return PosixFiles.facts(reached).isDirectory();
+        } catch (Canonical.Failure | IOException | RuntimeException e) {
             return false;
         }
     }

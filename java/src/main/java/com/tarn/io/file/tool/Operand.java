@@ -1,9 +1,6 @@
 package com.tarn.io.file.tool;
 
-import java.io.IOException;
 import java.nio.charset.StandardCharsets;
-import java.nio.file.Files;
-import java.nio.file.Paths;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.Collections;
@@ -72,34 +69,6 @@ final class Operand {
         return new Operand(text, text.getBytes(CodeSet.ofVm()), plain);
     }
 
-    /**
-     * The text of the symbolic link {@code link} as the library gave it. A character beyond
-     * U+FFFF stands for the four bytes of its UTF-8 form or for the six of its two halves; the
-     * first only is what java.nio reads from the same link in a UTF-8 code set, so where the
-     * two readings agree the text is the stored one. (java.nio drops repeated and trailing
-     * slashes from what it reads; the comparison drops them from both.)
-     */
-    static Operand ofLinkText(String text, String link) {
-        Operand operand = ofLibrary(text);
-        if (operand.exact || text.indexOf(REPLACEMENT) >= 0 || text.indexOf(0) >= 0
-                || !StandardCharsets.UTF_8.equals(CodeSet.ofVm())) {
-            return operand;
-        }
-        try {
-            String read = Files.readSymbolicLink(Paths.get(link)).toString();
-            boolean same = withoutExtraSlashes(read).equals(withoutExtraSlashes(text));
-            return new Operand(text, operand.bytes, same);
-        } catch (IOException | RuntimeException e) {
-            return operand;
-        }
-    }
-
-    private static String withoutExtraSlashes(String path) {
-        String single = path.replaceAll("/{2,}", "/");
-        return single.length() > 1 && single.endsWith("/")
-                ? single.substring(0, single.length() - 1) : single;
-    }
-
     /** Bytes the system gave (a link's text, as stored): exact, whatever the locale. */
     static Operand ofStored(byte[] bytes) {
         return new Operand(new String(bytes, CodeSet.ofVm()), bytes.clone(), true);
@@ -159,41 +128,17 @@ final class Operand {
         return bytes.clone();
     }
 
+    /** Whether the operand is empty: no name at all, which the system refuses (ENOENT). */
+    boolean isEmpty() {
+        return bytes.length == 0;
+    }
+
     /**
      * Whether {@link #text} stands for exactly {@link #bytes} in the VM's code set, so that
      * a text read (a user or group name) is that of the bytes.
      */
     boolean exact() {
         return exact;
-    }
-
-    /**
-     * The bytes quoted for a message: printable ASCII as it is, a quote or backslash after a
-     * backslash, every other byte as a backslash and three octal digits ({@code 'caf\351'}).
-     */
-    String quoted() {
-        StringBuilder quoted = new StringBuilder("'");
-        for (byte b : bytes) {
-            int u = b & 0xff;
-            if (u == '\'' || u == '\\') {
-                quoted.append('\\').append((char) u);
-            } else if (u >= 0x20 && u < 0x7f) {
-                quoted.append((char) u);
-            } else {
-                quoted.append('\\').append((char) ('0' + (u >> 6)))
-                        .append((char) ('0' + (u >> 3 & 7))).append((char) ('0' + (u & 7)));
-            }
-        }
-        return quoted.append('\'').toString();
-    }
-
-    /** The strings of the operands. */
-    static List<String> texts(List<Operand> operands) {
-        List<String> texts = new ArrayList<>(operands.size());
-        for (Operand operand : operands) {
-            texts.add(operand.text);
-        }
-        return texts;
     }
 
     /** The string, as usage messages quote an operand. */

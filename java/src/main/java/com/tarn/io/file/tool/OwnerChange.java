@@ -133,7 +133,7 @@ final class OwnerChange {
      */
     void apply(List<Operand> operands, CommandArguments args, Reporter reporter) {
         String preserveRoot = ChmodCommand.preservesRoot(args) ? command : null;
-        for (Operand operand : operands) {
+        for (Operand operand : args.names(operands, reporter)) {
             if (!resolveIds(reporter)) {
                 continue;
             }
@@ -332,7 +332,7 @@ final class OwnerChange {
     }
 
     /** Whether the path can be queried; reports it when not (chown '' still looks). */
-    static void check(List<Operand> paths, boolean silent, Reporter reporter) {
+    static void check(Iterable<Operand> paths, boolean silent, Reporter reporter) {
         for (Operand path : paths) {
             String why = null;
             try {

@@ -72,7 +72,7 @@ final class ReadlinkCommand implements Command {
             noNewline = false;
         }
         String end = noNewline ? "" : args.has(ZERO) ? "\0" : "\n";
-        for (Operand path : paths) {
+        for (Operand path : args.names(paths, reporter, quiet)) {
             // The link's text and the canonical path are read with the name's bytes.
             if (mode != null) {
                 try {

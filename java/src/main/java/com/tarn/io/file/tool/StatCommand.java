@@ -78,7 +78,7 @@ final class StatCommand implements Command {
             // The format's own bytes are printed as given, as stat prints them.
             format = new String(formatOperand.bytes(), StandardCharsets.ISO_8859_1);
         }
-        for (Operand path : args.operands(name(), 1, -1, "PATH...")) {
+        for (Operand path : args.names(args.operands(name(), 1, -1, "PATH..."), reporter)) {
             if (format != null) {
                 formatted(path, format, printf, args.has(DEREFERENCE), reporter);
                 continue;

@@ -90,62 +90,18 @@ final class StatFormat {
     private static void directive(StringBuilder out, String spec, int precision, char code,
             FileFacts f) {
         String flags = spec.substring(1);
-        if (precision >= 0 && "XYZ".indexOf(code) < 0 && "nNFUGAxyzm".indexOf(code) >= 0) {
+        String text = textOf(code, f);
+        if (text != null) {
             // A precision cuts a text, as printf's %.Ns.
-            text(out, flags, cut(formatText(flags, code, f), precision));
+            text(out, flags, precision >= 0 ? cut(text, precision) : text);
+            return;
+        }
+        String figure = numberOf(code, f);
+        if (figure != null) {
+            number(out, flags, figure, code == 'a');
             return;
         }
         switch (code) {
-            case 'a':
-                number(out, flags, Integer.toOctalString(f.mode & ModeFormat.ALL), true);
-                return;
-            case 'A':
-                text(out, flags, f.typeLetter() + ModeFormat.symbolic(f.mode));
-                return;
-            case 'F':
-                text(out, flags, f.typeName());
-                return;
-            case 'n':
-                text(out, flags, bytes(f.name));
-                return;
-            case 'N':
-                text(out, flags, quotedName(f));
-                return;
-            case 's':
-                number(out, flags, Long.toString(f.size), false);
-                return;
-            case 'u':
-                number(out, flags, Integer.toUnsignedString(f.uid), false);
-                return;
-            case 'U':
-                text(out, flags, f.owner.equals(Integer.toUnsignedString(f.uid))
-                        ? "UNKNOWN" : encoded(f.owner));
-                return;
-            case 'g':
-                number(out, flags, Integer.toUnsignedString(f.gid), false);
-                return;
-            case 'G':
-                text(out, flags, f.group.equals(Integer.toUnsignedString(f.gid))
-                        ? "UNKNOWN" : encoded(f.group));
-                return;
-            case 'h':
-                number(out, flags, Integer.toUnsignedString(f.nlink), false);
-                return;
-            case 'i':
-                number(out, flags, Long.toUnsignedString(f.ino), false);
-                return;
-            case 'd':
-                number(out, flags, Long.toUnsignedString(f.dev), false);
-                return;
-            case 'x':
-                text(out, flags, human(f.accessed));
-                return;
-            case 'y':
-                text(out, flags, human(f.modified));
-                return;
-            case 'z':
-                text(out, flags, human(f.changed));
-                return;
             case 'X':
                 seconds(out, flags, precision, f.accessed);
                 return;
@@ -155,19 +111,62 @@ final class StatFormat {
             case 'Z':
                 seconds(out, flags, precision, f.changed);
                 return;
-            case 'm':
-                text(out, flags, f.byBytes ? bytes(mountPointBytes(f)) : encoded(mountPoint(f)));
-                return;
             default:
                 // As stat does with a directive it does not know: shown as given, with a '?'.
                 out.append('?');
         }
     }
 
-    private static String formatText(String flags, char code, FileFacts f) {
-        StringBuilder text = new StringBuilder();
-        directive(text, "%", -1, code, f);
-        return text.toString();
+    /** The text of a directive that gives one (%A %F %n %N %U %G %x %y %z %m), else null. */
+    private static String textOf(char code, FileFacts f) {
+        switch (code) {
+            case 'A':
+                return f.typeLetter() + ModeFormat.symbolic(f.mode);
+            case 'F':
+                return f.typeName();
+            case 'n':
+                return bytes(f.name);
+            case 'N':
+                return quotedName(f);
+            case 'U':
+                return f.owner.equals(Integer.toUnsignedString(f.uid))
+                        ? "UNKNOWN" : encoded(f.owner);
+            case 'G':
+                return f.group.equals(Integer.toUnsignedString(f.gid))
+                        ? "UNKNOWN" : encoded(f.group);
+            case 'x':
+                return human(f.accessed);
+            case 'y':
+                return human(f.modified);
+            case 'z':
+                return human(f.changed);
+            case 'm':
+                return f.byBytes ? bytes(mountPointBytes(f)) : encoded(mountPoint(f));
+            default:
+                return null;
+        }
+    }
+
+    /** The digits of a directive that gives a number (%a in octal, %s %u %g %h %i %d). */
+    private static String numberOf(char code, FileFacts f) {
+        switch (code) {
+            case 'a':
+                return Integer.toOctalString(f.mode & ModeFormat.ALL);
+            case 's':
+                return Long.toString(f.size);
+            case 'u':
+                return Integer.toUnsignedString(f.uid);
+            case 'g':
+                return Integer.toUnsignedString(f.gid);
+            case 'h':
+                return Integer.toUnsignedString(f.nlink);
+            case 'i':
+                return Long.toUnsignedString(f.ino);
+            case 'd':
+                return Long.toUnsignedString(f.dev);
+            default:
+                return null;
+        }
     }
 
     private static String cut(String text, int precision) {

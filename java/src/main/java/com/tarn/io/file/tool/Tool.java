@@ -102,7 +102,8 @@ final class Tool {
         if (!missing.isEmpty()) {
             return relaunch(args, missing, Collections.<String>emptyList());
         }
-        return command.run(commandArgs, new Reporter(out, err));
+        Reporter reporter = new Reporter(out, err);
+        return commandArgs.refusedEmptyValue(reporter) ? FAILED : command.run(commandArgs, reporter);
     }
 
     private int relaunch(String[] args, Map<String, String> variables, List<String> options) {

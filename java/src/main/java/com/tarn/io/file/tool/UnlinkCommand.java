@@ -29,6 +29,9 @@ final class UnlinkCommand implements Command {
     @Override
     public int run(CommandArguments args, Reporter reporter) throws UsageException {
         Operand path = args.operands(name(), 1, 1, "PATH").get(0);
+        if (args.refusedEmpty(path, reporter)) {
+            return reporter.status();
+        }
         unlinkExactly(path, reporter);
         return reporter.status();
     }

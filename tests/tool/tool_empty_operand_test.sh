@@ -1,0 +1,193 @@
+#!/bin/bash
+# An empty operand names no file: every command refuses it where a name is expected as GNU's
+# program does, with GNU's line after the tool's name (`orvane: ln: failed to create symbolic
+# link '': No such file or directory`) and GNU's exit status, in the C and the C.UTF-8 locale,
+# and leaves every file as GNU left it. No empty name may become "/" by a slash put after it:
+# as root, `ln -sf dir/victim ''` once replaced /victim with a link, and `ln -s x ''` created
+# /x.
+#
+# So that a faulty tool can reach nothing of the machine's, every case runs as root in a
+# private mount namespace, chrooted into a scratch root: the system's folders bound there
+# read-only, and the scratch root, its /tmp and its working folder the only places anything
+# can be written. A case first runs GNU's program and then the tool on a fresh copy of the
+# same fixture, and the two trees (the scratch root's own entries and the working folder's)
+# must end alike.
+here=$(cd "$(dirname "$0")" && pwd)
+self=$here/$(basename "$0")
+
+# The mount stage, in the new namespace: the scratch root's mounts, then the jailed stage.
+if [ "${ORVANE_JAIL_STAGE:-}" = mounts ]; then
+    set -eu
+    jail=$ORVANE_JAIL_ROOT
+    # bind SOURCE [rw]: SOURCE at the same path under the scratch root, read-only unless rw.
+    bind() {
+        if [ -d "$1" ]; then mkdir -p "$jail$1"; else touch "$jail$1"; fi
+        mount --bind "$1" "$jail$1"
+        [ "${2:-}" = rw ] || mount -o remount,bind,ro "$jail$1"
+    }
+    for dir in /usr /etc /proc /sys; do bind "$dir"; done
+    for top in /bin /sbin /lib /lib32 /lib64 /libx32; do
+        if [ -L "$top" ]; then
+            ln -s "$(readlink "$top")" "$jail$top"
+        elif [ -d "$top" ]; then
+            bind "$top"
+        fi
+    done
+    mkdir -p "$jail/dev"
+    for node in null zero random urandom; do bind "/dev/$node"; done
+    ln -s /proc/self/fd "$jail/dev/fd"
+    # What the test runs from: the tool's jar, the JDK, this folder and tests/support. (The
+    # JNI checker's logs are written from inside.)
+    for path in "$(dirname "$ORVANE_JAR")" "$ORVANE_JAVA_HOME" "$here" "$ORVANE_TEST_SUPPORT"; do
+        path=$(realpath "$path")
+        case $path in
+            /usr/*|/etc/*) ;;
+            /orvane-eo-*) echo "FAILED: $path is where the cases write" >&2; exit 1 ;;
+            *) [ -e "$jail$path" ] || bind "$path" ;;
+        esac
+    done
+    logs=$(sed -n 's/.*-XX:LogFile=\([^ ]*\)\/vm-%p\.log.*/\1/p' <<<"${JAVA_TOOL_OPTIONS:-}")
+    [ -z "$logs" ] || bind "$logs" rw
+    exec chroot "$jail" /usr/bin/env ORVANE_JAIL_STAGE=jailed "$self"
+fi
+
+. "$here/tool-lib.sh"
+
+if [ "${ORVANE_JAIL_STAGE:-}" != jailed ]; then
+    need_root
+    if ! unshare -m true 2>/dev/null; then
+        echo "SKIPPED: no private mount namespace here (unshare -m)" >&2
+        exit 77
+    fi
+    jail=$tmp/root
+    mkdir -p "$jail/tmp"
+    chmod 1777 "$jail/tmp"
+    # The sign, checked inside, that / is the scratch root.
+    echo scratch >"$jail/.orvane-empty-operand-jail"
+    ORVANE_JAIL_STAGE=mounts ORVANE_JAIL_ROOT=$jail unshare -m --propagation private "$self"
+    status=$?
+    # The mounts were the namespace's own; should one still show here, nothing is removed.
+    if grep -qF " $jail" /proc/self/mountinfo; then
+        trap - EXIT
+        echo "FAILED: mounts left under $jail" >&2
+        exit 1
+    fi
+    exit "$status"
+fi
+
+# Jailed: / is the scratch root, or nothing runs.
+[ "$(cat /.orvane-empty-operand-jail 2>/dev/null)" = scratch ] || {
+    echo "FAILED: not in the scratch root" >&2
+    exit 1
+}
+
+# The fixture, in the working folder /orvane-eo-work and at the scratch root: a file, a
+# directory, a link to it, and the files at the root that a slash after an empty name would
+# reach. (No folder of the machine's is bound at a name that starts with /orvane-eo-.)
+fixture() {
+    cd / && rm -rf /orvane-eo-* && mkdir /orvane-eo-work && cd /orvane-eo-work || exit 1
+    echo data >f
+    chmod 640 f
+    mkdir -p d src
+    ln -s d dl
+    echo victim >/orvane-eo-victim
+    echo file >/orvane-eo-file
+    chmod 600 /orvane-eo-file
+}
+
+# tree: the scratch root's own entries and the working folder's tree: name, type, mode,
+# owner, link text, size.
+tree() {
+    find / -xdev -mindepth 1 -maxdepth 1 ! -name tmp -printf '%p %y %m %u:%g %l\n' | sort
+    cat /orvane-eo-* 2>/dev/null
+    find /orvane-eo-work -printf '%p %y %m %u:%g %l %s\n' | sort
+}
+
+# A case: the command's words split at |, "@" standing for the empty operand. The tool and
+# GNU's program are given the same words.
+cases=(
+    "chmod|644|@"
+    "chmod|644|@|f"
+    "chmod|-R|644|@"
+    "chmod|-R|--no-preserve-root|644|@"
+    "chmod|--reference=@|f"
+    "chown|0|@|f"
+    "chown|@|f"
+    "chown|@|@"
+    "chown|:|@"
+    "chown|-R|0:0|@"
+    "chown|--reference=@|f"
+    "chgrp|0|@"
+    "chgrp|@|f"
+    "chgrp|@|@"
+    "chgrp|-R|0|@"
+    "chgrp|--reference=@|f"
+    "stat|@"
+    "stat|-c|%n|@|f"
+    "stat|-L|-c|%n|@"
+    "readlink|-v|@"
+    "readlink|-q|@"
+    "readlink|-fv|@"
+    "readlink|-ev|@"
+    "readlink|-mv|@"
+    "df|@"
+    "df|-P|@"
+    "unlink|@"
+    "ln|-s|orvane-eo-x|@"
+    "ln|-sf|src/orvane-eo-victim|@"
+    "ln|-sfn|src/orvane-eo-victim|@"
+    "ln|-sT|orvane-eo-x|@"
+    "ln|-sr|orvane-eo-x|@"
+    "ln|-sv|src/orvane-eo-file|@"
+    "ln|-s|@|orvane-eo-y"
+    "ln|-sf|@|f"
+    "ln|-sf|@|d"
+    "ln|-s|@|d"
+    "ln|-sr|@|d"
+    "ln|-s|@|@"
+    "ln|-sr|@|@"
+    "ln|-s|@|."
+    "ln|-sfr|@|d"
+    "ln|-srT|@|d"
+    "ln|-sf|orvane-eo-x|@|d"
+    "ln|-s|@"
+    "ln|-s|orvane-eo-x|orvane-eo-y|@"
+    "ln|-s|orvane-eo-x|@|d"
+    "ln|-s|-t|@|orvane-eo-x"
+    "ln|-s|--target-directory=@|orvane-eo-x"
+    "ln|-s|-t|d|orvane-eo-x|@"
+    "ln|-s|-t|.|@"
+    "ln|-sf|-t|d/|@|orvane-eo-x"
+)
+
+# gnu_lines FILE: GNU's standard error as the tool writes it: "orvane: " before each line.
+gnu_lines() {
+    sed -e 's/^/orvane: /' "$1"
+}
+
+for locale in C C.UTF-8; do
+    for case in "${cases[@]}"; do
+        IFS='|' read -ra words <<<"$case"
+        args=()
+        for word in "${words[@]}"; do
+            args+=("${word//@/}")
+        done
+        fixture
+        LC_ALL=$locale "${args[@]}" >"$tmp/gnu.out" 2>"$tmp/gnu.err"
+        gnu_status=$?
+        gnu_tree=$(tree)
+        fixture
+        tool_prefix=(env LC_ALL="$locale")
+        tool "${args[@]}"
+        label="$locale: ${words[*]}"
+        [ "$out" = "$(cat "$tmp/gnu.out")" ] || fail "$label: standard output differs from GNU's"
+        [ "$status" = "$gnu_status" ] || fail "$label: exit status $status, GNU's $gnu_status"
+        expected=$(gnu_lines "$tmp/gnu.err")
+        [ "$err" = "$expected" ] || fail "$label: standard error differs; GNU's, as the tool
+writes it:
+$expected"
+        [ "$(tree)" = "$gnu_tree" ] || fail "$label: the files differ from GNU's:
+$(diff <(echo "$gnu_tree") <(tree))"
+    done
+done
+finish
