@@ -499,7 +499,7 @@ public final class PosixFiles {
      * @throws IOException when it cannot be opened or read, or an entry's status not read
      */
     public static List<PosixEntry> list(Path dir) throws IOException {
-        return TreeOps.list(null, PathBytes.of(dir), 0, dir);
+        return TreeWalk.list(null, PathBytes.of(dir), 0, dir);
     }
 
     /**
@@ -511,7 +511,7 @@ public final class PosixFiles {
      * @throws IOException as {@link #list(Path)}
      */
     public static List<PosixEntry> list(byte[] dir) throws IOException {
-        return TreeOps.list(null, PathBytes.checked(dir).clone(), 0, null);
+        return TreeWalk.list(null, PathBytes.checked(dir).clone(), 0, null);
     }
 
     /**
@@ -540,7 +540,7 @@ public final class PosixFiles {
      * @throws IOException as {@link #walk(Path, PosixWalker)}
      */
     public static void walk(Path start, int maxDepth, PosixWalker walker) throws IOException {
-        TreeOps.walk(null, PathBytes.of(start), PosixTreeNative.OPEN_FOLLOW, start, maxDepth,
+        TreeWalk.walk(null, PathBytes.of(start), PosixTreeNative.OPEN_FOLLOW, start, maxDepth,
                 walker);
     }
 
@@ -557,7 +557,7 @@ public final class PosixFiles {
      */
     public static void walk(Path start, PosixChange change, PosixChangeWalker walker)
             throws IOException {
-        TreeChange.walk(null, PathBytes.of(start), PosixTreeNative.OPEN_FOLLOW, start, change,
+        TreeWalk.walk(null, PathBytes.of(start), PosixTreeNative.OPEN_FOLLOW, start, change,
                 walker);
     }
 
@@ -573,7 +573,7 @@ public final class PosixFiles {
      */
     public static void walk(byte[] start, PosixChange change, PosixChangeWalker walker)
             throws IOException {
-        TreeChange.walk(null, PathBytes.checked(start).clone(), PosixTreeNative.OPEN_FOLLOW,
+        TreeWalk.walk(null, PathBytes.checked(start).clone(), PosixTreeNative.OPEN_FOLLOW,
                 null, change, walker);
     }
 
@@ -600,7 +600,7 @@ public final class PosixFiles {
      * @throws IOException as {@link #walk(Path, PosixWalker)}
      */
     public static void walk(byte[] start, int maxDepth, PosixWalker walker) throws IOException {
-        TreeOps.walk(null, PathBytes.checked(start).clone(), PosixTreeNative.OPEN_FOLLOW, null,
+        TreeWalk.walk(null, PathBytes.checked(start).clone(), PosixTreeNative.OPEN_FOLLOW, null,
                 maxDepth, walker);
     }
 
