@@ -521,7 +521,9 @@ public final class PosixFiles {
      * no symbolic link is ever followed and no path is resolved from the root again. A
      * directory swapped for a link (or for another directory) during the walk is reported to
      * {@link PosixWalker#failed}, not entered. The path to start is resolved as any other; a
-     * start that is itself a link is visited as one and not entered.
+     * start that is itself a link is visited as one and not entered. A tree of any depth is
+     * walked with the thread's stack as it is and at most 32 descriptors of its directories
+     * held (see {@link PosixWalker}).
      *
      * @param start where to start
      * @param walker what is done with each entry

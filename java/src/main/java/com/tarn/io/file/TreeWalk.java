@@ -49,14 +49,14 @@ final class TreeWalk {
     private static final byte[] DOTDOT = {'.', '.'};
 
     static {
-        // A walk out of descriptors or memory must still tell so, and loading a class can
-        // take a descriptor (a jar opened) or memory: load what telling needs now.
+        // A walk out of descriptors or memory must still tell so, and loading a class may
+        // take a descriptor (the jar opened only then) or memory: what telling needs is
+        // loaded now.
         List<Class<?>> failurePath = new ArrayList<>(Arrays.asList(PosixErrors.class,
-                PosixException.class, PosixFacts.class, FileSystemException.class,
-                ClosedDirectoryStreamException.class, Frame.class, ReadFailure.class,
-                TreeChange.class));
+                PosixNative.class, PosixException.class, PosixFacts.class,
+                FileSystemException.class, ClosedDirectoryStreamException.class, Frame.class,
+                ReadFailure.class, TreeChange.class));
         failurePath.addAll(Arrays.asList(PosixErrors.class.getDeclaredClasses()));
-        PosixErrors.reason(EMFILE);
     }
 
     /** One directory the walk is in: its entry, descriptor, listing and where it is in it. */
