@@ -1,6 +1,7 @@
 package com.tarn.io.file.treetest;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 import static org.junit.jupiter.api.Assumptions.assumeTrue;
 
@@ -202,17 +203,18 @@ class DeepTreeTest {
 
     @Test
     void aDirectoryMovedWhileItsParentsDescriptorWasClosedIsNotWalkedOn() throws Exception {
-        // start/x holds y, a chain far deeper than the descriptors a walk holds, and files;
-        // outside/ holds files of the same names. While the walk is at y's bottom, y is moved
-        // into outside/: climbing back, ".." of y is outside/, not x, whose descriptor the
-        // walk had closed. Walked on there, x's files would be outside/'s.
+        // start/x holds y, a chain far deeper than the descriptors a walk holds, and
+        // directories s0 to s19; outside/ holds directories of the same names. While the walk
+        // is at y's bottom, y is moved into outside/: climbing back, ".." of y is outside/,
+        // not x, whose descriptor the walk had closed. Walked on there, the walk would enter
+        // outside/'s s directories (those after y in x) and change their files.
         Path x = Files.createDirectories(dir.resolve("start/x"));
         Path outside = Files.createDirectory(dir.resolve("outside"));
         for (int i = 0; i < 20; i++) {
-            Files.write(x.resolve("f" + i), new byte[0]);
-            Files.write(outside.resolve("f" + i), new byte[0]);
-            Files.setPosixFilePermissions(outside.resolve("f" + i),
-                    PosixFilePermissions.fromString("rw-r--r--"));
+            Files.createDirectory(x.resolve("s" + i));
+            Path f = Files.write(Files.createDirectory(outside.resolve("s" + i)).resolve("f"),
+                    new byte[0]);
+            Files.setPosixFilePermissions(f, PosixFilePermissions.fromString("rw-r--r--"));
         }
         Path y = chain("start/x/y", 64);
         Path moved = outside.resolve("y");
@@ -243,13 +245,14 @@ class DeepTreeTest {
                 });
         assertEquals(List.of(x + ": replaced by another directory since it was listed"), told);
         for (int i = 0; i < 20; i++) {
-            assertEquals("rw-r--r--", PosixFilePermissions.toString(
-                    Files.getPosixFilePermissions(outside.resolve("f" + i))), "outside/f" + i);
+            Path f = outside.resolve("s" + i + "/f");
+            assertEquals("rw-r--r--",
+                    PosixFilePermissions.toString(Files.getPosixFilePermissions(f)), f.toString());
         }
-        // The chain below y was left, from its bottom up; y (whose parent is gone) and x are
-        // not, the start is.
-        assertEquals(65, left.size(), left.toString());
-        assertEquals(List.of(3, 0), left.subList(63, 65));
+        // The chain below y was left, from its bottom up; x is not, the start is, last.
+        assertEquals(64, left.stream().filter(depth -> depth > 2).count(), left.toString());
+        assertFalse(left.contains(1), left.toString());
+        assertEquals(0, left.get(left.size() - 1));
         assertTrue(Files.isDirectory(moved.resolve("d")));
     }
 }
