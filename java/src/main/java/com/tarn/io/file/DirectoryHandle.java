@@ -6,12 +6,21 @@ import java.nio.file.ClosedDirectoryStreamException;
  * A directory descriptor shared by the entries read from it and the operations made relative
  * to it. It is closed once it is closed and no call is using it, so a close from one thread
  * never lets a call of another reach a descriptor number the process has since reused.
+ *
+ * <p>A walk that holds too many descriptors suspends a handle: its descriptor is closed the
+ * same way, and calls fail as on a closed handle, until the walk resumes it with a descriptor
+ * of the same directory, reopened and checked (or with the old one, when a call of another
+ * thread kept that open meanwhile).
  */
 final class DirectoryHandle {
-    private final int fd;
+    private int fd;
     private int users;
+    /** Closed for good. */
     private boolean closed;
-    private boolean released;
+    /** Closed until {@link #resume}. */
+    private boolean suspended;
+    /** Whether fd is a descriptor of this handle still to be closed. */
+    private boolean held = true;
 
     DirectoryHandle(int fd) {
         this.fd = fd;
@@ -19,7 +28,7 @@ final class DirectoryHandle {
 
     /** The descriptor, held for one call until {@link #release()}. */
     synchronized int acquire() {
-        if (closed) {
+        if (closed || suspended) {
             throw new ClosedDirectoryStreamException();
         }
         users++;
@@ -27,7 +36,7 @@ final class DirectoryHandle {
     }
 
     synchronized void release() {
-        if (--users == 0 && closed) {
+        if (--users == 0 && (closed || suspended)) {
             free();
         }
     }
@@ -39,9 +48,44 @@ final class DirectoryHandle {
         }
     }
 
+    /** Closes the descriptor (once no call uses it) until {@link #resume}. */
+    synchronized void suspend() {
+        suspended = true;
+        if (users == 0) {
+            free();
+        }
+    }
+
+    /** Whether the handle is suspended. */
+    synchronized boolean isSuspended() {
+        return suspended;
+    }
+
+    /**
+     * Ends a suspension with the descriptor still held, when a call kept it open: true then.
+     * False when the handle needs a descriptor reopened.
+     */
+    synchronized boolean resumeHeld() {
+        if (!held || closed) {
+            return false;
+        }
+        suspended = false;
+        return true;
+    }
+
+    /** Ends a suspension with a new descriptor of the same directory, which it then owns. */
+    synchronized void resume(int reopened) {
+        fd = reopened;
+        held = true;
+        suspended = false;
+        if (closed && users == 0) {
+            free();
+        }
+    }
+
     private void free() {
-        if (!released) {
-            released = true;
+        if (held) {
+            held = false;
             PosixTreeNative.close(fd);
         }
     }

@@ -530,7 +530,7 @@ public final class PosixFiles {
      * @throws IOException when it cannot be opened or read, or an entry's status not read
      */
     public static List<PosixEntry> list(Path dir) throws IOException {
-        return TreeOps.list(null, PathBytes.of(dir), 0, dir);
+        return TreeWalk.list(null, PathBytes.of(dir), 0, dir);
     }
 
     /**
@@ -542,7 +542,7 @@ public final class PosixFiles {
      * @throws IOException as {@link #list(Path)}
      */
     public static List<PosixEntry> list(byte[] dir) throws IOException {
-        return TreeOps.list(null, PathBytes.checked(dir).clone(), 0, null);
+        return TreeWalk.list(null, PathBytes.checked(dir).clone(), 0, null);
     }
 
     /**
@@ -552,7 +552,9 @@ public final class PosixFiles {
      * no symbolic link is ever followed and no path is resolved from the root again. A
      * directory swapped for a link (or for another directory) during the walk is reported to
      * {@link PosixWalker#failed}, not entered. The path to start is resolved as any other; a
-     * start that is itself a link is visited as one and not entered.
+     * start that is itself a link is visited as one and not entered. A tree of any depth is
+     * walked with the thread's stack as it is and at most 32 descriptors of its directories
+     * held (see {@link PosixWalker}).
      *
      * @param start where to start
      * @param walker what is done with each entry
@@ -571,7 +573,7 @@ public final class PosixFiles {
      * @throws IOException as {@link #walk(Path, PosixWalker)}
      */
     public static void walk(Path start, int maxDepth, PosixWalker walker) throws IOException {
-        TreeOps.walk(null, PathBytes.of(start), PosixTreeNative.OPEN_FOLLOW, start, maxDepth,
+        TreeWalk.walk(null, PathBytes.of(start), PosixTreeNative.OPEN_FOLLOW, start, maxDepth,
                 walker);
     }
 
@@ -588,7 +590,7 @@ public final class PosixFiles {
      */
     public static void walk(Path start, PosixChange change, PosixChangeWalker walker)
             throws IOException {
-        TreeChange.walk(null, PathBytes.of(start), PosixTreeNative.OPEN_FOLLOW, start, change,
+        TreeWalk.walk(null, PathBytes.of(start), PosixTreeNative.OPEN_FOLLOW, start, change,
                 walker);
     }
 
@@ -604,7 +606,7 @@ public final class PosixFiles {
      */
     public static void walk(byte[] start, PosixChange change, PosixChangeWalker walker)
             throws IOException {
-        TreeChange.walk(null, PathBytes.checked(start).clone(), PosixTreeNative.OPEN_FOLLOW,
+        TreeWalk.walk(null, PathBytes.checked(start).clone(), PosixTreeNative.OPEN_FOLLOW,
                 null, change, walker);
     }
 
@@ -631,7 +633,7 @@ public final class PosixFiles {
      * @throws IOException as {@link #walk(Path, PosixWalker)}
      */
     public static void walk(byte[] start, int maxDepth, PosixWalker walker) throws IOException {
-        TreeOps.walk(null, PathBytes.checked(start).clone(), PosixTreeNative.OPEN_FOLLOW, null,
+        TreeWalk.walk(null, PathBytes.checked(start).clone(), PosixTreeNative.OPEN_FOLLOW, null,
                 maxDepth, walker);
     }
 

@@ -353,7 +353,7 @@ public final class PosixRoot implements Closeable {
      */
     public List<PosixEntry> list(Path dir) throws IOException {
         byte[] bytes = bytes(dir);
-        return TreeOps.list(handle, bytes, PosixTreeNative.OPEN_BENEATH, relative(bytes));
+        return TreeWalk.list(handle, bytes, PosixTreeNative.OPEN_BENEATH, relative(bytes));
     }
 
     /**
@@ -365,7 +365,7 @@ public final class PosixRoot implements Closeable {
      * @throws IOException as {@link #list(Path)}
      */
     public List<PosixEntry> list(byte[] dir) throws IOException {
-        return TreeOps.list(handle, bytes(dir), PosixTreeNative.OPEN_BENEATH, null);
+        return TreeWalk.list(handle, bytes(dir), PosixTreeNative.OPEN_BENEATH, null);
     }
 
     /**
@@ -391,7 +391,7 @@ public final class PosixRoot implements Closeable {
      */
     public void walk(Path start, int maxDepth, PosixWalker walker) throws IOException {
         byte[] bytes = bytes(start);
-        TreeOps.walk(handle, bytes, PosixTreeNative.OPEN_BENEATH, relative(bytes), maxDepth,
+        TreeWalk.walk(handle, bytes, PosixTreeNative.OPEN_BENEATH, relative(bytes), maxDepth,
                 walker);
     }
 
@@ -416,7 +416,7 @@ public final class PosixRoot implements Closeable {
      * @throws IOException as {@link #walk(Path, PosixWalker)}
      */
     public void walk(byte[] start, int maxDepth, PosixWalker walker) throws IOException {
-        TreeOps.walk(handle, bytes(start), PosixTreeNative.OPEN_BENEATH, null, maxDepth,
+        TreeWalk.walk(handle, bytes(start), PosixTreeNative.OPEN_BENEATH, null, maxDepth,
                 walker);
     }
 

@@ -16,7 +16,15 @@ import java.nio.file.FileVisitResult;
  *
  * <p>An entry's operations ({@link PosixEntry#setMode}, ...) work relative to the descriptor
  * of the directory that holds it, and only while that descriptor is open: during the visit
- * of the entry and of anything below it, and in {@link #leave} for a directory.
+ * of the entry and in {@link #leave} for a directory, and during the visits of anything below
+ * it down to 31 levels deeper. A walk holds the descriptors of the 32 deepest directories it
+ * is in, and of the start's directory; past them, an entry's operations fail with
+ * {@link java.nio.file.ClosedDirectoryStreamException} until the walk climbs back. So no
+ * depth of tree exhausts the stack or the descriptors of the process: where it runs out of
+ * descriptors, a walk closes more of its own before it gives up. A directory whose descriptor
+ * was closed is reopened through ".." of its entry the walk comes back from, and taken only
+ * when it is the same directory (device and inode): else it is told to {@link #failed} as
+ * replaced, and neither its remaining entries nor its {@link #leave} are walked.
  */
 public interface PosixWalker {
     /**
@@ -42,8 +50,11 @@ public interface PosixWalker {
     /**
      * Called for a directory that could not be entered or read (among them one that was
      * swapped for a symbolic link or another file after it was listed: the walk never enters
-     * it), and for an entry whose status could not be read (its facts then hold only its
-     * type). An entry removed between the listing and its status read is left out silently.
+     * it; and one the walk could not come back to, out of descriptors or replaced), and for an
+     * entry whose status could not be read (its facts then hold only its type). Running out of
+     * descriptors or memory comes here too, for the directory concerned, with its errno
+     * (EMFILE, ENFILE, ENOMEM). An entry removed between the listing and its status read is
+     * left out silently.
      *
      * @param entry the entry
      * @param failure what failed, with the errno ({@link PosixException})

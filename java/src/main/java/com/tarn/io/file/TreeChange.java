@@ -1,196 +1,71 @@
 package com.tarn.io.file;
 
 import java.io.IOException;
-import java.nio.file.FileSystemException;
 import java.nio.file.FileVisitResult;
-import java.nio.file.Path;
 
 /**
- * The walk of a {@link PosixChange}: as the walk of {@link TreeOps}, each directory opened by
- * its name relative to its parent's descriptor and read whole in one call, and then the
- * changes of all its entries made in one more call, relative to the same descriptor. Entries
- * are made into {@link PosixEntry} objects only where the walker hears of them.
+ * The steps of a walk that makes a {@link PosixChange} ({@link TreeWalk} runs it): the
+ * changes of all the entries of a directory made in one call, right after the directory was
+ * read, relative to its descriptor; a directory changed after its entries by its name in its
+ * own directory; and what the walker is told of each entry. Entries are made into
+ * {@link PosixEntry} objects only where the walker hears of them.
  */
 final class TreeChange {
-    private static final int ENOENT = 2;
-    private static final int HEADER = PosixTreeNative.ENTRY_LONGS - PosixFacts.RECORD_LONGS;
-    private static final int TYPE_MASK = 0170000;
-    private static final int TYPE_DIRECTORY = 0040000;
+    private TreeChange() {}
 
-    private final PosixChange change;
-    private final PosixChangeWalker walker;
-
-    private TreeChange(PosixChange change, PosixChangeWalker walker) {
-        this.change = change;
-        this.walker = walker;
+    /** The listing to read: the status of directories alone where the change needs no more. */
+    static long[] read(PosixChange change, int dirfd, byte[][] names, int[] errno) {
+        // An ownership change needs no status but a directory's, as long as no line tells
+        // the entries' ids before.
+        return change.statusesOfDirectories()
+                ? PosixTreeNative.readDirectoryTypes(dirfd, names, errno)
+                : PosixTreeNative.readDirectory(dirfd, names, errno);
     }
 
     /**
-     * Changes the tree at the file path names from base (the working directory: null); the
-     * entries' paths are display's (when not null) or path's below.
+     * Makes the changes of the entries of a listing of dirfd in one call, each tied to the
+     * file listed, and settles the entries found swapped or changed since ({@link
+     * EntryChange}): each entry's outcome. Throws when the call refuses the arrays.
      */
-    static void walk(DirectoryHandle base, byte[] path, int how, Path display,
-            PosixChange change, PosixChangeWalker walker) throws IOException {
-        if (change == null || walker == null) {
-            throw new NullPointerException(change == null ? "change" : "walker");
+    static int[] changeEntries(PosixChange change, int dirfd, PosixEntry dir, byte[] names,
+            long[] records) throws IOException {
+        int count = records.length / PosixTreeNative.ENTRY_LONGS - 1;
+        int[] targets = new int[count];
+        int[] errnos = new int[count];
+        for (int i = 0, at = PosixTreeNative.ENTRY_LONGS; i < count;
+                i++, at += PosixTreeNative.ENTRY_LONGS) {
+            targets[i] = records[at + 2] != 0 ? -1
+                    : change.target((int) records[at + TreeWalk.HEADER], true);
         }
-        TreeOps.Split split = TreeOps.split(path);
-        String shown = display != null ? display.toString() : PathBytes.display(path);
-        DirectoryHandle parent = TreeOps.open(base, split.parent, how, shown);
-        try {
-            long[] record = new long[PosixFacts.RECORD_LONGS];
-            int fd = parent.acquire();
-            try {
-                TreeOps.check(PosixTreeNative.facts(fd, split.nameOrDot(), record), shown);
-            } finally {
-                parent.release();
-            }
-            new TreeChange(change, walker).start(new PosixEntry(parent, path, display,
-                    split.name, record));
-        } finally {
-            parent.close();
+        int errno = PosixTreeNative.changeEntries(dirfd, names, records, change.kind, targets,
+                change.uid, change.gid, errnos);
+        if (errno != 0) {
+            throw PosixErrors.exception(errno, dir.shown(), null);
         }
-    }
-
-    private void start(PosixEntry start) throws IOException {
-        if (start.isDirectory() && change.postorder()) {
-            if (walker.visit(start) != FileVisitResult.TERMINATE) {
-                walkDirectory(start);
-            }
-            return;
-        }
-        IOException failure = changeOne(start);
-        FileVisitResult result = failure == null ? walker.visit(start)
-                : walker.changeFailed(start, failure);
-        if (result == FileVisitResult.CONTINUE && start.isDirectory()) {
-            walkDirectory(start);
-        }
+        EntryChange.settle(dirfd, names, records, change, errnos);
+        return errnos;
     }
 
     /**
-     * The entries of a directory that was visited, then (changed after its entries) its own
-     * change, and its leave; false when the walk is to end.
+     * Whether the walker hears of an entry whose status read gave status and whose change
+     * gave errno: of every failure, of directories, and of the rest when the change visits
+     * every entry.
      */
-    private boolean walkDirectory(PosixEntry dir) throws IOException {
-        int read = entries(dir);
-        if (read < 0) {
-            return false;
-        }
-        FileVisitResult result;
-        if (change.postorder()) {
-            IOException failure = changeOne(dir);
-            result = failure == null ? walker.leave(dir) : walker.changeFailed(dir, failure);
-        } else {
-            result = read > 0 ? walker.leave(dir) : FileVisitResult.CONTINUE;
-        }
-        return result != FileVisitResult.TERMINATE;
+    static boolean told(PosixChange change, int status, int errno, boolean isDirectory) {
+        return status != 0 || EntryChange.failed(errno) || isDirectory || change.everyEntry;
     }
 
-    /**
-     * Reads, changes and visits the entries of dir: 1 when they were read, 0 when the
-     * directory could not be entered or read (told to the walker), -1 when the walk is to end.
-     */
-    private int entries(PosixEntry dir) throws IOException {
-        int fd = TreeOps.openChild(dir);
-        if (fd < 0) {
-            return failed(dir, PosixErrors.exception(-fd, dir.shown(), null));
+    /** What the walker is told of an entry whose status was read: its change's outcome. */
+    static FileVisitResult outcome(PosixChangeWalker walker, PosixEntry entry, int errno)
+            throws IOException {
+        if (EntryChange.failed(errno)) {
+            return walker.changeFailed(entry, EntryChange.failure(errno, entry));
         }
-        DirectoryHandle directory = new DirectoryHandle(fd);
-        try {
-            byte[][] names = new byte[1][];
-            int[] errno = new int[1];
-            long[] records;
-            int count;
-            int[] errnos;
-            int dirfd = directory.acquire();
-            try {
-                // An ownership change needs no status but a directory's, as long as no
-                // line tells the entries' ids before.
-                records = change.statusesOfDirectories()
-                        ? PosixTreeNative.readDirectoryTypes(dirfd, names, errno)
-                        : PosixTreeNative.readDirectory(dirfd, names, errno);
-                if (records == null) {
-                    return failed(dir, PosixErrors.exception(errno[0], dir.shown(),
-                            null));
-                }
-                if (!dir.sameFile(records, HEADER)) {
-                    return failed(dir, new FileSystemException(dir.shown(), null,
-                            "replaced by another directory since it was listed"));
-                }
-                count = records.length / PosixTreeNative.ENTRY_LONGS - 1;
-                int[] targets = new int[count];
-                errnos = new int[count];
-                for (int i = 0, at = PosixTreeNative.ENTRY_LONGS; i < count;
-                        i++, at += PosixTreeNative.ENTRY_LONGS) {
-                    targets[i] = records[at + 2] != 0 ? -1
-                            : change.target((int) records[at + HEADER], true);
-                }
-                TreeOps.check(PosixTreeNative.changeEntries(dirfd, names[0], records,
-                        change.kind, targets, change.uid, change.gid, errnos),
-                        dir.shown());
-                EntryChange.settle(dirfd, names[0], records, change, errnos);
-            } finally {
-                directory.release();
-            }
-            int depth = dir.depth() + 1;
-            for (int i = 0, at = PosixTreeNative.ENTRY_LONGS; i < count;
-                    i++, at += PosixTreeNative.ENTRY_LONGS) {
-                int status = (int) records[at + 2];
-                if (status == ENOENT) {
-                    continue;
-                }
-                boolean isDirectory = status == 0
-                        && ((int) records[at + HEADER] & TYPE_MASK) == TYPE_DIRECTORY;
-                if (status == 0 && !EntryChange.failed(errnos[i]) && !isDirectory
-                        && !change.everyEntry) {
-                    continue;
-                }
-                PosixEntry entry = new PosixEntry(directory, dir, names[0],
-                        (int) records[at], (int) records[at + 1], records, at + HEADER, depth,
-                        status);
-                FileVisitResult result;
-                if (status != 0) {
-                    result = walker.failed(entry,
-                            PosixErrors.exception(status, entry.shown(), null));
-                } else if (EntryChange.failed(errnos[i])) {
-                    result = walker.changeFailed(entry, EntryChange.failure(errnos[i], entry));
-                } else {
-                    result = walker.visit(entry);
-                }
-                if (result == FileVisitResult.TERMINATE) {
-                    return -1;
-                }
-                if (result == FileVisitResult.SKIP_SIBLINGS) {
-                    break;
-                }
-                if (isDirectory && (result == FileVisitResult.CONTINUE || change.postorder())) {
-                    boolean enter = result == FileVisitResult.CONTINUE;
-                    if (enter ? !walkDirectory(entry) : !finishSkipped(entry)) {
-                        return -1;
-                    }
-                }
-            }
-            return 1;
-        } finally {
-            directory.close();
-        }
-    }
-
-    /** A directory changed after its entries whose entries the walker skipped. */
-    private boolean finishSkipped(PosixEntry dir) throws IOException {
-        IOException failure = changeOne(dir);
-        FileVisitResult result = failure == null ? walker.leave(dir)
-                : walker.changeFailed(dir, failure);
-        return result != FileVisitResult.TERMINATE;
-    }
-
-    /** A directory that could not be entered or read: 0, or -1 when the walk is to end. */
-    private int failed(PosixEntry dir, IOException failure) throws IOException {
-        return walker.failed(dir, failure) == FileVisitResult.TERMINATE ? -1 : 0;
+        return walker.visit(entry);
     }
 
     /** The change of one entry by its name in its directory: null, or why it failed. */
-    private IOException changeOne(PosixEntry entry) {
+    static IOException changeOne(PosixChange change, PosixEntry entry) {
         return EntryChange.change(entry, change);
     }
 }
