@@ -7,6 +7,8 @@ import java.util.List;
 
 /** {@code getcap FILE...}: the capabilities of program files, as getcap prints them. */
 final class GetcapCommand implements Command {
+    private static final String ROOT_ID = "-n";
+
     @Override
     public String name() {
         return "getcap";
@@ -14,7 +16,7 @@ final class GetcapCommand implements Command {
 
     @Override
     public String synopsis() {
-        return "getcap FILE...";
+        return "getcap [-n] FILE...";
     }
 
     @Override
@@ -25,7 +27,14 @@ final class GetcapCommand implements Command {
     @Override
     public String help() {
         return "Prints the name and capabilities of each FILE that has any, as getcap prints\n"
-                + "them, with [rootid=N] for capabilities of a user namespace.\n";
+                + "them.\n"
+                + "\n"
+                + "  -n  [rootid=N] after capabilities of a user namespace\n";
+    }
+
+    @Override
+    public java.util.List<OptionSpec> optionSpecs() {
+        return java.util.Collections.singletonList(OptionSpec.flag(ROOT_ID));
     }
 
     @Override
@@ -35,7 +44,7 @@ final class GetcapCommand implements Command {
                 FileCapabilities caps = PosixFiles.capabilities(MetaTool.path(operand));
                 if (!caps.isEmpty()) {
                     reporter.print(operand.text() + " " + caps
-                            + (caps.rootId() != 0 ? " [rootid=" + caps.rootId() + "]" : "")
+                            + (args.has(ROOT_ID) && caps.rootId() != 0 ? " [rootid=" + caps.rootId() + "]" : "")
                             + "\n");
                 }
             } catch (IOException e) {
