@@ -17,9 +17,9 @@ JNIEXPORT jbyteArray JNICALL Java_com_tarn_io_file_PosixMetaNative_attributeName
 }
 
 JNIEXPORT jbyteArray JNICALL Java_com_tarn_io_file_PosixMetaNative_attribute(JNIEnv *env, jclass,
-                                                                              jbyteArray path,
-                                                                              jbyteArray name,
-                                                                              jintArray errnum) {
+                                                                             jbyteArray path,
+                                                                             jbyteArray name,
+                                                                             jintArray errnum) {
     return in_log_scope(__func__, attribute_value, env, path, name, errnum);
 }
 
