@@ -12,38 +12,39 @@ using namespace orvane;
 extern "C" {
 
 JNIEXPORT jbyteArray JNICALL Java_com_tarn_io_file_PosixMetaNative_attributeNames(
-    JNIEnv *env, jclass, jbyteArray path, jintArray errnum) {
-    return in_log_scope(__func__, list_attribute_names, env, path, errnum);
+    JNIEnv *env, jclass, jint dirfd, jbyteArray path, jintArray errnum) {
+    return in_log_scope(__func__, list_attribute_names, env, dirfd, path, errnum);
 }
 
-JNIEXPORT jbyteArray JNICALL Java_com_tarn_io_file_PosixMetaNative_attribute(JNIEnv *env, jclass,
-                                                                             jbyteArray path,
-                                                                             jbyteArray name,
-                                                                             jintArray errnum) {
-    return in_log_scope(__func__, attribute_value, env, path, name, errnum);
+JNIEXPORT jbyteArray JNICALL Java_com_tarn_io_file_PosixMetaNative_attribute(
+    JNIEnv *env, jclass, jint dirfd, jbyteArray path, jbyteArray name, jintArray errnum) {
+    return in_log_scope(__func__, attribute_value, env, dirfd, path, name, errnum);
 }
 
-JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixMetaNative_setAttribute(
-    JNIEnv *env, jclass, jbyteArray path, jbyteArray name, jbyteArray value, jint flags) {
-    return in_log_scope(__func__, set_attribute, env, path, name, value, flags);
+JNIEXPORT jint JNICALL
+Java_com_tarn_io_file_PosixMetaNative_setAttribute(JNIEnv *env, jclass, jint dirfd, jbyteArray path,
+                                                   jbyteArray name, jbyteArray value, jint flags) {
+    return in_log_scope(__func__, set_attribute, env, dirfd, path, name, value, flags);
 }
 
 JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixMetaNative_removeAttribute(JNIEnv *env, jclass,
+                                                                             jint dirfd,
                                                                              jbyteArray path,
                                                                              jbyteArray name) {
-    return in_log_scope(__func__, remove_attribute_of, env, path, name);
+    return in_log_scope(__func__, remove_attribute_of, env, dirfd, path, name);
 }
 
 JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixMetaNative_inodeFlags(JNIEnv *env, jclass,
-                                                                        jbyteArray path,
+                                                                        jint dirfd, jbyteArray path,
                                                                         jintArray flags) {
-    return in_log_scope(__func__, inode_flags_of, env, path, flags);
+    return in_log_scope(__func__, inode_flags_of, env, dirfd, path, flags);
 }
 
 JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixMetaNative_setInodeFlags(JNIEnv *env, jclass,
+                                                                           jint dirfd,
                                                                            jbyteArray path,
                                                                            jint flags) {
-    return in_log_scope(__func__, set_inode_flags_of, env, path, flags);
+    return in_log_scope(__func__, set_inode_flags_of, env, dirfd, path, flags);
 }
 
 }  // extern "C"

@@ -65,16 +65,18 @@ jbyteArray failed(JNIEnv *env, jintArray errnum, jint err) noexcept {
 
 }  // namespace
 
-jbyteArray list_attribute_names(JNIEnv *env, jbyteArray path, jintArray errnum) noexcept {
+jbyteArray list_attribute_names(JNIEnv *env, jint dirfd, jbyteArray path,
+                                jintArray errnum) noexcept {
     PathBytes file;
     if (const jint err = take_path(env, path, file)) return failed(env, errnum, err);
     const HeapBytes names = allocate_bytes(ATTRIBUTE_BYTES_MAX);
     if (!names) return failed(env, errnum, ENOMEM);
     return filled_array(env, names.get(),
-                        list_attributes(file.data(), names.get(), ATTRIBUTE_BYTES_MAX), errnum);
+                        list_attributes(dirfd, file.data(), names.get(), ATTRIBUTE_BYTES_MAX),
+                        errnum);
 }
 
-jbyteArray attribute_value(JNIEnv *env, jbyteArray path, jbyteArray name,
+jbyteArray attribute_value(JNIEnv *env, jint dirfd, jbyteArray path, jbyteArray name,
                            jintArray errnum) noexcept {
     PathBytes file;
     NameBytes key;
@@ -83,11 +85,11 @@ jbyteArray attribute_value(JNIEnv *env, jbyteArray path, jbyteArray name,
     const HeapBytes value = allocate_bytes(ATTRIBUTE_BYTES_MAX);
     if (!value) return failed(env, errnum, ENOMEM);
     const FilledBytes read =
-        read_attribute(file.data(), key.data(), value.get(), ATTRIBUTE_BYTES_MAX);
+        read_attribute(dirfd, file.data(), key.data(), value.get(), ATTRIBUTE_BYTES_MAX);
     return filled_array(env, value.get(), read, errnum);
 }
 
-jint set_attribute(JNIEnv *env, jbyteArray path, jbyteArray name, jbyteArray value,
+jint set_attribute(JNIEnv *env, jint dirfd, jbyteArray path, jbyteArray name, jbyteArray value,
                    jint flags) noexcept {
     PathBytes file;
     NameBytes key;
@@ -100,32 +102,32 @@ jint set_attribute(JNIEnv *env, jbyteArray path, jbyteArray name, jbyteArray val
     if (!bytes) return ENOMEM;
     env->GetByteArrayRegion(value, 0, count, reinterpret_cast<jbyte *>(bytes.get()));
     if (env->ExceptionCheck()) return VM_ERROR_PENDING;
-    return write_attribute(file.data(), key.data(), bytes.get(), static_cast<std::size_t>(count),
-                           flags);
+    return write_attribute(dirfd, file.data(), key.data(), bytes.get(),
+                           static_cast<std::size_t>(count), flags);
 }
 
-jint remove_attribute_of(JNIEnv *env, jbyteArray path, jbyteArray name) noexcept {
+jint remove_attribute_of(JNIEnv *env, jint dirfd, jbyteArray path, jbyteArray name) noexcept {
     PathBytes file;
     NameBytes key;
     if (const jint err = take_path(env, path, file)) return err;
     if (const jint err = take_name(env, name, key)) return err;
-    return remove_attribute(file.data(), key.data());
+    return remove_attribute(dirfd, file.data(), key.data());
 }
 
-jint inode_flags_of(JNIEnv *env, jbyteArray path, jintArray flags) noexcept {
+jint inode_flags_of(JNIEnv *env, jint dirfd, jbyteArray path, jintArray flags) noexcept {
     PathBytes file;
     if (const jint err = take_path(env, path, file)) return err;
     unsigned value = 0;
-    if (const int err = read_inode_flags(file.data(), value)) return err;
+    if (const int err = read_inode_flags(dirfd, file.data(), value)) return err;
     const auto out = static_cast<jint>(value);
     env->SetIntArrayRegion(flags, 0, 1, &out);
     return 0;
 }
 
-jint set_inode_flags_of(JNIEnv *env, jbyteArray path, jint flags) noexcept {
+jint set_inode_flags_of(JNIEnv *env, jint dirfd, jbyteArray path, jint flags) noexcept {
     PathBytes file;
     if (const jint err = take_path(env, path, file)) return err;
-    return write_inode_flags(file.data(), static_cast<unsigned>(flags));
+    return write_inode_flags(dirfd, file.data(), static_cast<unsigned>(flags));
 }
 
 }  // namespace orvane

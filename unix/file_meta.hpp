@@ -19,18 +19,21 @@ struct FilledBytes {
     std::size_t size;
 };
 
+// Each path is relative to the directory descriptor dirfd (AT_FDCWD: to the
+// working directory, and then an absolute path as it is).
+
 // The attribute names of path, each ended by a zero byte.
-FilledBytes list_attributes(const char *path, char *into, std::size_t capacity) noexcept;
-FilledBytes read_attribute(const char *path, const char *name, char *into,
+FilledBytes list_attributes(int dirfd, const char *path, char *into, std::size_t capacity) noexcept;
+FilledBytes read_attribute(int dirfd, const char *path, const char *name, char *into,
                            std::size_t capacity) noexcept;
 // flags: 0, XATTR_CREATE or XATTR_REPLACE.
-int write_attribute(const char *path, const char *name, const char *value, std::size_t size,
-                    int flags) noexcept;
-int remove_attribute(const char *path, const char *name) noexcept;
+int write_attribute(int dirfd, const char *path, const char *name, const char *value,
+                    std::size_t size, int flags) noexcept;
+int remove_attribute(int dirfd, const char *path, const char *name) noexcept;
 
 // The inode flags of a regular file or a directory; EOPNOTSUPP for a symbolic
 // link, a device, a FIFO or a socket, which are never opened.
-int read_inode_flags(const char *path, unsigned &flags) noexcept;
-int write_inode_flags(const char *path, unsigned flags) noexcept;
+int read_inode_flags(int dirfd, const char *path, unsigned &flags) noexcept;
+int write_inode_flags(int dirfd, const char *path, unsigned flags) noexcept;
 
 }  // namespace orvane

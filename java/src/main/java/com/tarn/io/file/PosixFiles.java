@@ -693,7 +693,7 @@ public final class PosixFiles {
         meta(path).removeIfPresent(PosixMeta.DEFAULT_ACL);
     }
 
-    private static PosixAcl maskedIfNeeded(PosixAcl acl) {
+    static PosixAcl maskedIfNeeded(PosixAcl acl) {
         return acl.entry(PosixAcl.Tag.MASK, -1) != null ? acl : acl.withMask();
     }
 
@@ -768,11 +768,6 @@ public final class PosixFiles {
      *     exception for the errno (EPERM without CAP_SETFCAP)
      */
     public static void setCapabilities(Path path, FileCapabilities caps) throws IOException {
-        String text = PathBytes.text(path);
-        if (!caps.fitsFile()) {
-            throw MetaErrors.invalid(text, "capabilities \"" + caps
-                    + "\": a file's effective set is empty or all its others");
-        }
         meta(path).setCapabilities(caps);
     }
 

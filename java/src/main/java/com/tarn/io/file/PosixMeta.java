@@ -4,27 +4,61 @@ import java.io.IOException;
 import java.nio.charset.StandardCharsets;
 import java.util.ArrayList;
 import java.util.Collections;
-import java.util.EnumSet;
 import java.util.List;
 import java.util.Objects;
 import java.util.Set;
 
 /**
  * The permission facts beside the mode of one file, named by its path bytes (which go to the
- * kernel as they are) and by the text that exceptions name it by: what the public methods of
- * {@link PosixFiles} hand on to.
+ * kernel as they are), relative to a directory's descriptor or to the working directory, and
+ * by the text that exceptions name it by: what the public methods of {@link PosixFiles} and
+ * {@link PosixEntry} hand on to.
  */
 final class PosixMeta {
     static final String ACCESS_ACL = "system.posix_acl_access";
     static final String DEFAULT_ACL = "system.posix_acl_default";
     static final String CAPABILITY = "security.capability";
 
+    private final DirectoryHandle directory;
     private final byte[] path;
     private final String file;
 
     PosixMeta(byte[] path, String file) {
+        this(null, path, file);
+    }
+
+    /** The file path names relative to directory (null: to the working directory). */
+    PosixMeta(DirectoryHandle directory, byte[] path, String file) {
+        this.directory = directory;
         this.path = path;
         this.file = file;
+    }
+
+    /** A native call, given the directory descriptor its path is relative to. */
+    private interface AtCall<T> {
+        T call(int dirfd);
+    }
+
+    private <T> T at(AtCall<T> call) {
+        if (directory == null) {
+            return call.call(PosixMetaNative.AT_FDCWD);
+        }
+        int fd = directory.acquire();
+        try {
+            return call.call(fd);
+        } finally {
+            directory.release();
+        }
+    }
+
+    /** The file's status, from one status call. */
+    PosixFacts facts() throws IOException {
+        if (directory == null) {
+            return PosixFiles.facts(null, path);
+        }
+        long[] record = new long[PosixFacts.RECORD_LONGS];
+        MetaErrors.check(at(fd -> PosixTreeNative.facts(fd, path, record)), file);
+        return PosixFacts.fromRecord(record, 0, null);
     }
 
     String file() {
@@ -42,7 +76,7 @@ final class PosixMeta {
 
     List<String> names() throws IOException {
         int[] errno = new int[1];
-        byte[] list = PosixMetaNative.attributeNames(path, errno);
+        byte[] list = at(fd -> PosixMetaNative.attributeNames(fd, path, errno));
         if (list == null) {
             throw PosixErrors.exception(errno[0], file, null);
         }
@@ -62,7 +96,8 @@ final class PosixMeta {
     /** The value, or null when the file has no attribute of that name (ENODATA). */
     byte[] valueOrNull(String name) throws IOException {
         int[] errno = new int[1];
-        byte[] value = PosixMetaNative.attribute(path, nameBytes(name), errno);
+        byte[] key = nameBytes(name);
+        byte[] value = at(fd -> PosixMetaNative.attribute(fd, path, key, errno));
         if (value == null && !PosixErrors.name(errno[0]).equals("ENODATA")) {
             throw MetaErrors.exception(errno[0], file, "attribute " + name);
         }
@@ -71,7 +106,8 @@ final class PosixMeta {
 
     byte[] value(String name) throws IOException {
         int[] errno = new int[1];
-        byte[] value = PosixMetaNative.attribute(path, nameBytes(name), errno);
+        byte[] key = nameBytes(name);
+        byte[] value = at(fd -> PosixMetaNative.attribute(fd, path, key, errno));
         if (value == null) {
             throw MetaErrors.exception(errno[0], file, "attribute " + name);
         }
@@ -80,14 +116,16 @@ final class PosixMeta {
 
     void set(String name, byte[] value) throws IOException {
         Objects.requireNonNull(value, "value");
-        int errno = PosixMetaNative.setAttribute(path, nameBytes(name), value, 0);
+        byte[] key = nameBytes(name);
+        int errno = at(fd -> PosixMetaNative.setAttribute(fd, path, key, value, 0));
         if (errno != 0) {
             throw MetaErrors.exception(errno, file, "attribute " + name);
         }
     }
 
     void remove(String name) throws IOException {
-        int errno = PosixMetaNative.removeAttribute(path, nameBytes(name));
+        byte[] key = nameBytes(name);
+        int errno = at(fd -> PosixMetaNative.removeAttribute(fd, path, key));
         if (errno != 0) {
             throw MetaErrors.exception(errno, file, "attribute " + name);
         }
@@ -95,7 +133,8 @@ final class PosixMeta {
 
     /** Removes the attribute; none there is no failure. */
     void removeIfPresent(String name) throws IOException {
-        int errno = PosixMetaNative.removeAttribute(path, nameBytes(name));
+        byte[] key = nameBytes(name);
+        int errno = at(fd -> PosixMetaNative.removeAttribute(fd, path, key));
         if (errno != 0 && !PosixErrors.name(errno).equals("ENODATA")) {
             throw MetaErrors.exception(errno, file, "attribute " + name);
         }
@@ -108,7 +147,7 @@ final class PosixMeta {
         if (value != null) {
             return PosixAcl.decode(value, file);
         }
-        return PosixAcl.fromMode(PosixFiles.facts(null, path).mode());
+        return PosixAcl.fromMode(facts().mode());
     }
 
     /** The default ACL, empty when there is none. */
@@ -132,17 +171,12 @@ final class PosixMeta {
     // ---- Inode flags
 
     Set<InodeFlag> inodeFlags() throws IOException {
-        int[] bits = new int[1];
-        int errno = PosixMetaNative.inodeFlags(path, bits);
-        if (errno != 0) {
-            throw flagsException(errno, "reading inode flags");
-        }
-        return InodeFlag.of(bits[0]);
+        return InodeFlag.of(inodeFlagBits());
     }
 
     int inodeFlagBits() throws IOException {
         int[] bits = new int[1];
-        int errno = PosixMetaNative.inodeFlags(path, bits);
+        int errno = at(fd -> PosixMetaNative.inodeFlags(fd, path, bits));
         if (errno != 0) {
             throw flagsException(errno, "reading inode flags");
         }
@@ -159,7 +193,7 @@ final class PosixMeta {
         if (bits == old) {
             return;
         }
-        int errno = PosixMetaNative.setInodeFlags(path, bits);
+        int errno = at(fd -> PosixMetaNative.setInodeFlags(fd, path, bits));
         if (errno != 0) {
             throw flagsException(errno, "flags " + InodeFlag.change(old, bits));
         }
@@ -168,7 +202,7 @@ final class PosixMeta {
     private IOException flagsException(int errno, String part) {
         if (PosixErrors.name(errno).equals("EOPNOTSUPP")) {
             try {
-                PosixFacts facts = PosixFiles.facts(null, path);
+                PosixFacts facts = facts();
                 if (!facts.isRegularFile() && !facts.isDirectory()) {
                     return MetaErrors.exception(errno, file, part + ": a "
                             + facts.type().toString().toLowerCase(java.util.Locale.ROOT)
@@ -190,14 +224,14 @@ final class PosixMeta {
     }
 
     void setCapabilities(FileCapabilities caps) throws IOException {
+        if (!caps.fitsFile()) {
+            throw MetaErrors.invalid(file, "capabilities \"" + caps
+                    + "\": a file's effective set is empty or all its others");
+        }
         if (caps.isEmpty()) {
             removeIfPresent(CAPABILITY);
         } else {
             set(CAPABILITY, caps.encode());
         }
-    }
-
-    static Set<InodeFlag> noFlags() {
-        return EnumSet.noneOf(InodeFlag.class);
     }
 }

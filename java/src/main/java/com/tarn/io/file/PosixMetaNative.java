@@ -11,24 +11,27 @@ final class PosixMetaNative {
         NativeLoader.load();
     }
 
+    /** Linux's AT_FDCWD, the same on every machine. */
+    static final int AT_FDCWD = -100;
+
     private PosixMetaNative() {}
 
     /** llistxattr: the names, each ended by a zero byte, or null with the errno in errno[0]. */
-    static native byte[] attributeNames(byte[] path, int[] errno);
+    static native byte[] attributeNames(int dirfd, byte[] path, int[] errno);
 
     /** lgetxattr: the value, or null with the errno in errno[0]. */
-    static native byte[] attribute(byte[] path, byte[] name, int[] errno);
+    static native byte[] attribute(int dirfd, byte[] path, byte[] name, int[] errno);
 
     /** lsetxattr; flags 0, XATTR_CREATE (1) or XATTR_REPLACE (2). */
-    static native int setAttribute(byte[] path, byte[] name, byte[] value, int flags);
+    static native int setAttribute(int dirfd, byte[] path, byte[] name, byte[] value, int flags);
 
     /** lremovexattr. */
-    static native int removeAttribute(byte[] path, byte[] name);
+    static native int removeAttribute(int dirfd, byte[] path, byte[] name);
 
     /** FS_IOC_GETFLAGS into flags[0]; EOPNOTSUPP for a file that is no regular file or
      *  directory, which is never opened. */
-    static native int inodeFlags(byte[] path, int[] flags);
+    static native int inodeFlags(int dirfd, byte[] path, int[] flags);
 
     /** FS_IOC_SETFLAGS, as {@link #inodeFlags}. */
-    static native int setInodeFlags(byte[] path, int flags);
+    static native int setInodeFlags(int dirfd, byte[] path, int flags);
 }

@@ -188,4 +188,32 @@ class MetadataTest {
                     : "a character device has no inode flags"), e.getReason());
         }
     }
+
+    @Test
+    void entriesReadAndWriteByNameInTheirDirectoryNeverThroughALink() throws Exception {
+        Path file = dir.resolve("f");
+        Files.write(file, new byte[0]);
+        PosixFiles.setAcl(file, PosixAcl.parse("u::rw,u:daemon:r,g::r,o::-"));
+        PosixFiles.setXattr(file, "user.target", new byte[] {1});
+        Path link = Files.createSymbolicLink(dir.resolve("link"), Paths.get("f"));
+        run("setfattr", "-h", "-n", "trusted.own", "-v", "1", link.toString());
+        List<String> seen = new ArrayList<>();
+        PosixFiles.walk(dir, 1, entry -> {
+            String name = new String(entry.name(), StandardCharsets.UTF_8);
+            if (name.equals("f")) {
+                assertEquals(PosixFiles.acl(file), entry.acl());
+                entry.setInodeFlags(EnumSet.of(InodeFlag.EXTENTS, InodeFlag.NO_DUMP));
+                entry.setXattr("user.entry", new byte[] {2});
+                seen.add(name + " " + new java.util.TreeSet<>(entry.xattrNames()));
+            } else if (name.equals("link")) {
+                seen.add(name + " " + new java.util.TreeSet<>(entry.xattrNames()));
+                assertThrows(FileSystemException.class, entry::inodeFlags);
+            }
+            return java.nio.file.FileVisitResult.CONTINUE;
+        });
+        seen.sort(null);
+        assertEquals("[f [system.posix_acl_access, user.entry, user.target], link [trusted.own]]",
+                seen.toString());
+        assertTrue(run("lsattr", file.toString()).startsWith("------d-------e-------"));
+    }
 }
