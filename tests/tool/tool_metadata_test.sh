@@ -50,6 +50,8 @@ reads=(
     "getfacl t/f"
     "getfacl --omit-header t/f t/plain t/d"
     "getfacl -d t/d"
+    "getfacl t/link"
+    "getfattr -d t/link"
     "getfacl -R t/d"
     "getfacl e/prog"
     "getfattr -d t/f"
@@ -89,6 +91,8 @@ changes=(
     "setfattr -n user.text -v \"tab\\011\" t/f|getfattr -d t/f"
     "setfattr -n user.b64 -v 0sAAEC t/f|getfattr -d t/f"
     "setfattr -x user.text t/f|getfattr -d t/f"
+    "setfattr -n user.via -v link t/link|getfattr -d t/f"
+    "setfacl -m u:daemon:x t/link|getfacl t/f"
     "chattr +i e/f|lsattr e/f"
     "chattr -dA e/f|lsattr e/f"
     "chattr =S e/f|lsattr e/f"
@@ -103,6 +107,7 @@ for c in "${changes[@]}"; do
     read -ra words <<<"$change"
     read -ra read_words <<<"$reader"
     fixture "$base/deb"; fixture "$base/orv"
+    ln -s f "$base/deb/t/link"; ln -s f "$base/orv/t/link"
     (cd "$base/deb" && "${words[@]}" >/dev/null 2>&1)
     cd "$base/orv" || exit 1
     tool "${words[@]}"

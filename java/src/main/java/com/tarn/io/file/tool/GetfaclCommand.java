@@ -57,7 +57,9 @@ final class GetfaclCommand implements Command {
             }
             try {
                 for (String file : MetaTool.files(operand, args.has(RECURSIVE))) {
-                    print(Paths.get(file), file, args, reporter);
+                    Path path = Paths.get(file);
+                    print(file.equals(operand.path()) ? MetaTool.followed(path) : path, file,
+                            args, reporter);
                 }
             } catch (IOException e) {
                 reporter.fail(operand, MetaTool.message(e));

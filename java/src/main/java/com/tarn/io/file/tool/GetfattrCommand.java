@@ -70,8 +70,8 @@ final class GetfattrCommand implements Command {
                 reporter.warn(name(), "Removing leading '/' from absolute path names");
                 warned = true;
             }
-            Path path = MetaTool.path(operand);
             try {
+                Path path = MetaTool.followed(MetaTool.path(operand));
                 List<String> names = wanted != null ? Collections.singletonList(wanted)
                         : matching(PosixFiles.xattrNames(path), pattern);
                 print(path, operand, names, reporter);

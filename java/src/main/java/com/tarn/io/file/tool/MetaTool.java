@@ -35,6 +35,14 @@ final class MetaTool {
         return name.substring(i);
     }
 
+    /**
+     * The file a command line's name stands for, as Debian's ACL and attribute tools take it:
+     * a symbolic link given by name is followed (those inside a tree never are).
+     */
+    static Path followed(Path path) throws IOException {
+        return PosixFiles.facts(path).isSymbolicLink() ? path.toRealPath() : path;
+    }
+
     /** The operand, and with recurse the tree below it, symbolic links inside left out. */
     static List<String> files(Operand operand, boolean recurse) throws IOException {
         List<String> files = new ArrayList<>();

@@ -78,7 +78,9 @@ final class SetfaclCommand implements Command {
         for (Operand operand : operands) {
             try {
                 for (String file : MetaTool.files(operand, args.has(RECURSIVE))) {
-                    apply(change, Paths.get(file), file, reporter);
+                    Path path = Paths.get(file);
+                    apply(change, file.equals(operand.path()) ? MetaTool.followed(path) : path,
+                            file, reporter);
                 }
             } catch (IOException e) {
                 reporter.fail(operand, MetaTool.message(e));

@@ -63,10 +63,11 @@ final class SetfattrCommand implements Command {
         }
         for (Operand operand : operands) {
             try {
+                java.nio.file.Path path = MetaTool.followed(MetaTool.path(operand));
                 if (removed != null) {
-                    PosixFiles.removeXattr(MetaTool.path(operand), removed);
+                    PosixFiles.removeXattr(path, removed);
                 } else {
-                    PosixFiles.setXattr(MetaTool.path(operand), name, value);
+                    PosixFiles.setXattr(path, name, value);
                 }
             } catch (IOException e) {
                 reporter.fail(operand, MetaTool.message(e));
