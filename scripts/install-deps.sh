@@ -22,6 +22,7 @@ packages=(
     libsurefire-java libmaven-jar-plugin-java
     musl-tools "musl:$native"        # musl-gcc and musl's libc.so: the library under musl
     clang-format-19 shellcheck       # the style checks (scripts/format.sh, tests/style/)
+    acl attr libcap2-bin e2fsprogs   # getfacl, getfattr, getcap, lsattr: the metadata oracles
 )
 # On x86_64 the jar carries a library for every machine of cmake/targets.list: their cross
 # compilers, qemu, and for aarch64 the arm64 packages (Debian multiarch) of the full suites'

@@ -322,4 +322,132 @@ public final class PosixEntry {
             throw PosixErrors.exception(errno, shown(), null);
         }
     }
+
+    // ---- ACLs, extended attributes, capabilities and inode flags, relative to the directory
+
+    private PosixMeta meta() {
+        return new PosixMeta(directory, nameBytes(), shown());
+    }
+
+    /**
+     * The access ACL, as {@link PosixFiles#acl}, of the entry by its name in its directory.
+     *
+     * @return its ACL
+     * @throws IOException as {@link PosixFiles#acl}
+     */
+    public PosixAcl acl() throws IOException {
+        return meta().acl();
+    }
+
+    /**
+     * The default ACL, as {@link PosixFiles#defaultAcl}.
+     *
+     * @return its default ACL, empty when none
+     * @throws IOException as {@link PosixFiles#defaultAcl}
+     */
+    public PosixAcl defaultAcl() throws IOException {
+        return meta().defaultAcl();
+    }
+
+    /**
+     * Sets the access ACL, as {@link PosixFiles#setAcl}.
+     *
+     * @param acl the ACL
+     * @throws IOException as {@link PosixFiles#setAcl}
+     */
+    public void setAcl(PosixAcl acl) throws IOException {
+        meta().setAcl(PosixFiles.maskedIfNeeded(acl));
+    }
+
+    /**
+     * Sets the default ACL, as {@link PosixFiles#setDefaultAcl}.
+     *
+     * @param acl the default ACL; empty removes it
+     * @throws IOException as {@link PosixFiles#setAcl}
+     */
+    public void setDefaultAcl(PosixAcl acl) throws IOException {
+        meta().setDefaultAcl(PosixFiles.maskedIfNeeded(acl));
+    }
+
+    /**
+     * The extended attribute names, as {@link PosixFiles#xattrNames}.
+     *
+     * @return the names
+     * @throws IOException as {@link PosixFiles#xattrNames}
+     */
+    public java.util.List<String> xattrNames() throws IOException {
+        return meta().names();
+    }
+
+    /**
+     * An extended attribute's value, as {@link PosixFiles#getXattr}.
+     *
+     * @param name the attribute's full name
+     * @return its value
+     * @throws IOException as {@link PosixFiles#getXattr}
+     */
+    public byte[] getXattr(String name) throws IOException {
+        return meta().value(name);
+    }
+
+    /**
+     * Sets an extended attribute, as {@link PosixFiles#setXattr}.
+     *
+     * @param name the attribute's full name
+     * @param value its value
+     * @throws IOException as {@link PosixFiles#setXattr}
+     */
+    public void setXattr(String name, byte[] value) throws IOException {
+        meta().set(name, value);
+    }
+
+    /**
+     * Removes an extended attribute, as {@link PosixFiles#removeXattr}.
+     *
+     * @param name the attribute's full name
+     * @throws IOException as {@link PosixFiles#removeXattr}
+     */
+    public void removeXattr(String name) throws IOException {
+        meta().remove(name);
+    }
+
+    /**
+     * The file capabilities, as {@link PosixFiles#capabilities}.
+     *
+     * @return the capabilities, empty when none
+     * @throws IOException as {@link PosixFiles#capabilities}
+     */
+    public FileCapabilities capabilities() throws IOException {
+        return meta().capabilities();
+    }
+
+    /**
+     * Sets the file capabilities, as {@link PosixFiles#setCapabilities}.
+     *
+     * @param caps the capabilities; empty ones remove them
+     * @throws IOException as {@link PosixFiles#setCapabilities}
+     */
+    public void setCapabilities(FileCapabilities caps) throws IOException {
+        meta().setCapabilities(caps);
+    }
+
+    /**
+     * The inode flags, as {@link PosixFiles#inodeFlags}.
+     *
+     * @return the flags
+     * @throws IOException as {@link PosixFiles#inodeFlags}
+     */
+    public Set<InodeFlag> inodeFlags() throws IOException {
+        return meta().inodeFlags();
+    }
+
+    /**
+     * Sets the inode flags, as {@link PosixFiles#setInodeFlags}.
+     *
+     * @param flags the flags it is to have
+     * @throws IOException as {@link PosixFiles#setInodeFlags}
+     */
+    public void setInodeFlags(Set<InodeFlag> flags) throws IOException {
+        meta().setInodeFlags(flags);
+    }
 }

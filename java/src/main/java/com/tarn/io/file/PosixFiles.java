@@ -660,4 +660,191 @@ public final class PosixFiles {
     public static PosixRoot openRoot(byte[] dir) throws IOException {
         return PosixRoot.open(PathBytes.checked(dir).clone());
     }
+
+    // ---- Permission facts beside the mode: ACLs, extended attributes, capabilities, flags
+
+    private static PosixMeta meta(Path path) {
+        return new PosixMeta(PathBytes.of(path), PathBytes.text(path));
+    }
+
+    /**
+     * The access ACL of a file, from its {@code system.posix_acl_access} attribute; a file
+     * without extended entries gives the three entries of its mode.
+     *
+     * @param path the file (a final link is not followed)
+     * @return its ACL
+     * @throws IOException the java.nio exception for the errno of the call
+     */
+    public static PosixAcl acl(Path path) throws IOException {
+        return meta(path).acl();
+    }
+
+    /**
+     * The default ACL of a directory, empty when it has none.
+     *
+     * @param path the directory
+     * @return its default ACL
+     * @throws IOException the java.nio exception for the errno of the call
+     */
+    public static PosixAcl defaultAcl(Path path) throws IOException {
+        return meta(path).defaultAcl();
+    }
+
+    /**
+     * Sets the access ACL, which sets the mode's permission bits too (the kernel's rule: the
+     * group bits become the mask). An ACL with named entries and no mask gets the mask setfacl
+     * computes ({@link PosixAcl#withMask()}); a mask given is kept.
+     *
+     * @param path the file
+     * @param acl the ACL, with entries for the owner, the group and others
+     * @throws IOException EINVAL's exception naming what the ACL lacks, else the java.nio
+     *     exception for the errno (EOPNOTSUPP where the file system keeps no ACLs)
+     */
+    public static void setAcl(Path path, PosixAcl acl) throws IOException {
+        meta(path).setAcl(maskedIfNeeded(acl));
+    }
+
+    /**
+     * Sets the default ACL of a directory, which its new entries inherit; an empty ACL removes
+     * it. The mask as {@link #setAcl}.
+     *
+     * @param path the directory
+     * @param acl the default ACL
+     * @throws IOException as {@link #setAcl}
+     */
+    public static void setDefaultAcl(Path path, PosixAcl acl) throws IOException {
+        meta(path).setDefaultAcl(maskedIfNeeded(acl));
+    }
+
+    /**
+     * Removes the default ACL of a directory; one without it is left as it is.
+     *
+     * @param path the directory
+     * @throws IOException the java.nio exception for the errno of the call
+     */
+    public static void removeDefaultAcl(Path path) throws IOException {
+        meta(path).removeIfPresent(PosixMeta.DEFAULT_ACL);
+    }
+
+    static PosixAcl maskedIfNeeded(PosixAcl acl) {
+        return acl.entry(PosixAcl.Tag.MASK, -1) != null ? acl : acl.withMask();
+    }
+
+    /**
+     * The names of a file's extended attributes, of every namespace the caller may see
+     * ({@code user.}, {@code trusted.} for root, {@code security.}, {@code system.}), as
+     * {@code llistxattr} gives them: a link's own.
+     *
+     * @param path the file
+     * @return the names, in the file system's order
+     * @throws IOException the java.nio exception for the errno of the call
+     */
+    public static List<String> xattrNames(Path path) throws IOException {
+        return meta(path).names();
+    }
+
+    /**
+     * The value of an extended attribute ({@code lgetxattr}).
+     *
+     * @param path the file
+     * @param name the attribute's full name, {@code user.comment}
+     * @return its value
+     * @throws IOException ENODATA's exception when there is none, else the java.nio exception
+     *     for the errno, naming the attribute
+     */
+    public static byte[] getXattr(Path path, String name) throws IOException {
+        return meta(path).value(name);
+    }
+
+    /**
+     * Sets an extended attribute, making it if needed ({@code lsetxattr}).
+     *
+     * @param path the file
+     * @param name the attribute's full name
+     * @param value its value
+     * @throws IOException the java.nio exception for the errno, naming the attribute
+     */
+    public static void setXattr(Path path, String name, byte[] value) throws IOException {
+        meta(path).set(name, value);
+    }
+
+    /**
+     * Removes an extended attribute ({@code lremovexattr}).
+     *
+     * @param path the file
+     * @param name the attribute's full name
+     * @throws IOException ENODATA's exception when there is none, else as {@link #setXattr}
+     */
+    public static void removeXattr(Path path, String name) throws IOException {
+        meta(path).remove(name);
+    }
+
+    /**
+     * The capabilities a program file grants ({@code security.capability}), empty when none.
+     *
+     * @param path the file
+     * @return its capabilities
+     * @throws IOException the java.nio exception for the errno of the call
+     */
+    public static FileCapabilities capabilities(Path path) throws IOException {
+        return meta(path).capabilities();
+    }
+
+    /**
+     * Sets the capabilities of a program file (empty ones remove them), as version 2 of the
+     * attribute, or version 3 with the root id of a user namespace. The effective set must be
+     * empty or the union of the other two.
+     *
+     * @param path the file
+     * @param caps the capabilities
+     * @throws IOException EINVAL's exception naming what a file cannot hold, else the java.nio
+     *     exception for the errno (EPERM without CAP_SETFCAP)
+     */
+    public static void setCapabilities(Path path, FileCapabilities caps) throws IOException {
+        meta(path).setCapabilities(caps);
+    }
+
+    /**
+     * The inode flags of a regular file or directory ({@code FS_IOC_GETFLAGS}, on a descriptor
+     * opened without following a link).
+     *
+     * @param path the file
+     * @return its flags
+     * @throws IOException EOPNOTSUPP's exception for a symbolic link, a device, a FIFO or a
+     *     socket (never opened), else the java.nio exception for the errno
+     */
+    public static Set<InodeFlag> inodeFlags(Path path) throws IOException {
+        return meta(path).inodeFlags();
+    }
+
+    /**
+     * Sets the inode flags lsattr shows to exactly flags ({@code FS_IOC_SETFLAGS}), keeping
+     * the kernel's other bits.
+     *
+     * @param path the file
+     * @param flags the flags it is to have
+     * @throws IOException the exception for the errno, naming the flags that were to change
+     *     (EOPNOTSUPP for a flag the file system does not keep), as {@link #inodeFlags}
+     */
+    public static void setInodeFlags(Path path, Set<InodeFlag> flags) throws IOException {
+        meta(path).setInodeFlags(flags);
+    }
+
+    /**
+     * Copies every permission fact of from to to: the mode with its set-id bits, owner and
+     * group, access and modification times to the nanosecond, the access and default ACLs,
+     * every extended attribute the caller may read and write, the capabilities and the inode
+     * flags, in the order that keeps each (ownership before the set-id bits and capabilities,
+     * the immutable flag last). A link's own facts are copied, never its target's.
+     *
+     * @param from the file whose facts are copied
+     * @param to the file that gets them
+     * @return what could not be copied, one exception each, naming to and the fact; empty
+     *     when all was
+     * @throws IOException when from's status cannot be read
+     */
+    public static List<IOException> copyMetadata(Path from, Path to) throws IOException {
+        return MetadataCopy.copy(PathBytes.of(from), PathBytes.text(from), PathBytes.of(to),
+                PathBytes.text(to));
+    }
 }

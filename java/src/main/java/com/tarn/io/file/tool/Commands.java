@@ -15,7 +15,15 @@ final class Commands {
             new ReadlinkCommand(),
             new UnlinkCommand(),
             new MountsCommand(),
-            new DfCommand()));
+            new DfCommand(),
+            new GetfaclCommand(),
+            new SetfaclCommand(),
+            new GetfattrCommand(),
+            new SetfattrCommand(),
+            new LsattrCommand(),
+            new ChattrCommand(),
+            new GetcapCommand(),
+            new SetcapCommand()));
 
     private Commands() {}
 

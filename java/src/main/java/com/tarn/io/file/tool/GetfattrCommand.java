@@ -1,0 +1,138 @@
+package com.tarn.io.file.tool;
+
+import com.tarn.io.file.PosixFiles;
+import java.io.IOException;
+import java.nio.file.Path;
+import java.util.ArrayList;
+import java.util.Arrays;
+import java.util.Base64;
+import java.util.Collections;
+import java.util.List;
+import java.util.regex.Pattern;
+import java.util.regex.PatternSyntaxException;
+
+/** {@code getfattr -d [-m PATTERN] | -n NAME FILE...}: extended attributes, as getfattr prints. */
+final class GetfattrCommand implements Command {
+    private static final String DUMP = "-d";
+    private static final String MATCH = "-m";
+    private static final String NAME = "-n";
+
+    @Override
+    public String name() {
+        return "getfattr";
+    }
+
+    @Override
+    public String synopsis() {
+        return "getfattr -d [-m PATTERN] | -n NAME FILE...";
+    }
+
+    @Override
+    public String summary() {
+        return "print the extended attributes of files";
+    }
+
+    @Override
+    public String help() {
+        return "Prints each FILE's extended attributes as getfattr prints them, values as text\n"
+                + "in quotes where they are mostly printable, else in base64 after 0s. A final\n"
+                + "symbolic link is not followed.\n"
+                + "\n"
+                + "  -d, --dump           the values of every attribute whose name matches\n"
+                + "  -m, --match PATTERN  the names (a regular expression) -d shows, by default\n"
+                + "                       ^user\\.; - for all\n"
+                + "  -n, --name NAME      the value of the attribute NAME\n";
+    }
+
+    @Override
+    public List<OptionSpec> optionSpecs() {
+        return Arrays.asList(OptionSpec.flag(DUMP, "--dump"),
+                OptionSpec.withValue(MATCH, "--match"), OptionSpec.withValue(NAME, "--name"));
+    }
+
+    @Override
+    public int run(CommandArguments args, Reporter reporter) throws UsageException {
+        List<Operand> operands = args.operands(name(), 1, -1, "FILE...");
+        String wanted = args.value(NAME);
+        Pattern pattern;
+        try {
+            String text = args.has(MATCH) ? args.value(MATCH) : "^user\\.";
+            pattern = Pattern.compile(text.equals("-") ? "" : text);
+        } catch (PatternSyntaxException e) {
+            throw new UsageException(name(), "bad pattern: " + e.getDescription());
+        }
+        if (wanted == null && !args.has(DUMP) && !args.has(MATCH)) {
+            throw new UsageException(name(), "-d or -n NAME is needed");
+        }
+        boolean warned = false;
+        for (Operand operand : operands) {
+            if (!warned && operand.text().startsWith("/")) {
+                reporter.warn(name(), "Removing leading '/' from absolute path names");
+                warned = true;
+            }
+            try {
+                Path path = MetaTool.followed(MetaTool.path(operand));
+                List<String> names = wanted != null ? Collections.singletonList(wanted)
+                        : matching(PosixFiles.xattrNames(path), pattern);
+                print(path, operand, names, reporter);
+            } catch (IOException e) {
+                reporter.fail(operand, MetaTool.message(e));
+            }
+        }
+        return reporter.status();
+    }
+
+    private static List<String> matching(List<String> all, Pattern pattern) {
+        List<String> names = new ArrayList<>();
+        for (String name : all) {
+            if (pattern.matcher(name).find()) {
+                names.add(name);
+            }
+        }
+        Collections.sort(names);
+        return names;
+    }
+
+    private static void print(Path path, Operand operand, List<String> names, Reporter reporter)
+            throws IOException {
+        if (names.isEmpty()) {
+            return;
+        }
+        StringBuilder text = new StringBuilder("# file: ")
+                .append(MetaTool.shownName(operand.text())).append('\n');
+        for (String name : names) {
+            text.append(name).append('=').append(encoded(PosixFiles.getXattr(path, name)))
+                    .append('\n');
+        }
+        reporter.print(text.append('\n').toString());
+    }
+
+    private static boolean printable(int b) {
+        return b >= 0x20 && b < 0x7f;
+    }
+
+    /** getfattr's encoding: quoted text where at most an eighth is unprintable, else base64. */
+    static String encoded(byte[] value) {
+        int size = value.length > 0 && value[value.length - 1] == 0 ? value.length - 1
+                : value.length;
+        int unprintable = 0;
+        for (int i = 0; i < size; i++) {
+            unprintable += printable(value[i] & 0xff) ? 0 : 1;
+        }
+        if (size < unprintable * 8) {
+            return "0s" + Base64.getEncoder().encodeToString(value);
+        }
+        StringBuilder text = new StringBuilder("\"");
+        for (int i = 0; i < size; i++) {
+            int b = value[i] & 0xff;
+            if (b == '"' || b == '\\') {
+                text.append('\\').append((char) b);
+            } else if (printable(b)) {
+                text.append((char) b);
+            } else {
+                text.append(String.format("\\%03o", b));
+            }
+        }
+        return text.append('"').toString();
+    }
+}
