@@ -50,6 +50,7 @@ namespace {
 constexpr jint OPEN_READ = com_tarn_io_file_PosixTreeNative_OPEN_READ;
 constexpr jint OPEN_BENEATH = com_tarn_io_file_PosixTreeNative_OPEN_BENEATH;
 constexpr jint OPEN_FOLLOW = com_tarn_io_file_PosixTreeNative_OPEN_FOLLOW;
+constexpr jint OPEN_INSIDE = com_tarn_io_file_PosixTreeNative_OPEN_INSIDE;
 
 // The changes of changeEntries, as PosixTreeNative names them.
 constexpr jint CHANGE_MODE = com_tarn_io_file_PosixTreeNative_CHANGE_MODE;
@@ -223,7 +224,11 @@ JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixTreeNative_openDirectory(
     }
     const int oflags = (how & OPEN_READ) != 0 ? O_RDONLY : O_PATH;
     int fd;
-    if ((how & OPEN_BENEATH) != 0) {
+    if ((how & OPEN_INSIDE) != 0) {
+        // Links followed while they stay beneath; a final one only with OPEN_FOLLOW.
+        const Beneath inside{Links::inside, (how & OPEN_FOLLOW) != 0};
+        fd = open_beneath(dirfd, buffer.data(), oflags | O_DIRECTORY, inside);
+    } else if ((how & OPEN_BENEATH) != 0) {
         fd = open_beneath(dirfd, buffer.data(), oflags);
     } else {
         // The path resolved as any other (its own links followed), and a
