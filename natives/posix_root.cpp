@@ -112,16 +112,16 @@ JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixRootNative_open(JNIEnv *env, j
         put_errno(env, errno_out, err);
         return -1;
     }
-    const Beneath how{links_of(links), (flags & com_tarn_io_file_PosixRootNative_OPEN_NOFOLLOW) == 0,
+    const Beneath how{links_of(links),
+                      (flags & com_tarn_io_file_PosixRootNative_OPEN_NOFOLLOW) == 0,
                       static_cast<mode_t>(mode) & 07777};
     const int fd = open_beneath(dirfd, buffer.data(), open_flags(flags), how);
     if (fd < 0) put_errno(env, errno_out, errno);
     return fd;
 }
 
-JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixRootNative_escape(JNIEnv *env, jclass,
-                                                                    jint dirfd, jbyteArray path,
-                                                                    jint links) {
+JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixRootNative_escape(JNIEnv *env, jclass, jint dirfd,
+                                                                    jbyteArray path, jint links) {
     PathBuffer buffer;
     if (take_bytes(env, path, buffer) != 0) return com_tarn_io_file_PosixRootNative_ESCAPE_NONE;
     return escape_code(find_escape(dirfd, buffer.data(), links_of(links)));
@@ -177,9 +177,8 @@ JNIEXPORT jbyteArray JNICALL Java_com_tarn_io_file_PosixRootNative_readSymbolicL
     return out;
 }
 
-JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixRootNative_delete(JNIEnv *env, jclass,
-                                                                    jint dirfd, jbyteArray path,
-                                                                    jint links) {
+JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixRootNative_delete(JNIEnv *env, jclass, jint dirfd,
+                                                                    jbyteArray path, jint links) {
     PathBuffer buffer;
     if (const int err = take_bytes(env, path, buffer)) return err;
     return root_remove(dirfd, buffer.data(), links_of(links));
@@ -204,8 +203,7 @@ JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixRootNative_move(JNIEnv *env, j
 }
 
 JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixRootNative_createLink(JNIEnv *env, jclass,
-                                                                        jint dirfd,
-                                                                        jbyteArray link,
+                                                                        jint dirfd, jbyteArray link,
                                                                         jbyteArray existing,
                                                                         jint links) {
     PathBuffer made;
@@ -221,9 +219,8 @@ JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixRootNative_read(JNIEnv *env, j
     if (!in_bounds(env, buffer, offset, length)) return counted(env, errno_out, EINVAL, 0);
     std::array<char, CHUNK> chunk;
     std::size_t got = 0;
-    const std::size_t wanted = static_cast<std::size_t>(length) < CHUNK
-                                   ? static_cast<std::size_t>(length)
-                                   : CHUNK;
+    const std::size_t wanted =
+        static_cast<std::size_t>(length) < CHUNK ? static_cast<std::size_t>(length) : CHUNK;
     const int err = fd_read(fd, chunk.data(), wanted, position, got);
     if (err == 0 && got > 0)
         env->SetByteArrayRegion(buffer, offset, static_cast<jsize>(got),
@@ -237,7 +234,8 @@ JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixRootNative_write(JNIEnv *env, 
                                                                    jintArray errno_out) {
     if (!in_bounds(env, buffer, offset, length)) return counted(env, errno_out, EINVAL, 0);
     std::array<char, CHUNK> chunk;
-    const jsize count = static_cast<std::size_t>(length) < CHUNK ? length : static_cast<jsize>(CHUNK);
+    const jsize count =
+        static_cast<std::size_t>(length) < CHUNK ? length : static_cast<jsize>(CHUNK);
     env->GetByteArrayRegion(buffer, offset, count, reinterpret_cast<jbyte *>(chunk.data()));
     std::size_t put = 0;
     const int err = fd_write(fd, chunk.data(), static_cast<std::size_t>(count), position, put);
