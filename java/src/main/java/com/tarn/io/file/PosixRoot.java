@@ -24,26 +24,32 @@ import java.util.Set;
 
 /**
  * A handle on a directory, and the file operations of {@link PosixFiles} on paths relative to
- * it that never reach outside it: no symbolic link is followed at any component of such a
- * path (a final link is acted on itself, or refused where a directory is needed), and
- * {@code ..} may go up only as far as the root. The kernel resolves each path with
- * {@code openat2(RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS)} (Linux 5.6 and later); where it lacks
- * that call, the path is walked one component at a time from held descriptors opened with
- * {@code O_NOFOLLOW}. Renaming or swapping directories inside the root while a call runs
- * cannot make it reach a file outside.
+ * it that never reach outside it: {@code ..} may go up only as far as the root, and a symbolic
+ * link is refused ({@link Links#NEVER}, what {@link PosixFiles#openRoot(Path)} gives) or
+ * followed only while it stays beneath the root ({@link Links#INSIDE}). A final link is
+ * followed only by the methods that open a file's content (the streams, the channel and
+ * {@link #openRoot(Path)}); the others act on the link itself, or refuse it where they need a
+ * directory. The kernel resolves each path with {@code openat2(RESOLVE_BENEATH)} (Linux 5.6
+ * and later); where it lacks that call, the path is walked one component at a time from held
+ * descriptors opened with {@code O_NOFOLLOW}. Renaming or swapping directories inside the root
+ * while a call runs cannot make it reach a file outside, and a stream or channel works on the
+ * descriptor it opened, never on the path again.
  *
- * <p>An escape fails with a {@link java.nio.file.FileSystemException} (a
- * {@link PosixException}) naming the relative path: EXDEV for an absolute path or a
- * {@code ..} that would climb out, ELOOP ({@link java.nio.file.FileSystemLoopException}) for a
- * symbolic link in the way. Paths are given as {@link Path}s of the default file system
- * (relative ones; "" and "." name the root itself), whose own bytes go to the kernel as
- * {@link PosixFiles} describes, or as the bytes the kernel gets; the paths of entries and
- * links are made from the bytes, relative to the root.
+ * <p>An escape (an absolute path, a {@code ..} that would climb out, a link that leads out)
+ * fails with a {@link PathEscapeException} naming the relative path and saying why; a link
+ * refused under {@link Links#NEVER} fails with ELOOP
+ * ({@link java.nio.file.FileSystemLoopException}). {@link #setMode} and
+ * {@link #setPermissions} resolve their path as under {@link Links#NEVER} whatever the
+ * policy. Paths are given as {@link Path}s of the default file system (relative ones; "" and
+ * "." name the root itself), whose own bytes go to the kernel as {@link PosixFiles} describes,
+ * or as the bytes the kernel gets; the paths of entries and links are made from the bytes,
+ * relative to the root.
  *
  * <p>The handle stays on the directory it opened even if that is renamed. It may be used from
  * several threads at once; {@link #close()} waits for no call but lets running calls finish
  * on the descriptor, and later calls fail with
- * {@link java.nio.file.ClosedDirectoryStreamException}.
+ * {@link java.nio.file.ClosedDirectoryStreamException}. Streams, channels and sub-roots it
+ * opened stay open.
  */
 public final class PosixRoot implements Closeable {
     private static final byte[] DOT = {'.'};
