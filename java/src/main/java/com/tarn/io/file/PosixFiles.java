@@ -639,15 +639,30 @@ public final class PosixFiles {
 
     /**
      * Opens a {@link PosixRoot} on a directory: operations on paths relative to it that never
-     * reach outside it. The path to dir is resolved as any other, but a final symbolic link is
-     * refused (ELOOP or ENOTDIR).
+     * reach outside it, following no symbolic link ({@link PosixRoot.Links#NEVER}). The path
+     * to dir is resolved as any other, but a final symbolic link is refused (ELOOP or
+     * ENOTDIR).
      *
      * @param dir the directory
      * @return the root, to be closed
      * @throws IOException when dir cannot be opened as a directory
      */
     public static PosixRoot openRoot(Path dir) throws IOException {
-        return PosixRoot.open(dir);
+        return PosixRoot.open(dir, PosixRoot.Links.NEVER);
+    }
+
+    /**
+     * As {@link #openRoot(Path)}, the root's symbolic links treated as links says:
+     * {@link PosixRoot.Links#INSIDE} follows those that stay beneath the root, as Go's
+     * {@code os.Root} does.
+     *
+     * @param dir the directory
+     * @param links how the root treats symbolic links
+     * @return the root, to be closed
+     * @throws IOException when dir cannot be opened as a directory
+     */
+    public static PosixRoot openRoot(Path dir, PosixRoot.Links links) throws IOException {
+        return PosixRoot.open(dir, links);
     }
 
     /**
@@ -658,7 +673,19 @@ public final class PosixFiles {
      * @throws IOException as {@link #openRoot(Path)}
      */
     public static PosixRoot openRoot(byte[] dir) throws IOException {
-        return PosixRoot.open(PathBytes.checked(dir).clone());
+        return PosixRoot.open(PathBytes.checked(dir).clone(), PosixRoot.Links.NEVER);
+    }
+
+    /**
+     * {@link #openRoot(Path, PosixRoot.Links)} of a directory given as bytes.
+     *
+     * @param dir the directory's path bytes
+     * @param links how the root treats symbolic links
+     * @return the root, to be closed
+     * @throws IOException as {@link #openRoot(Path)}
+     */
+    public static PosixRoot openRoot(byte[] dir, PosixRoot.Links links) throws IOException {
+        return PosixRoot.open(PathBytes.checked(dir).clone(), links);
     }
 
     // ---- Permission facts beside the mode: ACLs, extended attributes, capabilities, flags

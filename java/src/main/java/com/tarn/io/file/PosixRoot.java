@@ -2,58 +2,116 @@ package com.tarn.io.file;
 
 import java.io.Closeable;
 import java.io.IOException;
+import java.io.InputStream;
+import java.io.OutputStream;
+import java.nio.channels.SeekableByteChannel;
+import java.nio.file.CopyOption;
+import java.nio.file.FileSystemException;
+import java.nio.file.LinkOption;
+import java.nio.file.OpenOption;
 import java.nio.file.Path;
+import java.nio.file.StandardCopyOption;
+import java.nio.file.StandardOpenOption;
+import java.nio.file.attribute.FileAttribute;
 import java.nio.file.attribute.GroupPrincipal;
 import java.nio.file.attribute.PosixFilePermission;
 import java.nio.file.attribute.UserPrincipal;
+import java.util.Arrays;
+import java.util.HashSet;
 import java.util.List;
+import java.util.Objects;
 import java.util.Set;
 
 /**
  * A handle on a directory, and the file operations of {@link PosixFiles} on paths relative to
- * it that never reach outside it: no symbolic link is followed at any component of such a
- * path (a final link is acted on itself, or refused where a directory is needed), and
- * {@code ..} may go up only as far as the root. The kernel resolves each path with
- * {@code openat2(RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS)} (Linux 5.6 and later); where it lacks
- * that call, the path is walked one component at a time from held descriptors opened with
- * {@code O_NOFOLLOW}. Renaming or swapping directories inside the root while a call runs
- * cannot make it reach a file outside.
+ * it that never reach outside it: {@code ..} may go up only as far as the root, and a symbolic
+ * link is refused ({@link Links#NEVER}, what {@link PosixFiles#openRoot(Path)} gives) or
+ * followed only while it stays beneath the root ({@link Links#INSIDE}). A final link is
+ * followed only by the methods that open a file's content (the streams, the channel and
+ * {@link #openRoot(Path)}); the others act on the link itself, or refuse it where they need a
+ * directory. The kernel resolves each path with {@code openat2(RESOLVE_BENEATH)} (Linux 5.6
+ * and later); where it lacks that call, the path is walked one component at a time from held
+ * descriptors opened with {@code O_NOFOLLOW}. Renaming or swapping directories inside the root
+ * while a call runs cannot make it reach a file outside, and a stream or channel works on the
+ * descriptor it opened, never on the path again.
  *
- * <p>An escape fails with a {@link java.nio.file.FileSystemException} (a
- * {@link PosixException}) naming the relative path: EXDEV for an absolute path or a
- * {@code ..} that would climb out, ELOOP ({@link java.nio.file.FileSystemLoopException}) for a
- * symbolic link in the way. Paths are given as {@link Path}s of the default file system
- * (relative ones; "" and "." name the root itself), whose own bytes go to the kernel as
- * {@link PosixFiles} describes, or as the bytes the kernel gets; the paths of entries and
- * links are made from the bytes, relative to the root.
+ * <p>An escape (an absolute path, a {@code ..} that would climb out, a link that leads out)
+ * fails with a {@link PathEscapeException} naming the relative path and saying why; a link
+ * refused under {@link Links#NEVER} fails with ELOOP
+ * ({@link java.nio.file.FileSystemLoopException}). {@link #setMode} and
+ * {@link #setPermissions} resolve their path as under {@link Links#NEVER} whatever the
+ * policy. Paths are given as {@link Path}s of the default file system (relative ones; "" and
+ * "." name the root itself), whose own bytes go to the kernel as {@link PosixFiles} describes,
+ * or as the bytes the kernel gets; the paths of entries and links are made from the bytes,
+ * relative to the root.
  *
  * <p>The handle stays on the directory it opened even if that is renamed. It may be used from
  * several threads at once; {@link #close()} waits for no call but lets running calls finish
  * on the descriptor, and later calls fail with
- * {@link java.nio.file.ClosedDirectoryStreamException}.
+ * {@link java.nio.file.ClosedDirectoryStreamException}. Streams, channels and sub-roots it
+ * opened stay open.
  */
 public final class PosixRoot implements Closeable {
     private static final byte[] DOT = {'.'};
 
+    /**
+     * How a root treats the symbolic links on the paths it is given.
+     */
+    public enum Links {
+        /**
+         * Every symbolic link on the way is refused: a path through one fails with
+         * {@link java.nio.file.FileSystemLoopException} (ELOOP), wherever it leads. What
+         * {@link PosixFiles#openRoot(Path)} gives.
+         */
+        NEVER,
+        /**
+         * A symbolic link on the way is followed when it stays beneath the root: its text is
+         * resolved relative to the directory that holds it, and one that is absolute or whose
+         * {@code ..} climbs above the root fails with {@link PathEscapeException}; more than 40
+         * links on one path fail with ELOOP. A final link is followed only by the methods that
+         * open a file's content ({@code newInputStream}, {@code newOutputStream},
+         * {@code newByteChannel}, {@code openRoot}); the others act on the link itself, or
+         * refuse it where they need a directory, as under {@link #NEVER}.
+         */
+        INSIDE
+    }
+
+    private static final int MODE_FILE = 0666;
+
     private final byte[] pathBytes;
     private volatile Path path;
     private final DirectoryHandle handle;
+    private final Links links;
 
-    private PosixRoot(byte[] pathBytes, Path path, DirectoryHandle handle) {
+    private PosixRoot(byte[] pathBytes, Path path, DirectoryHandle handle, Links links) {
         this.pathBytes = pathBytes;
         this.path = path;
         this.handle = handle;
+        this.links = links;
     }
 
     /** The root on dir, resolved as any path but for a final link, which is refused. */
-    static PosixRoot open(Path dir) throws IOException {
+    static PosixRoot open(Path dir, Links links) throws IOException {
+        Objects.requireNonNull(links, "links");
         byte[] bytes = PathBytes.of(dir);
-        return new PosixRoot(bytes, dir, TreeOps.open(null, bytes, 0, PathBytes.shown(dir)));
+        return new PosixRoot(bytes, dir, TreeOps.open(null, bytes, 0, PathBytes.shown(dir)),
+                links);
     }
 
-    /** The root on the directory dir's bytes name, as {@link #open(Path)}. */
-    static PosixRoot open(byte[] dir) throws IOException {
-        return new PosixRoot(dir, null, TreeOps.open(null, dir, 0, PathBytes.display(dir)));
+    /** The root on the directory dir's bytes name, as {@link #open(Path, Links)}. */
+    static PosixRoot open(byte[] dir, Links links) throws IOException {
+        Objects.requireNonNull(links, "links");
+        return new PosixRoot(dir, null, TreeOps.open(null, dir, 0, PathBytes.display(dir)),
+                links);
+    }
+
+    /**
+     * How this root treats symbolic links.
+     *
+     * @return the policy it was opened with; a sub-root's is its parent's
+     */
+    public Links links() {
+        return links;
     }
 
     /**
@@ -104,7 +162,7 @@ public final class PosixRoot implements Closeable {
         long[] record = new long[PosixFacts.RECORD_LONGS];
         int fd = handle.acquire();
         try {
-            check(PosixTreeNative.facts(fd, PathBytes.checked(path), record), path);
+            check(PosixRootNative.facts(fd, PathBytes.checked(path), linkCode(), record), path);
         } finally {
             handle.release();
         }
@@ -252,7 +310,8 @@ public final class PosixRoot implements Closeable {
     private void setOwnerIds(byte[] path, int uid, int gid) throws IOException {
         int fd = handle.acquire();
         try {
-            check(PosixTreeNative.setOwner(fd, PathBytes.checked(path), uid, gid), path);
+            check(PosixRootNative.setOwner(fd, PathBytes.checked(path), linkCode(), uid, gid),
+                    path);
         } finally {
             handle.release();
         }
@@ -281,7 +340,7 @@ public final class PosixRoot implements Closeable {
     public void createSymbolicLink(byte[] link, byte[] target) throws IOException {
         int fd = handle.acquire();
         try {
-            check(PosixTreeNative.createSymbolicLink(fd, PathBytes.checked(link),
+            check(PosixRootNative.createSymbolicLink(fd, PathBytes.checked(link), linkCode(),
                     PathBytes.checked(target)), link);
         } finally {
             handle.release();
@@ -308,12 +367,20 @@ public final class PosixRoot implements Closeable {
      * @throws IOException as {@link #readSymbolicLink(Path)}
      */
     public byte[] readSymbolicLink(byte[] link) throws IOException {
+        int[] errno = new int[1];
+        byte[] text;
         int fd = handle.acquire();
         try {
-            return TreeOps.readLink(fd, PathBytes.checked(link), PathBytes.display(link));
+            text = PosixRootNative.readSymbolicLink(fd, PathBytes.checked(link), linkCode(),
+                    errno);
         } finally {
             handle.release();
         }
+        if (text == null) {
+            throw isEscape(errno[0]) ? escape(link, errno[0])
+                    : PosixErrors.linkException(errno[0], PathBytes.display(link));
+        }
+        return text;
     }
 
     /**
@@ -337,7 +404,7 @@ public final class PosixRoot implements Closeable {
     public void delete(byte[] path) throws IOException {
         int fd = handle.acquire();
         try {
-            check(PosixTreeNative.delete(fd, PathBytes.checked(path)), path);
+            check(PosixRootNative.delete(fd, PathBytes.checked(path), linkCode()), path);
         } finally {
             handle.release();
         }
@@ -353,7 +420,11 @@ public final class PosixRoot implements Closeable {
      */
     public List<PosixEntry> list(Path dir) throws IOException {
         byte[] bytes = bytes(dir);
-        return TreeWalk.list(handle, bytes, PosixTreeNative.OPEN_BENEATH, relative(bytes));
+        try {
+            return TreeWalk.list(handle, bytes, listHow(), relative(bytes));
+        } catch (FileSystemException e) {
+            throw escaped(e, bytes);
+        }
     }
 
     /**
@@ -365,7 +436,12 @@ public final class PosixRoot implements Closeable {
      * @throws IOException as {@link #list(Path)}
      */
     public List<PosixEntry> list(byte[] dir) throws IOException {
-        return TreeWalk.list(handle, bytes(dir), PosixTreeNative.OPEN_BENEATH, null);
+        byte[] bytes = bytes(dir);
+        try {
+            return TreeWalk.list(handle, bytes, listHow(), null);
+        } catch (FileSystemException e) {
+            throw escaped(e, bytes);
+        }
     }
 
     /**
@@ -391,8 +467,11 @@ public final class PosixRoot implements Closeable {
      */
     public void walk(Path start, int maxDepth, PosixWalker walker) throws IOException {
         byte[] bytes = bytes(start);
-        TreeWalk.walk(handle, bytes, PosixTreeNative.OPEN_BENEATH, relative(bytes), maxDepth,
-                walker);
+        try {
+            TreeWalk.walk(handle, bytes, walkHow(), relative(bytes), maxDepth, walker);
+        } catch (FileSystemException e) {
+            throw escaped(e, bytes);
+        }
     }
 
     /**
@@ -416,8 +495,291 @@ public final class PosixRoot implements Closeable {
      * @throws IOException as {@link #walk(Path, PosixWalker)}
      */
     public void walk(byte[] start, int maxDepth, PosixWalker walker) throws IOException {
-        TreeWalk.walk(handle, bytes(start), PosixTreeNative.OPEN_BENEATH, null, maxDepth,
-                walker);
+        byte[] bytes = bytes(start);
+        try {
+            TreeWalk.walk(handle, bytes, walkHow(), null, maxDepth, walker);
+        } catch (FileSystemException e) {
+            throw escaped(e, bytes);
+        }
+    }
+
+    /**
+     * Opens a file beneath the root for reading, as {@link java.nio.file.Files#newInputStream}
+     * does: the file is opened once ({@code openat2} beneath the root's descriptor, or the
+     * component walk) and the stream reads that descriptor, never the path again. A final
+     * symbolic link is refused (ELOOP) under {@link Links#NEVER} or with
+     * {@link LinkOption#NOFOLLOW_LINKS}, and followed while it stays beneath the root under
+     * {@link Links#INSIDE}.
+     *
+     * @param path relative to the root
+     * @param options {@link StandardOpenOption#READ} and {@link LinkOption#NOFOLLOW_LINKS} (none:
+     *     READ)
+     * @return a stream on the file, to be closed
+     * @throws IOException when the file cannot be reached beneath the root
+     *     ({@link PathEscapeException} for a path that leads out), or opened
+     * @throws UnsupportedOperationException for {@code WRITE}, {@code APPEND} or an option
+     *     this method does not know
+     */
+    public InputStream newInputStream(Path path, OpenOption... options) throws IOException {
+        return newInputStream(bytes(path), options);
+    }
+
+    /**
+     * As {@link #newInputStream(Path, OpenOption...)}, the path given as bytes.
+     *
+     * @param path relative to the root
+     * @param options as {@link #newInputStream(Path, OpenOption...)}
+     * @return a stream on the file, to be closed
+     * @throws IOException as {@link #newInputStream(Path, OpenOption...)}
+     */
+    public InputStream newInputStream(byte[] path, OpenOption... options) throws IOException {
+        Set<OpenOption> set = new HashSet<>(Arrays.asList(options));
+        for (OpenOption option : set) {
+            if (option == StandardOpenOption.WRITE || option == StandardOpenOption.APPEND) {
+                throw new UnsupportedOperationException("'" + option + "' not allowed");
+            }
+        }
+        set.add(StandardOpenOption.READ);
+        return new RootChannel.Input(openFile(bytes(path), set, MODE_FILE));
+    }
+
+    /**
+     * Opens or creates a file beneath the root for writing, as
+     * {@link java.nio.file.Files#newOutputStream} does: with no options, CREATE,
+     * TRUNCATE_EXISTING and WRITE. The stream writes the descriptor opened, never the path
+     * again; a file created has mode 0666 less the umask. Links as
+     * {@link #newInputStream(Path, OpenOption...)}.
+     *
+     * @param path relative to the root
+     * @param options the options of {@link #newByteChannel(Path, Set, FileAttribute...)} but
+     *     READ
+     * @return a stream on the file, to be closed
+     * @throws IOException as {@link #newInputStream(Path, OpenOption...)};
+     *     {@link java.nio.file.FileAlreadyExistsException} for CREATE_NEW and a file that
+     *     exists
+     * @throws IllegalArgumentException for READ, or APPEND with TRUNCATE_EXISTING
+     */
+    public OutputStream newOutputStream(Path path, OpenOption... options) throws IOException {
+        return newOutputStream(bytes(path), options);
+    }
+
+    /**
+     * As {@link #newOutputStream(Path, OpenOption...)}, the path given as bytes.
+     *
+     * @param path relative to the root
+     * @param options as {@link #newOutputStream(Path, OpenOption...)}
+     * @return a stream on the file, to be closed
+     * @throws IOException as {@link #newOutputStream(Path, OpenOption...)}
+     */
+    public OutputStream newOutputStream(byte[] path, OpenOption... options) throws IOException {
+        Set<OpenOption> set = new HashSet<>(Arrays.asList(options));
+        if (set.contains(StandardOpenOption.READ)) {
+            throw new IllegalArgumentException("READ not allowed");
+        }
+        if (set.isEmpty()) {
+            set.add(StandardOpenOption.CREATE);
+            set.add(StandardOpenOption.TRUNCATE_EXISTING);
+        }
+        set.add(StandardOpenOption.WRITE);
+        return new RootChannel.Output(openFile(bytes(path), set, MODE_FILE));
+    }
+
+    /**
+     * Opens or creates a file beneath the root, as {@link java.nio.file.Files#newByteChannel}
+     * does, with its options: READ (the default), WRITE, APPEND (implies WRITE), CREATE and
+     * CREATE_NEW (with WRITE; CREATE_NEW never follows a final link), TRUNCATE_EXISTING (with
+     * WRITE), SYNC, DSYNC, SPARSE (ignored) and {@link LinkOption#NOFOLLOW_LINKS}. A file
+     * created has the mode of a {@code posix:permissions} attribute
+     * ({@link java.nio.file.attribute.PosixFilePermissions#asFileAttribute}), else 0666, less
+     * the umask. The channel reads and writes the descriptor opened, never the path again, and
+     * may be used from several threads (one call at a time); links as
+     * {@link #newInputStream(Path, OpenOption...)}.
+     *
+     * @param path relative to the root
+     * @param options how to open it
+     * @param attributes at most a {@code posix:permissions} attribute
+     * @return a channel on the file, to be closed
+     * @throws IOException as {@link #newOutputStream(Path, OpenOption...)}
+     * @throws IllegalArgumentException for READ with APPEND, or APPEND with TRUNCATE_EXISTING
+     * @throws UnsupportedOperationException for DELETE_ON_CLOSE, an option of another kind, or
+     *     another attribute
+     */
+    public SeekableByteChannel newByteChannel(Path path, Set<? extends OpenOption> options,
+            FileAttribute<?>... attributes) throws IOException {
+        return newByteChannel(bytes(path), options, attributes);
+    }
+
+    /**
+     * As {@link #newByteChannel(Path, Set, FileAttribute...)}, the path given as bytes.
+     *
+     * @param path relative to the root
+     * @param options how to open it
+     * @param attributes at most a {@code posix:permissions} attribute
+     * @return a channel on the file, to be closed
+     * @throws IOException as {@link #newByteChannel(Path, Set, FileAttribute...)}
+     */
+    public SeekableByteChannel newByteChannel(byte[] path, Set<? extends OpenOption> options,
+            FileAttribute<?>... attributes) throws IOException {
+        Set<OpenOption> set = new HashSet<>(options);
+        boolean write = set.contains(StandardOpenOption.WRITE)
+                || set.contains(StandardOpenOption.APPEND);
+        boolean read = set.contains(StandardOpenOption.READ) || !write;
+        if (read && set.contains(StandardOpenOption.APPEND)) {
+            throw new IllegalArgumentException("READ + APPEND not allowed");
+        }
+        HeldFile file = openFile(bytes(path), set, OpenFlags.mode(attributes));
+        return new RootChannel(file, read, write);
+    }
+
+    /**
+     * Creates a directory beneath the root with {@code mkdirat} relative to the directory that
+     * holds it, its mode mode less the umask.
+     *
+     * @param path relative to the root
+     * @param mode the mode bits (the 12 low bits are used)
+     * @throws IOException when its directory cannot be reached beneath the root, or it is not
+     *     made ({@link java.nio.file.FileAlreadyExistsException} when the name exists, a link
+     *     included)
+     */
+    public void createDirectory(Path path, int mode) throws IOException {
+        createDirectory(bytes(path), mode);
+    }
+
+    /**
+     * As {@link #createDirectory(Path, int)}, the path given as bytes.
+     *
+     * @param path relative to the root
+     * @param mode the mode bits
+     * @throws IOException as {@link #createDirectory(Path, int)}
+     */
+    public void createDirectory(byte[] path, int mode) throws IOException {
+        int fd = handle.acquire();
+        try {
+            check(PosixRootNative.createDirectory(fd, PathBytes.checked(path), linkCode(),
+                    mode), path);
+        } finally {
+            handle.release();
+        }
+    }
+
+    /**
+     * Renames source to target, both beneath the root, in one {@code renameat2} relative to
+     * the directories that hold them: a link is moved itself. The rename is atomic, so
+     * {@link StandardCopyOption#ATOMIC_MOVE} always holds; without
+     * {@link StandardCopyOption#REPLACE_EXISTING} it is made with {@code RENAME_NOREPLACE} and
+     * an existing target fails with {@link java.nio.file.FileAlreadyExistsException} (the same
+     * file under both names is no change, as in java.nio). A rename across mounts fails with
+     * EXDEV.
+     *
+     * @param source relative to the root
+     * @param target relative to the root
+     * @param options REPLACE_EXISTING, ATOMIC_MOVE, COPY_ATTRIBUTES and NOFOLLOW_LINKS (the
+     *     last two change nothing: a rename keeps the file as it is, and follows no link)
+     * @throws IOException when either cannot be reached beneath the root, or the rename fails
+     * @throws UnsupportedOperationException for an option of another kind
+     */
+    public void move(Path source, Path target, CopyOption... options) throws IOException {
+        move(bytes(source), bytes(target), options);
+    }
+
+    /**
+     * As {@link #move(Path, Path, CopyOption...)}, the paths given as bytes.
+     *
+     * @param source relative to the root
+     * @param target relative to the root
+     * @param options as {@link #move(Path, Path, CopyOption...)}
+     * @throws IOException as {@link #move(Path, Path, CopyOption...)}
+     */
+    public void move(byte[] source, byte[] target, CopyOption... options) throws IOException {
+        boolean replace = false;
+        for (CopyOption option : options) {
+            if (option == StandardCopyOption.REPLACE_EXISTING) {
+                replace = true;
+            } else if (option != StandardCopyOption.ATOMIC_MOVE
+                    && option != StandardCopyOption.COPY_ATTRIBUTES
+                    && option != LinkOption.NOFOLLOW_LINKS) {
+                throw option == null ? new NullPointerException()
+                        : new UnsupportedOperationException("Unsupported copy option");
+            }
+        }
+        int errno;
+        int fd = handle.acquire();
+        try {
+            errno = PosixRootNative.move(fd, PathBytes.checked(source), PathBytes.checked(target),
+                    linkCode(), replace);
+        } finally {
+            handle.release();
+        }
+        checkTwo(errno, source, target);
+    }
+
+    /**
+     * Makes a hard link at link to the file existing names, both beneath the root, with
+     * {@code linkat} relative to the directories that hold them; a symbolic link at existing
+     * is linked itself, never its target.
+     *
+     * @param link relative to the root: the new name
+     * @param existing relative to the root
+     * @throws IOException when either cannot be reached beneath the root, or the link is not
+     *     made ({@link java.nio.file.FileAlreadyExistsException} when link exists)
+     */
+    public void createLink(Path link, Path existing) throws IOException {
+        createLink(bytes(link), bytes(existing));
+    }
+
+    /**
+     * As {@link #createLink(Path, Path)}, the paths given as bytes.
+     *
+     * @param link relative to the root
+     * @param existing relative to the root
+     * @throws IOException as {@link #createLink(Path, Path)}
+     */
+    public void createLink(byte[] link, byte[] existing) throws IOException {
+        int errno;
+        int fd = handle.acquire();
+        try {
+            errno = PosixRootNative.createLink(fd, PathBytes.checked(link),
+                    PathBytes.checked(existing), linkCode());
+        } finally {
+            handle.release();
+        }
+        checkTwo(errno, link, existing);
+    }
+
+    /**
+     * Opens a root on a directory beneath this one: its own descriptor, on which every path is
+     * resolved beneath it, so no path given to it reaches back into this root's other files
+     * (its {@code ..} stops at the sub-root). It has this root's {@link Links} policy and
+     * stays open when this root is closed; a final link is followed as
+     * {@link #newInputStream(Path, OpenOption...)} follows one.
+     *
+     * @param dir relative to this root
+     * @return the sub-root, to be closed
+     * @throws IOException when dir cannot be reached beneath this root, or is no directory
+     */
+    public PosixRoot openRoot(Path dir) throws IOException {
+        byte[] bytes = bytes(dir);
+        PosixRoot sub = openRoot(bytes);
+        Path known = path;
+        if (known != null) {
+            sub.path = known.resolve(dir);
+        }
+        return sub;
+    }
+
+    /**
+     * As {@link #openRoot(Path)}, the directory given as bytes; the sub-root's
+     * {@link #pathBytes()} are this root's, a slash and these.
+     *
+     * @param dir relative to this root
+     * @return the sub-root, to be closed
+     * @throws IOException as {@link #openRoot(Path)}
+     */
+    public PosixRoot openRoot(byte[] dir) throws IOException {
+        byte[] bytes = bytes(dir);
+        int fd = open(bytes, PosixRootNative.OPEN_DIRECTORY, 0);
+        return new PosixRoot(PathBytes.joined(pathBytes, bytes, 0, bytes.length), null,
+                new DirectoryHandle(fd), links);
     }
 
     /** Closes the directory's descriptor, once no call is using it. */
@@ -443,9 +805,121 @@ public final class PosixRoot implements Closeable {
         return PathBytes.toPath(bytes);
     }
 
-    private static void check(int errno, byte[] path) throws IOException {
+    /** The exception of a failed call on path: a {@link PathEscapeException} for EXDEV. */
+    private void check(int errno, byte[] path) throws IOException {
         if (errno != 0) {
-            throw PosixErrors.exception(errno, PathBytes.display(path), null);
+            throw isEscape(errno) ? escape(path, errno)
+                    : PosixErrors.exception(errno, PathBytes.display(path), null);
         }
+    }
+
+    private int linkCode() {
+        return links == Links.INSIDE ? PosixRootNative.LINKS_INSIDE : PosixRootNative.LINKS_NEVER;
+    }
+
+    private int listHow() {
+        return links == Links.INSIDE ? PosixTreeNative.OPEN_INSIDE : PosixTreeNative.OPEN_BENEATH;
+    }
+
+    /** A walk opens the start's directory: its own last name, a link, is followed inside. */
+    private int walkHow() {
+        return links == Links.INSIDE ? PosixTreeNative.OPEN_INSIDE | PosixTreeNative.OPEN_FOLLOW
+                : PosixTreeNative.OPEN_BENEATH;
+    }
+
+    /** A descriptor of what path names beneath the root, opened with the flags of open. */
+    private int open(byte[] path, int flags, int mode) throws IOException {
+        int[] errno = new int[1];
+        int opened;
+        int fd = handle.acquire();
+        try {
+            opened = PosixRootNative.open(fd, PathBytes.checked(path), flags, mode, linkCode(),
+                    errno);
+        } finally {
+            handle.release();
+        }
+        if (opened < 0) {
+            check(errno[0], path);
+        }
+        return opened;
+    }
+
+    private HeldFile openFile(byte[] path, Set<OpenOption> options, int mode)
+            throws IOException {
+        return new HeldFile(open(path, OpenFlags.of(options), mode), PathBytes.display(path));
+    }
+
+    private static boolean isEscape(int errno) {
+        return errno != 0 && PosixErrors.name(errno).equals("EXDEV");
+    }
+
+    /**
+     * The exception of a failed call on two paths: for EXDEV, the escape of the first of them
+     * that leads out, or, when neither does, the EXDEV of a rename or link across mounts.
+     */
+    private void checkTwo(int errno, byte[] first, byte[] second) throws IOException {
+        if (errno == 0) {
+            return;
+        }
+        String one = PathBytes.display(first);
+        String two = PathBytes.display(second);
+        if (isEscape(errno)) {
+            for (byte[] path : new byte[][] {first, second}) {
+                int why = escapeCause(path);
+                if (why != PosixRootNative.ESCAPE_NONE) {
+                    throw escape(PathBytes.display(path), path == first ? two : one, why,
+                            errno);
+                }
+            }
+        }
+        throw PosixErrors.exception(errno, one, two);
+    }
+
+    /** The cause of path's escape, as the component walk finds it now. */
+    private int escapeCause(byte[] path) {
+        int fd;
+        try {
+            fd = handle.acquire();
+        } catch (RuntimeException closed) {
+            return PosixRootNative.ESCAPE_NONE;
+        }
+        try {
+            return PosixRootNative.escape(fd, PathBytes.checked(path), linkCode());
+        } finally {
+            handle.release();
+        }
+    }
+
+    /** The escape of path, its cause found by the component walk. */
+    private PathEscapeException escape(byte[] path, int errno) {
+        return escape(PathBytes.display(path), null, escapeCause(path), errno);
+    }
+
+    private static PathEscapeException escape(String file, String other, int why, int errno) {
+        String reason;
+        switch (why) {
+            case PosixRootNative.ESCAPE_ABSOLUTE:
+                reason = "an absolute path leads out of the root";
+                break;
+            case PosixRootNative.ESCAPE_DOT_DOT:
+                reason = "\"..\" climbs above the root";
+                break;
+            case PosixRootNative.ESCAPE_LINK:
+                reason = "a symbolic link leads out of the root";
+                break;
+            default:
+                reason = "the path leads out of the root";
+                break;
+        }
+        return new PathEscapeException(file, other, reason, errno, PosixErrors.name(errno));
+    }
+
+    /** A walk's or listing's EXDEV, which only its start's resolution gives, as an escape. */
+    private FileSystemException escaped(FileSystemException e, byte[] start) {
+        if (e instanceof PathEscapeException || !(e instanceof PosixException)
+                || !((PosixException) e).errnoName().equals("EXDEV")) {
+            return e;
+        }
+        return escape(e.getFile(), null, escapeCause(start), ((PosixException) e).errno());
     }
 }

@@ -27,6 +27,9 @@ final class PosixTreeNative {
     static final int OPEN_BENEATH = 2;
     /** {@link #openDirectory} without {@link #OPEN_BENEATH}: a final link is followed too. */
     static final int OPEN_FOLLOW = 4;
+    /** {@link #openDirectory}: resolve beneath the descriptor, following links while they
+     *  stay beneath it; a final link is refused, or followed too with {@link #OPEN_FOLLOW}. */
+    static final int OPEN_INSIDE = 8;
 
     /** The longs of one entry of {@link #readDirectory}: the name's offset and length in the
      *  names, the errno of its status read (0 when its facts follow), then the facts
