@@ -285,14 +285,14 @@ enum class Statuses {
 };
 
 // The record of the directory fd itself, then those of every entry it reads
-// ("." and ".." left out), each status read with fstatat relative to fd. 0, or
+// ("." and ".." left out), each status read relative to fd (statx, or fstatat). 0, or
 // the errno.
 int read_entries(int fd, Growing<jlong> &records, Growing<char> &names,
                  Statuses statuses = Statuses::all) noexcept {
     if (::lseek(fd, 0, SEEK_SET) < 0) return errno;
     // First the directory itself, so that the caller can tell it is the one it listed.
-    FileStatus self;
-    if (descriptor_status(fd, self) != 0) return errno;
+    FactsStatus self;
+    if (const int err = read_facts_status(fd, "", self, AT_EMPTY_PATH)) return err;
     if (!records.reserve(ENTRY_LONGS)) return ENOMEM;
     jlong *first = records.end();
     first[0] = first[1] = first[2] = 0;
@@ -315,13 +315,13 @@ int read_entries(int fd, Growing<jlong> &records, Growing<char> &names,
             record[1] = static_cast<jlong>(length);
             std::memcpy(names.end(), entry->d_name, length);
             names.grow(length);
-            FileStatus st;
+            FactsStatus st;
             if (statuses == Statuses::of_directories && entry->d_type != DT_DIR &&
                 entry->d_type != DT_UNKNOWN) {
                 record[2] = 0;
                 std::memset(record + ENTRY_HEADER, 0, FACTS_LONGS * sizeof(jlong));
                 record[ENTRY_HEADER] = static_cast<jlong>(DTTOIF(entry->d_type));
-            } else if (status_at(fd, entry->d_name, st, 0) == 0) {
+            } else if (read_facts_status(fd, entry->d_name, st, 0) == 0) {
                 record[2] = 0;
                 to_facts_record(st, record + ENTRY_HEADER);
             } else {
@@ -482,8 +482,9 @@ JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixTreeNative_facts(JNIEnv *env, 
     if (record == nullptr || env->GetArrayLength(record) < FACTS_LONGS) return EINVAL;
     Place place;
     if (const int err = locate(dirfd, buffer.data(), place); err != 0) return err;
-    FileStatus st;
-    if (status_at(place.dir, place.name, st, place.empty_flag()) != 0) return errno;
+    FactsStatus st;
+    if (const int err = read_facts_status(place.dir, place.name, st, place.empty_flag()))
+        return err;
     std::array<jlong, FACTS_LONGS> facts;
     to_facts_record(st, facts.data());
     env->SetLongArrayRegion(record, 0, FACTS_LONGS, facts.data());

@@ -94,7 +94,8 @@ public final class PosixRoot implements Closeable {
     }
 
     /**
-     * As {@link #facts(Path)}, the path given as bytes.
+     * As {@link #facts(Path)}, the path given as bytes (empty: the root itself, as java.nio
+     * reads the empty path as the directory it is resolved against).
      *
      * @param path relative to the root
      * @return its facts
@@ -104,7 +105,7 @@ public final class PosixRoot implements Closeable {
         long[] record = new long[PosixFacts.RECORD_LONGS];
         int fd = handle.acquire();
         try {
-            check(PosixTreeNative.facts(fd, PathBytes.checked(path), record), path);
+            check(PosixTreeNative.facts(fd, bytes(path), record), path);
         } finally {
             handle.release();
         }
