@@ -16,6 +16,7 @@ import java.nio.file.LinkOption;
 import java.nio.file.Path;
 import java.nio.file.attribute.BasicFileAttributes;
 import java.nio.file.attribute.FileTime;
+import java.nio.file.attribute.PosixFileAttributeView;
 import java.time.Instant;
 import java.util.ArrayList;
 import java.util.List;
@@ -101,6 +102,11 @@ class BirthTimeTest {
         try {
             for (Path path : paths) {
                 check(path, PosixFiles.facts(path));
+                // The view's attributes too, against java.nio's NOFOLLOW view.
+                PosixFileAttributeView nio = Files.getFileAttributeView(path,
+                        PosixFileAttributeView.class, LinkOption.NOFOLLOW_LINKS);
+                assertEquals(nio.readAttributes().creationTime(),
+                        PosixFiles.view(path).readAttributes().creationTime(), path.toString());
             }
             if (!STATX_BLOCKED && statBirth(dir.resolve("file")).isPresent()) {
                 // The fixture tells the birth time from the modification time.
