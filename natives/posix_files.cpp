@@ -63,8 +63,8 @@ jbyteArray new_byte_array(JNIEnv *env, const char *data, std::size_t count) noex
 jint read_facts(JNIEnv *env, PathArg path, jlongArray record) noexcept {
     PathBuffer buffer;
     if (const jint taken = take_path(env, path, buffer)) return taken;
-    FileStatus status;
-    if (const int err = lstat_at(AT_FDCWD, buffer.data(), status)) return err;
+    FactsStatus status;
+    if (const int err = read_facts_status(AT_FDCWD, buffer.data(), status, 0)) return err;
     std::array<jlong, FACTS_LONGS> longs;
     to_facts_record(status, longs.data());
     env->SetLongArrayRegion(record, 0, FACTS_LONGS, longs.data());

@@ -133,8 +133,8 @@ JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixRootNative_facts(JNIEnv *env, 
     PathBuffer buffer;
     if (const int err = take_bytes(env, path, buffer)) return err;
     if (record == nullptr || env->GetArrayLength(record) < FACTS_LONGS) return EINVAL;
-    FileStatus st;
-    if (const int err = root_status(dirfd, buffer.data(), links_of(links), st)) return err;
+    FactsStatus st;
+    if (const int err = root_facts(dirfd, buffer.data(), links_of(links), st)) return err;
     std::array<jlong, FACTS_LONGS> facts;
     to_facts_record(st, facts.data());
     env->SetLongArrayRegion(record, 0, FACTS_LONGS, facts.data());

@@ -121,14 +121,14 @@ enum class Statuses {
 };
 
 // The record of the directory fd itself, then those of every entry it reads
-// ("." and ".." left out), each status read with fstatat relative to fd. 0, or
+// ("." and ".." left out), each status read relative to fd (statx, or fstatat). 0, or
 // the errno.
 int read_entries(int fd, Growing<jlong> &records, Growing<char> &names,
                  Statuses statuses = Statuses::all) noexcept {
     if (::lseek(fd, 0, SEEK_SET) < 0) return errno;
     // First the directory itself, so that the caller can tell it is the one it listed.
-    FileStatus self;
-    if (descriptor_status(fd, self) != 0) return errno;
+    FactsStatus self;
+    if (const int err = read_facts_status(fd, "", self, AT_EMPTY_PATH)) return err;
     if (!records.reserve(ENTRY_LONGS)) return ENOMEM;
     jlong *first = records.end();
     first[0] = first[1] = first[2] = 0;
@@ -151,13 +151,13 @@ int read_entries(int fd, Growing<jlong> &records, Growing<char> &names,
             record[1] = static_cast<jlong>(length);
             std::memcpy(names.end(), entry->d_name, length);
             names.grow(length);
-            FileStatus st;
+            FactsStatus st;
             if (statuses == Statuses::of_directories && entry->d_type != DT_DIR &&
                 entry->d_type != DT_UNKNOWN) {
                 record[2] = 0;
                 std::memset(record + ENTRY_HEADER, 0, FACTS_LONGS * sizeof(jlong));
                 record[ENTRY_HEADER] = static_cast<jlong>(DTTOIF(entry->d_type));
-            } else if (status_at(fd, entry->d_name, st, 0) == 0) {
+            } else if (read_facts_status(fd, entry->d_name, st, 0) == 0) {
                 record[2] = 0;
                 to_facts_record(st, record + ENTRY_HEADER);
             } else {
@@ -187,7 +187,7 @@ Listed listed_of(const jlong *facts) noexcept { return {facts[0], facts[4], fact
 
 // The change of kind made to the file fd holds (O_PATH, never a link's
 // target): 0, or the errno. A link has no mode of its own: EOPNOTSUPP.
-int change_held(int fd, const FileStatus &now, jint kind, jint target, jint uid,
+int change_held(int fd, const FactsStatus &now, jint kind, jint target, jint uid,
                 jint gid) noexcept {
     if ((kind & CHANGE_OWNER) != 0) {
         const int rc = retry_eintr([&] {
@@ -196,7 +196,7 @@ int change_held(int fd, const FileStatus &now, jint kind, jint target, jint uid,
         });
         return rc == 0 ? 0 : errno;
     }
-    if (S_ISLNK(now.st_mode)) return EOPNOTSUPP;
+    if (S_ISLNK(now.mode)) return EOPNOTSUPP;
     return write_mode_of(fd, static_cast<mode_t>(target) & ALL_MODE_BITS).rc == 0 ? 0 : errno;
 }
 
@@ -205,7 +205,7 @@ int change_held(int fd, const FileStatus &now, jint kind, jint target, jint uid,
 // with listed, and the change made on that descriptor. 0, the errno,
 // ENTRY_SWAPPED or ENTRY_STALE; now holds the file's status when it was read.
 int change_listed(int dirfd, const char *name, const Listed &listed, jint kind, jint target,
-                  jint uid, jint gid, FileStatus &now) noexcept {
+                  jint uid, jint gid, FactsStatus &now) noexcept {
     Descriptor held;
     if (name[0] != '\0') {
         held.reset(
@@ -213,12 +213,12 @@ int change_listed(int dirfd, const char *name, const Listed &listed, jint kind, 
         if (!held.valid()) return errno;
     }
     const int fd = held.valid() ? held.get() : dirfd;
-    if (retry_eintr([&] { return descriptor_status(fd, now); }) != 0) return errno;
-    const bool same = listed.known() ? static_cast<jlong>(now.st_dev) == listed.device &&
-                                           static_cast<jlong>(now.st_ino) == listed.inode
-                                     : (now.st_mode & S_IFMT) == (listed.mode & S_IFMT);
+    if (const int err = read_facts_status(fd, "", now, AT_EMPTY_PATH)) return err;
+    const bool same = listed.known() ? static_cast<jlong>(now.dev) == listed.device &&
+                                           static_cast<jlong>(now.ino) == listed.inode
+                                     : (now.mode & S_IFMT) == (listed.mode & S_IFMT);
     if (!same) return ENTRY_SWAPPED;
-    if (kind == CHANGE_MODE && static_cast<jlong>(now.st_mode) != listed.mode) return ENTRY_STALE;
+    if (kind == CHANGE_MODE && static_cast<jlong>(now.mode) != listed.mode) return ENTRY_STALE;
     return change_held(fd, now, kind, target, uid, gid);
 }
 
@@ -235,7 +235,7 @@ int change_entry(int dirfd, const char *name, const jlong *facts, jint kind, jin
         });
         return rc == 0 ? 0 : errno;
     }
-    FileStatus now;
+    FactsStatus now;
     return change_listed(dirfd, name, listed, kind, target, uid, gid, now);
 }
 
@@ -389,7 +389,7 @@ JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixTreeNative_changeEntry(
     if (const int err = locate(dirfd, buffer.data(), place); err != 0) return err;
     std::array<jlong, FACTS_LONGS> record;
     env->GetLongArrayRegion(facts, 0, FACTS_LONGS, record.data());
-    FileStatus now;
+    FactsStatus now;
     const int outcome =
         change_listed(place.dir, place.name, listed_of(record.data()), kind, target, uid, gid, now);
     if (outcome == ENTRY_SWAPPED || outcome == ENTRY_STALE) {
@@ -407,8 +407,9 @@ JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixTreeNative_facts(JNIEnv *env, 
     if (record == nullptr || env->GetArrayLength(record) < FACTS_LONGS) return EINVAL;
     Place place;
     if (const int err = locate(dirfd, buffer.data(), place); err != 0) return err;
-    FileStatus st;
-    if (status_at(place.dir, place.name, st, place.empty_flag()) != 0) return errno;
+    FactsStatus st;
+    if (const int err = read_facts_status(place.dir, place.name, st, place.empty_flag()))
+        return err;
     std::array<jlong, FACTS_LONGS> facts;
     to_facts_record(st, facts.data());
     env->SetLongArrayRegion(record, 0, FACTS_LONGS, facts.data());

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "kernel_stat.hpp"
 #include "retry.hpp"
 
 namespace orvane {
@@ -82,8 +83,8 @@ int open_for_flags(int dirfd, const char *path, HeldFd &file) noexcept {
     const HeldFd held{
         retry_eintr([&] { return ::openat(dirfd, path, O_PATH | O_NOFOLLOW | O_CLOEXEC); })};
     if (held.fd < 0) return failure();
-    struct stat status;
-    if (::fstat(held.fd, &status) != 0) return failure();
+    FileStatus status;
+    if (descriptor_status(held.fd, status) != 0) return failure();
     if (!has_flags(status.st_mode)) return EOPNOTSUPP;
     const FdName through = fd_name(held.fd);
     constexpr int OPEN_FLAGS = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
@@ -94,8 +95,8 @@ int open_for_flags(int dirfd, const char *path, HeldFd &file) noexcept {
     // the file opened is the one held.
     file.fd = retry_eintr([&] { return ::openat(dirfd, path, OPEN_FLAGS | O_NOFOLLOW); });
     if (file.fd < 0) return failure();
-    struct stat opened;
-    if (::fstat(file.fd, &opened) != 0) return failure();
+    FileStatus opened;
+    if (descriptor_status(file.fd, opened) != 0) return failure();
     return opened.st_dev == status.st_dev && opened.st_ino == status.st_ino ? 0 : EAGAIN;
 }
 

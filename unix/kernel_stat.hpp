@@ -17,6 +17,12 @@
 // fstatat64 and fstat64: those use the kernel's record declared here, whose
 // times are unsigned 32-bit seconds (the kernel's own type there), so that a
 // date after 2038 reads right.
+//
+// The facts record (facts_status below) comes from statx (Linux 4.11) instead,
+// whose record is one layout on every machine and also says the birth time
+// where the file system keeps one; where the kernel lacks statx (ENOSYS, or
+// EPERM from a filter that does not know it) it comes from the status call
+// above, without a birth time.
 #pragma once
 
 #include <fcntl.h>
@@ -24,8 +30,12 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
+
+#include "kernel_times.hpp"
 
 namespace orvane {
 
@@ -44,6 +54,16 @@ struct KernelTime32 {
 using FileStatus = struct stat;
 inline constexpr long LINK_STATUS_CALL = SYS_newfstatat;
 inline constexpr long DESCRIPTOR_STATUS_CALL = SYS_fstat;
+#if defined(__x86_64__)
+static_assert(SYS_statx == 332);
+#elif defined(__powerpc64__)
+static_assert(SYS_statx == 383);
+#elif defined(__s390x__)
+static_assert(SYS_statx == 379);
+#else
+// The generic table of aarch64 and riscv64.
+static_assert(SYS_statx == 291);
+#endif
 
 // Common to all five: 8-byte st_dev and st_ino first, st_size at 48.
 static_assert(offsetof(FileStatus, st_ino) == 8 && offsetof(FileStatus, st_size) == 48);
@@ -91,6 +111,7 @@ struct FileStatus {
 };
 inline constexpr long LINK_STATUS_CALL = SYS_newfstatat;
 inline constexpr long DESCRIPTOR_STATUS_CALL = SYS_fstat;
+static_assert(SYS_statx == 5326);
 
 static_assert(sizeof(FileStatus) == 104);
 static_assert(offsetof(FileStatus, st_ino) == 16 && offsetof(FileStatus, st_mode) == 24);
@@ -122,6 +143,11 @@ struct FileStatus {
 };
 inline constexpr long LINK_STATUS_CALL = SYS_fstatat64;
 inline constexpr long DESCRIPTOR_STATUS_CALL = SYS_fstat64;
+#if defined(__i386__)
+static_assert(SYS_statx == 383);
+#else
+static_assert(SYS_statx == 397);  // __NR_SYSCALL_BASE is 0 in EABI
+#endif
 
 static_assert(offsetof(FileStatus, st_mode) == 16 && offsetof(FileStatus, st_nlink) == 20);
 static_assert(offsetof(FileStatus, st_uid) == 24 && offsetof(FileStatus, st_gid) == 28);
@@ -161,6 +187,140 @@ inline int link_status(const char *path, FileStatus &status) noexcept {
 // The status of an open descriptor (an O_PATH one included). 0, or -1 with errno set.
 inline int descriptor_status(int fd, FileStatus &status) noexcept {
     return static_cast<int>(syscall(DESCRIPTOR_STATUS_CALL, fd, &status));
+}
+
+// The kernel's struct statx and its times: one layout on every machine, 64-bit
+// seconds everywhere.
+struct StatxTime {
+    std::int64_t tv_sec;
+    std::uint32_t tv_nsec;
+    std::int32_t reserved;
+};
+struct KernelStatx {
+    std::uint32_t stx_mask;  // what the file system filled in
+    std::uint32_t stx_blksize;
+    std::uint64_t stx_attributes;
+    std::uint32_t stx_nlink;
+    std::uint32_t stx_uid;
+    std::uint32_t stx_gid;
+    std::uint16_t stx_mode;
+    std::uint16_t spare0;
+    std::uint64_t stx_ino;
+    std::uint64_t stx_size;
+    std::uint64_t stx_blocks;
+    std::uint64_t stx_attributes_mask;
+    StatxTime stx_atime;
+    StatxTime stx_btime;
+    StatxTime stx_ctime;
+    StatxTime stx_mtime;
+    std::uint32_t stx_rdev_major;
+    std::uint32_t stx_rdev_minor;
+    std::uint32_t stx_dev_major;
+    std::uint32_t stx_dev_minor;
+    std::uint64_t spare[14];
+};
+static_assert(sizeof(StatxTime) == 16 && sizeof(KernelStatx) == 256);
+static_assert(offsetof(KernelStatx, stx_nlink) == 16 && offsetof(KernelStatx, stx_mode) == 28);
+static_assert(offsetof(KernelStatx, stx_ino) == 32 && offsetof(KernelStatx, stx_blocks) == 48);
+static_assert(offsetof(KernelStatx, stx_atime) == 64 && offsetof(KernelStatx, stx_btime) == 80);
+static_assert(offsetof(KernelStatx, stx_ctime) == 96 && offsetof(KernelStatx, stx_mtime) == 112);
+static_assert(offsetof(KernelStatx, stx_rdev_major) == 128);
+static_assert(offsetof(KernelStatx, stx_dev_major) == 136);
+
+// statx's mask bits: what the status call gives (type, mode, link count, ids,
+// the three times, inode, size, blocks), and the birth time.
+inline constexpr unsigned STATX_BASIC = 0x7ffU;
+inline constexpr unsigned STATX_BIRTH = 0x800U;
+
+// A file's status as the facts record holds it, the same from either call: the
+// device numbers in the status call's encoding, the times as the status call
+// gives them, and the birth time where birth_known.
+struct FactsStatus {
+    std::uint32_t mode;
+    std::uint32_t uid;
+    std::uint32_t gid;
+    std::uint64_t nlink;
+    std::uint64_t dev;
+    std::uint64_t ino;
+    std::uint64_t rdev;
+    std::int64_t size;
+    std::uint64_t blocks;
+    KernelTimespec atime;
+    KernelTimespec mtime;
+    KernelTimespec ctime;
+    KernelTimespec btime;
+    bool birth_known;
+};
+
+// A device number as the status call encodes it (the kernel's new_encode_dev).
+constexpr std::uint64_t encode_device(std::uint32_t major, std::uint32_t minor) noexcept {
+    return (minor & 0xffU) | (major << 8) | ((minor & ~0xffU) << 12);
+}
+
+template <class Time>
+constexpr KernelTimespec timespec_of(const Time &t) noexcept {
+    return {static_cast<std::int64_t>(t.tv_sec), static_cast<std::int64_t>(t.tv_nsec)};
+}
+
+inline void to_facts_status(const FileStatus &st, FactsStatus &out) noexcept {
+    out.mode = static_cast<std::uint32_t>(st.st_mode);
+    out.uid = static_cast<std::uint32_t>(st.st_uid);
+    out.gid = static_cast<std::uint32_t>(st.st_gid);
+    out.nlink = static_cast<std::uint64_t>(st.st_nlink);
+    out.dev = static_cast<std::uint64_t>(st.st_dev);
+    out.ino = static_cast<std::uint64_t>(st.st_ino);
+    out.rdev = static_cast<std::uint64_t>(st.st_rdev);
+    out.size = static_cast<std::int64_t>(st.st_size);
+    out.blocks = static_cast<std::uint64_t>(st.st_blocks);
+    out.atime = timespec_of(st.st_atim);
+    out.mtime = timespec_of(st.st_mtim);
+    out.ctime = timespec_of(st.st_ctim);
+    out.btime = {0, 0};
+    out.birth_known = false;
+}
+
+inline void to_facts_status(const KernelStatx &stx, FactsStatus &out) noexcept {
+    out.mode = stx.stx_mode;
+    out.uid = stx.stx_uid;
+    out.gid = stx.stx_gid;
+    out.nlink = stx.stx_nlink;
+    out.dev = encode_device(stx.stx_dev_major, stx.stx_dev_minor);
+    out.ino = stx.stx_ino;
+    out.rdev = encode_device(stx.stx_rdev_major, stx.stx_rdev_minor);
+    out.size = static_cast<std::int64_t>(stx.stx_size);
+    out.blocks = stx.stx_blocks;
+    out.atime = timespec_of(stx.stx_atime);
+    out.mtime = timespec_of(stx.stx_mtime);
+    out.ctime = timespec_of(stx.stx_ctime);
+    out.birth_known = (stx.stx_mask & STATX_BIRTH) != 0;
+    out.btime = out.birth_known ? timespec_of(stx.stx_btime) : KernelTimespec{0, 0};
+}
+
+// Set once the kernel has shown that it lacks statx: it answers so for good,
+// and every later status comes from the status call at once.
+inline std::atomic<bool> statx_missing{false};
+
+// The status of path relative to dirfd, with the fstatat flags given
+// (AT_SYMLINK_NOFOLLOW, AT_EMPTY_PATH): one statx, or where the kernel lacks
+// it, the status call without the birth time. statx has no EPERM of its own:
+// an EPERM is a filter's answer when the status call then succeeds. 0, or -1
+// with errno set.
+inline int facts_status(int dirfd, const char *path, FactsStatus &out, int flags) noexcept {
+    bool refused = false;
+    if (!statx_missing.load(std::memory_order_relaxed)) {
+        KernelStatx stx;
+        if (syscall(SYS_statx, dirfd, path, flags, STATX_BASIC | STATX_BIRTH, &stx) == 0) {
+            to_facts_status(stx, out);
+            return 0;
+        }
+        if (errno != ENOSYS && errno != EPERM) return -1;
+        refused = true;
+    }
+    FileStatus st;
+    if (entry_status(dirfd, path, st, flags) != 0) return -1;
+    if (refused) statx_missing.store(true, std::memory_order_relaxed);
+    to_facts_status(st, out);
+    return 0;
 }
 
 }  // namespace orvane

@@ -42,6 +42,14 @@ int root_status(int dirfd, char *path, Links links, FileStatus &st) noexcept {
     return status_at(place.dir, place.name, st, place.empty_flag()) == 0 ? 0 : failure();
 }
 
+int root_facts(int dirfd, char *path, Links links, FactsStatus &st) noexcept {
+    Place place;
+    if (const int err = locate(dirfd, path, place, links)) return err;
+    return retry_errno([&] {
+        return facts_status(place.dir, place.name, st, place.empty_flag() | AT_SYMLINK_NOFOLLOW);
+    });
+}
+
 int root_set_owner(int dirfd, char *path, Links links, uid_t uid, gid_t gid) noexcept {
     Place place;
     if (const int err = locate(dirfd, path, place, links)) return err;

@@ -18,6 +18,10 @@ namespace orvane {
 // The status of what path names, a final link itself.
 int root_status(int dirfd, char *path, Links links, FileStatus &st) noexcept;
 
+// The facts status (statx, with the birth time where known) of what path names
+// beneath dirfd, a final link itself: 0, or the errno.
+int root_facts(int dirfd, char *path, Links links, FactsStatus &st) noexcept;
+
 // fchownat with AT_SYMLINK_NOFOLLOW; -1 leaves that id.
 int root_set_owner(int dirfd, char *path, Links links, uid_t uid, gid_t gid) noexcept;
 

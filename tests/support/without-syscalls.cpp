@@ -1,8 +1,8 @@
 // without-syscalls [--eperm] CALL[,CALL...] PROGRAM ARGS...: runs PROGRAM with a
 // seccomp filter under which the named system calls fail with ENOSYS, as on
 // a kernel older than they are, or with --eperm with EPERM, as container
-// runtimes' filters answer for a call they do not know. The calls: openat2
-// (Linux 5.6) and fchmodat2 (Linux 6.6). ORVANE_<CALL>_BLOCKED in PROGRAM's
+// runtimes' filters answer for a call they do not know. The calls: statx
+// (Linux 4.11), openat2 (Linux 5.6) and fchmodat2 (Linux 6.6). ORVANE_<CALL>_BLOCKED in PROGRAM's
 // environment names that errno for each (ORVANE_FCHMODAT2_BLOCKED=ENOSYS).
 // Every other call passes.
 #include <linux/audit.h>
@@ -27,18 +27,23 @@ constexpr unsigned ARCH = AUDIT_ARCH_X86_64;
 #else
 constexpr unsigned ARCH = AUDIT_ARCH_AARCH64;
 #endif
-// The same numbers on both machines.
 struct Call {
     const char *name;
     const char *variable;
     unsigned number;
 };
+// openat2 and fchmodat2 have the same numbers on both machines; statx has not.
 constexpr Call CALLS[] = {
+#if defined(__x86_64__)
+    {"statx", "ORVANE_STATX_BLOCKED", 332},
+#else
+    {"statx", "ORVANE_STATX_BLOCKED", 291},
+#endif
     {"openat2", "ORVANE_OPENAT2_BLOCKED", 437},
     {"fchmodat2", "ORVANE_FCHMODAT2_BLOCKED", 452},
 };
 #else
-#error "openat2 and fchmodat2 are numbers 437 and 452 on x86_64 and aarch64 only"
+#error "the calls' numbers are given for x86_64 and aarch64 only"
 #endif
 
 int usage() {

@@ -4,13 +4,15 @@ import java.nio.file.attribute.FileTime;
 import java.nio.file.attribute.PosixFileAttributes;
 import java.nio.file.attribute.PosixFilePermission;
 import java.time.Instant;
+import java.util.Optional;
 import java.util.Set;
 
 /**
- * The status of one file, read by one system call: a consistent snapshot, never of what a
- * final symbolic link names. Besides java.nio's {@link PosixFileAttributes} it gives the whole
- * mode, the numeric ids, the set-id and sticky bits, the link count, device and inode, and the
- * times to the nanosecond. {@link #owner()} and {@link #group()} read the user and group
+ * The status of one file, read by one system call ({@code statx}, or {@code fstatat} where the
+ * kernel lacks it): a consistent snapshot, never of what a final symbolic link names. Besides
+ * java.nio's {@link PosixFileAttributes} it gives the whole mode, the numeric ids, the set-id
+ * and sticky bits, the link count, device and inode, the times to the nanosecond, and the
+ * birth time where the file system keeps one. {@link #owner()} and {@link #group()} read the user and group
  * databases only when first asked; an id neither database knows is named by its decimal text.
  * A name read for one file serves the others of the same id for up to a second, so a job over
  * many files of few owners asks the databases once per owner, not once per file.
@@ -21,10 +23,11 @@ import java.util.Set;
 public final class PosixFacts implements PosixFileAttributes {
     /**
      * The longs of one record, in this order: st_mode, st_uid, st_gid, st_nlink, st_dev,
-     * st_ino, st_rdev, st_size, st_blocks, then the access, modification and change times as
-     * seconds and nanoseconds. The natives fill records in this layout ({@link #fromRecord}).
+     * st_ino, st_rdev, st_size, st_blocks, then the access, modification, change and birth
+     * times as seconds and nanoseconds, then 1 where the birth time is known (0: it is not).
+     * The natives fill records in this layout ({@link #fromRecord}).
      */
-    static final int RECORD_LONGS = 15;
+    static final int RECORD_LONGS = 18;
 
     private static final int S_ISUID = 04000;
     private static final int S_ISGID = 02000;
@@ -45,6 +48,9 @@ public final class PosixFacts implements PosixFileAttributes {
     private final long mtimeNsec;
     private final long ctimeSec;
     private final long ctimeNsec;
+    private final long btimeSec;
+    private final long btimeNsec;
+    private final boolean birthKnown;
     private final byte[] name;
     private volatile PosixUser owner;
     private volatile PosixGroup group;
@@ -65,6 +71,9 @@ public final class PosixFacts implements PosixFileAttributes {
         mtimeNsec = r[o + 12];
         ctimeSec = r[o + 13];
         ctimeNsec = r[o + 14];
+        btimeSec = r[o + 15];
+        btimeNsec = r[o + 16];
+        birthKnown = r[o + 17] != 0;
         this.name = name;
     }
 
@@ -213,14 +222,25 @@ public final class PosixFacts implements PosixFileAttributes {
     }
 
     /**
-     * The status record has no creation time: this is the modification time, as java.nio
-     * gives it where the system reports no birth time.
+     * The time the file was made, where the kernel and the file system say it ({@code statx}'s
+     * {@code STATX_BTIME}: Linux 4.11 and later, on ext4, tmpfs, xfs, btrfs and others; not on
+     * /proc, nor where the kernel lacks {@code statx}).
      *
-     * @return the modification time
+     * @return the birth time to the nanosecond, or empty where it is not known
+     */
+    public Optional<FileTime> birthTime() {
+        return birthKnown ? Optional.of(time(btimeSec, btimeNsec)) : Optional.empty();
+    }
+
+    /**
+     * The birth time where it is known ({@link #birthTime()}), else the modification time, as
+     * java.nio gives it where it reads the status with {@code statx} (JDK 17 and 25 do).
+     *
+     * @return the birth time, or the modification time
      */
     @Override
     public FileTime creationTime() {
-        return lastModifiedTime();
+        return birthKnown ? time(btimeSec, btimeNsec) : lastModifiedTime();
     }
 
     @Override

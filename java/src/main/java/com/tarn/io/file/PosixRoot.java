@@ -152,7 +152,8 @@ public final class PosixRoot implements Closeable {
     }
 
     /**
-     * As {@link #facts(Path)}, the path given as bytes.
+     * As {@link #facts(Path)}, the path given as bytes (empty: the root itself, as java.nio
+     * reads the empty path as the directory it is resolved against).
      *
      * @param path relative to the root
      * @return its facts
@@ -162,7 +163,7 @@ public final class PosixRoot implements Closeable {
         long[] record = new long[PosixFacts.RECORD_LONGS];
         int fd = handle.acquire();
         try {
-            check(PosixRootNative.facts(fd, PathBytes.checked(path), linkCode(), record), path);
+            check(PosixRootNative.facts(fd, bytes(path), linkCode(), record), path);
         } finally {
             handle.release();
         }
