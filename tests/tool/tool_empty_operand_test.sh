@@ -12,74 +12,12 @@
 # can be written. A case first runs GNU's program and then the tool on a fresh copy of the
 # same fixture, and the two trees (the scratch root's own entries and the working folder's)
 # must end alike.
-here=$(cd "$(dirname "$0")" && pwd)
-self=$here/$(basename "$0")
-
-# The mount stage, in the new namespace: the scratch root's mounts, then the jailed stage.
-if [ "${ORVANE_JAIL_STAGE:-}" = mounts ]; then
-    set -eu
-    jail=$ORVANE_JAIL_ROOT
-    # bind SOURCE [rw]: SOURCE at the same path under the scratch root, read-only unless rw.
-    bind() {
-        if [ -d "$1" ]; then mkdir -p "$jail$1"; else touch "$jail$1"; fi
-        mount --bind "$1" "$jail$1"
-        [ "${2:-}" = rw ] || mount -o remount,bind,ro "$jail$1"
-    }
-    for dir in /usr /etc /proc /sys; do bind "$dir"; done
-    for top in /bin /sbin /lib /lib32 /lib64 /libx32; do
-        if [ -L "$top" ]; then
-            ln -s "$(readlink "$top")" "$jail$top"
-        elif [ -d "$top" ]; then
-            bind "$top"
-        fi
-    done
-    mkdir -p "$jail/dev"
-    for node in null zero random urandom; do bind "/dev/$node"; done
-    ln -s /proc/self/fd "$jail/dev/fd"
-    # What the test runs from: the tool's jar, the JDK, this folder and tests/support. (The
-    # JNI checker's logs are written from inside.)
-    for path in "$(dirname "$ORVANE_JAR")" "$ORVANE_JAVA_HOME" "$here" "$ORVANE_TEST_SUPPORT"; do
-        path=$(realpath "$path")
-        case $path in
-            /usr/*|/etc/*) ;;
-            /orvane-eo-*) echo "FAILED: $path is where the cases write" >&2; exit 1 ;;
-            *) [ -e "$jail$path" ] || bind "$path" ;;
-        esac
-    done
-    logs=$(sed -n 's/.*-XX:LogFile=\([^ ]*\)\/vm-%p\.log.*/\1/p' <<<"${JAVA_TOOL_OPTIONS:-}")
-    [ -z "$logs" ] || bind "$logs" rw
-    exec chroot "$jail" /usr/bin/env ORVANE_JAIL_STAGE=jailed "$self"
-fi
-
-. "$here/tool-lib.sh"
-
-if [ "${ORVANE_JAIL_STAGE:-}" != jailed ]; then
-    need_root
-    if ! unshare -m true 2>/dev/null; then
-        echo "SKIPPED: no private mount namespace here (unshare -m)" >&2
-        exit 77
-    fi
-    jail=$tmp/root
-    mkdir -p "$jail/tmp"
-    chmod 1777 "$jail/tmp"
-    # The sign, checked inside, that / is the scratch root.
-    echo scratch >"$jail/.orvane-empty-operand-jail"
-    ORVANE_JAIL_STAGE=mounts ORVANE_JAIL_ROOT=$jail unshare -m --propagation private "$self"
-    status=$?
-    # The mounts were the namespace's own; should one still show here, nothing is removed.
-    if grep -qF " $jail" /proc/self/mountinfo; then
-        trap - EXIT
-        echo "FAILED: mounts left under $jail" >&2
-        exit 1
-    fi
-    exit "$status"
-fi
-
-# Jailed: / is the scratch root, or nothing runs.
-[ "$(cat /.orvane-empty-operand-jail 2>/dev/null)" = scratch ] || {
-    echo "FAILED: not in the scratch root" >&2
-    exit 1
-}
+# shellcheck source=jail-lib.sh
+. "$(dirname "$0")/jail-lib.sh"
+jail_stage "$0"
+# shellcheck source=tool-lib.sh
+. "$(dirname "$0")/tool-lib.sh"
+jail_enter "$0"
 
 # The fixture, in the working folder /orvane-eo-work and at the scratch root: a file, a
 # directory, a link to it, and the files at the root that a slash after an empty name would

@@ -2,8 +2,16 @@
 # --preserve-root refuses / however the operand spells it, with GNU's lines and status, before
 # any change: the start the walk read is compared with / by device and inode, so a link
 # operand (which -R does not follow) is the link itself, and a bind mount of / is /.
+#
+# A tool that failed to refuse would change every file it reaches from /: so every run, the
+# tool's and GNU's, is made jailed, in a private mount namespace whose / is a scratch root with
+# the system's folders bound read-only (jail-lib.sh).
+# shellcheck source=jail-lib.sh
+. "$(dirname "$0")/jail-lib.sh"
+jail_stage "$0"
+# shellcheck source=tool-lib.sh
 . "$(dirname "$0")/tool-lib.sh"
-need_root
+jail_enter "$0"
 
 ln -s / "$tmp/rootlink"
 before=$(stat -c %a:%u:%g /)
