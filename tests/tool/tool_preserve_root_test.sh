@@ -46,16 +46,13 @@ done
 compare chown -R 1 "$tmp/rootlink"
 [ "$(stat -c %u "$tmp/rootlink")" = 1 ] || fail "chown -R of a link: the link did not change"
 
-# A bind mount of / is / by device and inode.
-if unshare -m true 2>/dev/null; then
-    mkdir "$tmp/bind"
-    tool_prefix=(unshare -m sh -c 'mount --bind / "$0" && exec "$@"' "$tmp/bind")
-    tool chmod -R 700 "$tmp/bind"
-    expect 1 "" "orvane: chmod: it is dangerous to operate recursively on '$tmp/bind' (same as '/')
+# A bind mount of / is / by device and inode (the jail's namespace is its own, so the mount
+# goes with it).
+mkdir "$tmp/bind"
+mount --bind / "$tmp/bind" || fail "no bind mount of / in the jail"
+tool chmod -R 700 "$tmp/bind"
+expect 1 "" "orvane: chmod: it is dangerous to operate recursively on '$tmp/bind' (same as '/')
 orvane: chmod: use --no-preserve-root to override this failsafe"
-    tool_prefix=()
-else
-    echo "note: no mount namespace here; the bind mount case is left out"
-fi
+umount "$tmp/bind"
 [ "$(stat -c %a:%u:%g /)" = "$before" ] || fail "/ changed: $(stat -c %a:%u:%g /)"
 finish
