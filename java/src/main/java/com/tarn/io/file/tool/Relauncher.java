@@ -49,10 +49,13 @@ final class Relauncher {
                 command.add(option);
             }
         }
-        // The jar's manifest allows native access to "java -jar" only (JDK 24 and later warn
-        // without it); JDK 17 and later know the option.
-        if (Double.parseDouble(System.getProperty("java.specification.version")) >= 17) {
-            command.addAll(LaunchRules.nativeAccess());
+        // The jar's manifest allows native access to "java -jar" only: JDK 24 and later warn
+        // without it. Earlier JDKs load a library without it, and with it JDK 17 would not map
+        // the archived module graph; given once, as an AOT cache was made.
+        List<String> nativeAccess = LaunchRules.nativeAccess();
+        if (Double.parseDouble(System.getProperty("java.specification.version")) >= 24
+                && !command.containsAll(nativeAccess)) {
+            command.addAll(nativeAccess);
         }
         command.addAll(options);
         List<byte[]> bytes = argumentBytes(args);
