@@ -2,9 +2,10 @@
 # share: it finds java and sets up the environment of the tool's Java VM. ./orvane sources it,
 # and the build writes it into bin/orvane. It reads the tool's arguments and the launch rules
 # (scripts/launch.properties, which the tool follows too) on the descriptor launch_rules_fd, and
-# sets launch_rule (the rules by key), java (the launcher to run), locale_checked and
-# cwd_options (VM options).
-# shellcheck disable=SC2034  # java, locale_checked and cwd_options are for the launcher
+# sets launch_rule (the rules by key), java (the launcher to run), and the VM options
+# vm_options (the rules'), java_opts (the user's JAVA_OPTS, to come after the launcher's own),
+# locale_checked and cwd_options.
+# shellcheck disable=SC2034  # the variables set here are for the launcher
 
 declare -A launch_rule=()
 # shellcheck disable=SC2154  # launch_rules_fd is the launcher's, which sources this
@@ -24,6 +25,9 @@ else
     echo "orvane: no java found: install a JDK or JRE (8 or later) or set JAVA_HOME" >&2
     exit 1
 fi
+
+read -r -a vm_options <<<"${launch_rule[vm.options]}"
+read -r -a java_opts <<<"${JAVA_OPTS:-}"
 
 # With standard output closed, the Java VM would open its first file (the jar, say) as
 # descriptor 1 and the tool's output would go there. Descriptor 1 open for reading only keeps

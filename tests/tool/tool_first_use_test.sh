@@ -23,6 +23,14 @@ orvane: built; the build log is $src/build-tool/orvane-build.log"
 grep -qx 'BUILD_TESTING:BOOL=OFF' "$src/build-tool/CMakeCache.txt" \
     || fail "the first build configured the tests"
 [ ! -e "$src/build" ] || fail "the first build made build/"
+# This machine's library alone, whatever cross compilers are installed: no other machine's
+# build directory (cmake/targets.list's first column) and no other library in the jar.
+while read -r folder _; do
+    case $folder in '#'* | '' | "$(uname -m)") continue ;; esac
+    [ ! -e "$src/build-tool/$folder" ] || fail "the first build cross built $folder"
+done <"$src/cmake/targets.list"
+checked "$ORVANE_JAVA_HOME/bin/jar" tf "$src/build-tool/orvane.jar"
+[ "$(grep -c 'libOrvane\.so' <<<"$out")" = 1 ] || fail "the first build's jar carries more than one library"
 
 first_use
 expect 0 "$block" ""

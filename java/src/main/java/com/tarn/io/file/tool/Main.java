@@ -1,5 +1,6 @@
 package com.tarn.io.file.tool;
 
+import com.tarn.io.file.NativeLoader;
 import java.io.PrintStream;
 
 /**
@@ -23,6 +24,21 @@ public final class Main {
             System.err.println(Reporter.TOOL + ": write error: " + lost);
             status = Tool.FAILED;
         }
-        System.exit(status);
+        exit(out, status);
+    }
+
+    /**
+     * Ends the VM. Where the launchers gave the library by its path, no copy of it waits to be
+     * removed at the exit, and nothing else does: the VM halts, once the output is flushed,
+     * which spares it what System.exit costs from JDK 21 on (the look-up of a logger for the
+     * exit, a search of the class path and the JDK's modules, 4 ms of a 25 ms run).
+     */
+    private static void exit(PrintStream out, int status) {
+        if (System.getProperty(NativeLoader.LIBRARY_PATH_PROPERTY) == null) {
+            System.exit(status);
+        }
+        out.flush();
+        System.err.flush();
+        Runtime.getRuntime().halt(status);
     }
 }

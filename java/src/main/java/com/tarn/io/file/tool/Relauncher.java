@@ -1,12 +1,13 @@
 package com.tarn.io.file.tool;
 
+import java.io.ByteArrayOutputStream;
 import java.io.File;
+import java.io.FileInputStream;
 import java.io.IOException;
+import java.io.InputStream;
 import java.lang.management.ManagementFactory;
 import java.nio.charset.Charset;
 import java.nio.charset.StandardCharsets;
-import java.nio.file.Files;
-import java.nio.file.Paths;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
@@ -48,10 +49,13 @@ final class Relauncher {
                 command.add(option);
             }
         }
-        // The jar's manifest allows native access to "java -jar" only (JDK 24 and later warn
-        // without it); JDK 17 and later know the option.
-        if (Double.parseDouble(System.getProperty("java.specification.version")) >= 17) {
-            command.addAll(LaunchRules.nativeAccess());
+        // The jar's manifest allows native access to "java -jar" only: JDK 24 and later warn
+        // without it. Earlier JDKs load a library without it, and with it JDK 17 would not map
+        // the archived module graph; given once, as an AOT cache was made.
+        List<String> nativeAccess = LaunchRules.nativeAccess();
+        if (Double.parseDouble(System.getProperty("java.specification.version")) >= 24
+                && !command.containsAll(nativeAccess)) {
+            command.addAll(nativeAccess);
         }
         command.addAll(options);
         List<byte[]> bytes = argumentBytes(args);
@@ -111,6 +115,21 @@ final class Relauncher {
         return arguments;
     }
 
+    /**
+     * The bytes of /proc/self/cmdline, read through a plain stream: a channel (as
+     * Files.readAllBytes reads) would load the JDK's network library at the start of every run.
+     */
+    private static byte[] commandLine() throws IOException {
+        try (InputStream in = new FileInputStream("/proc/self/cmdline")) {
+            ByteArrayOutputStream bytes = new ByteArrayOutputStream();
+            byte[] buffer = new byte[4096];
+            for (int n; (n = in.read(buffer)) > 0; ) {
+                bytes.write(buffer, 0, n);
+            }
+            return bytes.toByteArray();
+        }
+    }
+
     /** Whether {@code option} sets a property that one of {@code options} sets again. */
     private static boolean replaced(String option, List<String> options) {
         int equals = option.indexOf('=');
@@ -129,7 +148,7 @@ final class Relauncher {
     private static List<byte[]> commandLineArguments(String[] args) {
         byte[] line;
         try {
-            line = Files.readAllBytes(Paths.get("/proc/self/cmdline"));
+            line = commandLine();
         } catch (IOException | RuntimeException e) {
             return null;
         }
