@@ -6,6 +6,7 @@ set -euo pipefail
 native=$(dpkg --print-architecture)
 packages=(
     g++ cmake make binutils          # the library
+    ninja-build                      # the Ninja generator's build (tests/optional)
     "openjdk-17-jdk-headless:$native" # javac, jar and libjvm for the tests
     googletest libgtest-dev          # native tests
     junit5                           # Java tests
