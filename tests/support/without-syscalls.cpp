@@ -46,8 +46,9 @@ constexpr Call CALLS[] = {
 #endif
 
 int usage() {
-    std::fprintf(stderr, "usage: without-syscalls [--eperm] CALL[,CALL...] PROGRAM ARGS...\n"
-                         "  CALL: openat2, fchmodat2, i386 (every call of a 32-bit program)\n");
+    std::fprintf(stderr,
+                 "usage: without-syscalls [--eperm] CALL[,CALL...] PROGRAM ARGS...\n"
+                 "  CALL: openat2, fchmodat2, i386 (every call of a 32-bit program)\n");
     return 2;
 }
 
