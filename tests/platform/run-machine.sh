@@ -14,5 +14,5 @@ if [ "$qemu" = - ] || [ ! -x "$qemu" ]; then
          "it (Debian: qemu-user-static)"
     exit 77
 fi
-echo "this kernel does not run $loader: running the test under $qemu" >&2
+# (Silently: the output of some tests is compared line by line.)
 exec "$qemu" "$@"
