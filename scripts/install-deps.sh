@@ -23,6 +23,7 @@ packages=(
     libsurefire-java libmaven-jar-plugin-java
     musl-tools "musl:$native"        # musl-gcc and musl's libc.so: the library under musl
     clang-format-19 shellcheck       # the style checks (scripts/format.sh, tests/style/)
+    checkstyle                       # the Java style check (tests/style/checkstyle.xml)
 )
 # On x86_64 the jar carries a library for every machine of cmake/targets.list: their cross
 # compilers, qemu, and for aarch64 the arm64 packages (Debian multiarch) of the full suites'
