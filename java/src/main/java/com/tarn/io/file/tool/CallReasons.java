@@ -33,8 +33,7 @@ enum CallReasons {
     STATUS(Names.OTHER, new String[][] {
         {"EACCES", "Could not query file for information.  Permission denied."},
     }),
-    SPACE("An unexpected OS error occurred while performing the operation.  Please refer to the "
-            + "system errno table for specifics.", new String[][] {
+    SPACE(Names.SPACE_OTHER, new String[][] {
         {"EACCES", "Could not access denoted path for space determination.  Permission denied."},
         {"ENOENT", Names.SPACE_NOT_FOUND},
         {"ENOTDIR", Names.SPACE_NOT_FOUND},
@@ -82,6 +81,8 @@ enum CallReasons {
 
     private static final class Names {
         static final String OTHER = "Unknown system error occured.";
+        static final String SPACE_OTHER = "An unexpected OS error occurred while performing the "
+                + "operation.  Please refer to the system errno table for specifics.";
         static final String SPACE_NOT_FOUND =
                 "The path does not exist on the system or the path was too long.";
         static final String REMOVE_DENIED =

@@ -91,8 +91,7 @@ final class ChownCommand implements Command {
             user = user.isEmpty() ? null : user;
             group = group == null || group.isEmpty() ? null : group;
             if (user == null && group == null) {
-                OwnerChange.check(paths, args.has(OwnerChange.SILENT),
-                    reporter);
+                OwnerChange.check(paths, args.has(OwnerChange.SILENT), reporter);
                 return reporter.status();
             }
         }

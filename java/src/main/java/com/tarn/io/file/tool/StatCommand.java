@@ -108,17 +108,19 @@ final class StatCommand implements Command {
                         ? CallReasons.STATUS.of((IOException) e) : String.valueOf(e.getMessage()));
                 return;
             }
-        } else try {
-            facts = FileFacts.of(path, follow);
-        } catch (IOException | IllegalArgumentException e) {
-            // The library tells why with its errno.
+        } else {
             try {
-                UnixOrvane.isSymLink(path);
-                reporter.fail(operand, "cannot stat: " + e.getMessage());
-            } catch (OrvaneIOException reason) {
-                reporter.fail(operand, reason);
+                facts = FileFacts.of(path, follow);
+            } catch (IOException | IllegalArgumentException e) {
+                // The library tells why with its errno.
+                try {
+                    UnixOrvane.isSymLink(path);
+                    reporter.fail(operand, "cannot stat: " + e.getMessage());
+                } catch (OrvaneIOException reason) {
+                    reporter.fail(operand, reason);
+                }
+                return;
             }
-            return;
         }
         byte[] text;
         try {
