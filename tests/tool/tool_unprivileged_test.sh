@@ -31,6 +31,7 @@ cases=(
     "df $d/locked/inside|$d/locked/inside: Could not access denoted path for space determination.  Permission denied. (EACCES: Permission denied)"
 )
 for case in "${cases[@]}"; do
+    part_case || continue
     IFS='|' read -r args line <<<"$case"
     # shellcheck disable=SC2086
     tool $args
