@@ -8,8 +8,9 @@
 # silent by default). Run as root and, through as-nobody.sh, as
 # user 65534, for whom some changes fail alike.
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source=tests/tool/tool-lib.sh
-. "$here/tool-lib.sh"
+# shellcheck source=../support/check-lib.sh
+. "$here/../support/check-lib.sh"
+start_checks
 
 umask 022
 d=$tmp/gnu

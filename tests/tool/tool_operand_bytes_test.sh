@@ -8,7 +8,9 @@
 # acts on the argument's exact bytes: -R starts, ln -t and -r, stat's formats, readlink's
 # canonical names, df's file system, and user and group names (at the end, in a private user
 # database).
-. "$(dirname "$0")/tool-lib.sh"
+# shellcheck source=../support/check-lib.sh
+. "$(dirname "$0")/../support/check-lib.sh"
+start_checks
 need_root
 
 bad=$'caf\xe9'
