@@ -6,6 +6,7 @@ set -euo pipefail
 native=$(dpkg --print-architecture)
 packages=(
     g++ cmake make binutils          # the library
+    ninja-build                      # the Ninja generator's build (tests/optional)
     "openjdk-17-jdk-headless:$native" # javac, jar and libjvm for the tests
     googletest libgtest-dev          # native tests
     junit5                           # Java tests
@@ -23,6 +24,7 @@ packages=(
     musl-tools "musl:$native"        # musl-gcc and musl's libc.so: the library under musl
     clang-format-19 shellcheck       # the style checks (scripts/format.sh, tests/style/)
     acl attr libcap2-bin e2fsprogs   # getfacl, getfattr, getcap, lsattr: the metadata oracles
+    checkstyle                       # the Java style check (tests/style/checkstyle.xml)
 )
 # On x86_64 the jar carries a library for every machine of cmake/targets.list: their cross
 # compilers, qemu, and for aarch64 the arm64 packages (Debian multiarch) of the full suites'

@@ -1,4 +1,4 @@
-#!/bin/sh
+#!/bin/bash
 # inject-statfs.sh ERROR WHEN COMMAND...
 # Runs COMMAND under strace, which makes statfs fail with ERROR (say ENOSYS)
 # at the invocations WHEN (1+2: every odd one) when it names the directory

@@ -1,53 +1,94 @@
 #!/bin/bash
-# Two clean builds of the jars and the pom from the same commit give the same bytes. The first
-# takes its time from the last commit; the second is told the same time by SOURCE_DATE_EPOCH and
-# runs with another umask, time zone and locale, in a build directory of another length. Then a
-# jar made anew with another SOURCE_DATE_EPOCH must differ, so the time really is the one given.
+# Two clean builds of the jars and the pom from the same commit give the same bytes, every
+# library the jar carries included. The first builds the source tree where it is and takes its
+# time from the last commit; the second builds a copy of the sources at another path (of
+# another length, with no git history) and is told the same time by SOURCE_DATE_EPOCH, and runs
+# with another umask, time zone and locale, in a build directory of another length. Then a jar
+# made anew with another SOURCE_DATE_EPOCH must differ, so the time really is the one given.
 #
-# Environment: CMAKE, ORVANE_SOURCE, ORVANE_VERSION, CC, CXX, ORVANE_BUILD_TYPE, ORVANE_SANITIZE.
+# The two builds are two tests, which may run at the same time, and the comparison a third:
+#   reproducible_test.sh first|second|compare
+# Environment: CMAKE, ORVANE_SOURCE, ORVANE_VERSION, CC, CXX, ORVANE_BUILD_TYPE, ORVANE_SANITIZE,
+# ORVANE_CROSS, ORVANE_AARCH64 (the machines the jar carries, as in the suite's build), WORK (a
+# directory of the build tree the three share; the comparison removes it), ORVANE_JOBS (build
+# jobs of each, default 2).
 set -euo pipefail
+step=${1:?usage: reproducible_test.sh first|second|compare}
 if ! epoch=$(git -C "$ORVANE_SOURCE" log -1 --format=%ct 2>/dev/null); then
     echo "the sources are no git work tree: skipped"
     exit 77
 fi
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-jobs=$(nproc)
-[ "$jobs" -le 4 ] || jobs=4
+jobs=${ORVANE_JOBS:-2}
+first=$WORK/a
+second=$WORK/the-second-build
 
-# build DIR: configures and builds the Maven artifacts alone in DIR.
+# build SOURCE DIR: configures and builds the Maven artifacts alone in DIR.
 build() {
-    "$CMAKE" -S "$ORVANE_SOURCE" -B "$1" -DBUILD_TESTING=OFF -DORVANE_BUILD_BENCH=OFF \
+    rm -rf "$2"
+    "$CMAKE" -S "$1" -B "$2" -DBUILD_TESTING=OFF -DORVANE_BUILD_BENCH=OFF \
         -DCMAKE_BUILD_TYPE="$ORVANE_BUILD_TYPE" -DORVANE_SANITIZE="$ORVANE_SANITIZE" \
-        -DCMAKE_C_COMPILER="$CC" -DCMAKE_CXX_COMPILER="$CXX" >"$1.log" 2>&1 &&
-        "$CMAKE" --build "$1" --parallel "$jobs" --target orvane_maven_artifacts >>"$1.log" 2>&1 ||
-        { cat "$1.log" >&2; echo "FAILED: the build in $1" >&2; exit 1; }
+        -DORVANE_CROSS="$ORVANE_CROSS" -DORVANE_AARCH64="$ORVANE_AARCH64" \
+        -DCMAKE_C_COMPILER="$CC" -DCMAKE_CXX_COMPILER="$CXX" >"$2.log" 2>&1 &&
+        "$CMAKE" --build "$2" --parallel "$jobs" --target orvane_maven_artifacts >>"$2.log" 2>&1 ||
+        { cat "$2.log" >&2; echo "FAILED: the build in $2" >&2; exit 1; }
 }
 
 start=$(date +%s)
-(unset SOURCE_DATE_EPOCH; umask 022; TZ=UTC LC_ALL=C build "$tmp/a")
-(export SOURCE_DATE_EPOCH=$epoch; umask 077; TZ=Pacific/Kiritimati LC_ALL=C.UTF-8 \
-    build "$tmp/the-second-build")
-echo "two clean builds: $(($(date +%s) - start)) s"
+case $step in
+    first)
+        mkdir -p "$WORK"
+        (unset SOURCE_DATE_EPOCH; umask 022; TZ=UTC LC_ALL=C build "$ORVANE_SOURCE" "$first")
+        echo "the first clean build: $(($(date +%s) - start)) s"
+        exit 0
+        ;;
+    second)
+        # The files of the work tree that git does not ignore: what the first build reads.
+        copy=$WORK/sources-moved-elsewhere/orvane
+        rm -rf "$copy"
+        mkdir -p "$copy"
+        cd "$ORVANE_SOURCE"
+        git ls-files -z --cached --others --exclude-standard |
+            while IFS= read -r -d '' f; do [ ! -e "$f" ] || printf '%s\0' "$f"; done |
+            tar -cf - --null -T - | tar -C "$copy" -xf -
+        cd - >/dev/null
+        (export SOURCE_DATE_EPOCH=$epoch; umask 077; TZ=Pacific/Kiritimati LC_ALL=C.UTF-8 \
+            build "$copy" "$second")
+        echo "the second clean build, from $copy: $(($(date +%s) - start)) s"
+        exit 0
+        ;;
+    compare) ;;
+    *) echo "usage: reproducible_test.sh first|second|compare" >&2; exit 2 ;;
+esac
 
 failures=0
 base=orvane-$ORVANE_VERSION
 for f in "$base.jar" "$base-sources.jar" "$base-javadoc.jar" "$base.pom"; do
-    if cmp "$tmp/a/maven/$f" "$tmp/the-second-build/maven/$f"; then
+    if cmp "$first/maven/$f" "$second/maven/$f"; then
         echo "same bytes: $f"
     else
         echo "FAILED: $f differs between the two builds" >&2
         failures=$((failures + 1))
     fi
 done
-cmp -s "$tmp/a/orvane.jar" "$tmp/a/maven/$base.jar" ||
+# Each library the jar carries, by itself, so that a difference names its machine.
+libraries=0
+for lib in "$first"/stripped/libOrvane.so.1 "$first"/*/stripped/libOrvane.so.1; do
+    [ -f "$lib" ] || continue
+    libraries=$((libraries + 1))
+    cmp -s "$lib" "$second/${lib#"$first"/}" ||
+        { echo "FAILED: ${lib#"$first"/} differs between the two builds" >&2
+          failures=$((failures + 1)); }
+done
+echo "libraries compared: $libraries"
+cmp -s "$first/orvane.jar" "$first/maven/$base.jar" ||
     { echo "FAILED: orvane.jar is not $base.jar" >&2; failures=$((failures + 1)); }
 
-rm "$tmp/a/maven/$base-sources.jar"
-SOURCE_DATE_EPOCH=$((epoch - 86400)) "$CMAKE" --build "$tmp/a" --target orvane_maven_artifacts \
-    >>"$tmp/a.log" 2>&1
-if cmp -s "$tmp/a/maven/$base-sources.jar" "$tmp/the-second-build/maven/$base-sources.jar"; then
+rm "$first/maven/$base-sources.jar"
+SOURCE_DATE_EPOCH=$((epoch - 86400)) "$CMAKE" --build "$first" --target orvane_maven_artifacts \
+    >>"$first.log" 2>&1
+if cmp -s "$first/maven/$base-sources.jar" "$second/maven/$base-sources.jar"; then
     echo "FAILED: another SOURCE_DATE_EPOCH gave the same sources jar" >&2
     failures=$((failures + 1))
 fi
-[ "$failures" = 0 ]
+[ "$failures" = 0 ] || exit 1
+rm -rf "$WORK"

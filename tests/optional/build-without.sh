@@ -4,7 +4,7 @@
 # says and leaves out. WHAT is one of
 #   jnr-posix   the benchmarks' second peer (ORVANE_JNR_JAR_DIR names an empty folder)
 #   benchmark   Google Benchmark (its CMake package hidden)
-#   cross       the aarch64 cross compiler (hidden)
+#   cross       the aarch64 cross compiler (hidden; the other machines' libraries left out)
 #   test-tools  qemu-aarch64-static, Maven and every JDK 25 (hidden); the tests that need them
 #               must then report themselves skipped, saying why
 # A program or folder is hidden in a private mount namespace (a user namespace without root):
@@ -75,10 +75,14 @@ case $what in
         ;;
     cross)
         hide_program aarch64-linux-gnu-g++ aarch64-linux-gnu-gcc
+        # The other machines' libraries (ORVANE_CROSS) have nothing to do with aarch64's:
+        # left out, the build takes a third of the time.
+        args=(-DORVANE_CROSS=OFF)
         ;;
     test-tools)
         hide_program qemu-aarch64-static mvn
         hide_folder /usr/lib/jvm/temurin-25-jdk-* /usr/lib/jvm/*-25-*
+        args=(-DORVANE_CROSS=OFF)
         ;;
     *)
         fail "unknown dependency '$what'"

@@ -1,4 +1,4 @@
-#!/bin/sh
+#!/bin/bash
 # eintr.sh PROGRAM TEST SYSCALLS WHEN INJECTED COMPLETED
 #
 # Runs the GoogleTest TEST of PROGRAM (a native test with its JVM) under

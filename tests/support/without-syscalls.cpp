@@ -4,6 +4,8 @@
 // runtimes' filters answer for a call they do not know. The calls: statx
 // (Linux 4.11), openat2 (Linux 5.6) and fchmodat2 (Linux 6.6). ORVANE_<CALL>_BLOCKED in PROGRAM's
 // environment names that errno for each (ORVANE_FCHMODAT2_BLOCKED=ENOSYS).
+// On x86_64, CALL i386 makes every call of a 32-bit program fail with ENOSYS,
+// as on a kernel built without 32-bit support (which refuses to start one).
 // Every other call passes.
 #include <linux/audit.h>
 #include <linux/filter.h>
@@ -24,8 +26,10 @@ namespace {
 #if defined(__x86_64__) || defined(__aarch64__)
 #if defined(__x86_64__)
 constexpr unsigned ARCH = AUDIT_ARCH_X86_64;
+constexpr unsigned I386_ARCH = AUDIT_ARCH_I386;
 #else
 constexpr unsigned ARCH = AUDIT_ARCH_AARCH64;
+constexpr unsigned I386_ARCH = 0;
 #endif
 struct Call {
     const char *name;
@@ -47,7 +51,9 @@ constexpr Call CALLS[] = {
 #endif
 
 int usage() {
-    std::fprintf(stderr, "usage: without-syscalls [--eperm] CALL[,CALL...] PROGRAM ARGS...\n");
+    std::fprintf(stderr,
+                 "usage: without-syscalls [--eperm] CALL[,CALL...] PROGRAM ARGS...\n"
+                 "  CALL: openat2, fchmodat2, i386 (every call of a 32-bit program)\n");
     return 2;
 }
 
@@ -61,6 +67,7 @@ int main(int argc, char **argv) {
     }
     if (argc < 3) return usage();
     std::vector<const Call *> blocked;
+    bool no_i386 = false;
     std::string names = argv[1];
     for (std::size_t start = 0; start <= names.size();) {
         std::size_t end = names.find(',', start);
@@ -69,6 +76,11 @@ int main(int argc, char **argv) {
         const Call *found = nullptr;
         for (const Call &c : CALLS)
             if (name == c.name) found = &c;
+        if (name == "i386" && I386_ARCH != 0) {
+            no_i386 = true;
+            start = end + 1;
+            continue;
+        }
         if (found == nullptr) {
             std::fprintf(stderr, "without-syscalls: no call %s\n", name.c_str());
             return usage();
@@ -79,12 +91,17 @@ int main(int argc, char **argv) {
     const unsigned refusal = eperm ? EPERM : ENOSYS;
     // Load the machine, allow any other; load the number, then one test per
     // blocked call that jumps to the refusal at the end.
+    // (With i386: a 32-bit call is refused first.)
     std::vector<sock_filter> filter = {
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, ARCH, 1, 0),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
     };
+    if (no_i386)
+        filter.insert(filter.begin() + 1,
+                      {BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, I386_ARCH, 0, 1),
+                       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (ENOSYS & SECCOMP_RET_DATA))});
     for (std::size_t i = 0; i < blocked.size(); ++i) {
         const auto to_refusal = static_cast<unsigned char>(blocked.size() - i);
         filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, blocked[i]->number, to_refusal, 0));

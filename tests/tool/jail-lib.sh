@@ -4,8 +4,8 @@
 # can reach nothing of the machine's: the system's folders are bound there read-only, and the
 # scratch root, its /tmp and the JVM's log folder are the only places anything can be written.
 #
-# A test sources this file first, before tool-lib.sh, and calls jail_stage "$0"; then, after
-# tool-lib.sh, jail_enter "$0". Everything after jail_enter runs jailed, with / the scratch
+# A test sources this file first, before check-lib.sh, and calls jail_stage "$0"; then, after
+# check-lib.sh and start_checks, jail_enter "$0". Everything after jail_enter runs jailed, with / the scratch
 # root (checked by a mark the outer stage leaves there).
 jail_here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # The mark that says / is the scratch root.
@@ -65,8 +65,7 @@ jail_enter() {
     fi
     need_root
     if ! unshare -m true 2>/dev/null; then
-        echo "SKIPPED: no private mount namespace here (unshare -m)" >&2
-        exit 77
+        skip "no private mount namespace here (unshare -m)"
     fi
     # shellcheck disable=SC2154 # tmp: the test library's
     local jail=$tmp/root status

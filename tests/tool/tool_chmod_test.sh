@@ -2,7 +2,9 @@
 # orvane chmod: octal and symbolic modes on real files, checked with coreutils' stat; the same
 # as GNU chmod on every row of a table of modes, starting modes and types; links left alone;
 # several paths with one failing.
-. "$(dirname "$0")/tool-lib.sh"
+# shellcheck source=../support/check-lib.sh
+. "$(dirname "$0")/../support/check-lib.sh"
+start_checks
 
 d=$tmp/chmod
 mkdir "$d"

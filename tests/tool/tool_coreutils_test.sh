@@ -5,6 +5,8 @@
 # a script that fails and is not in coreutils/expected-failures.txt, which gives each expected
 # failure's reason. Skips when the source cannot be had. The tool runs through the source
 # tree's launcher, its VMs under the JNI checker as every test's (jni-checked.sh).
+# With ORVANE_TEST_PART=I/N it runs the part I of N of the scripts (coreutils/run-scripts.sh);
+# --fetch only fetches the source, once before the parts.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 work=$ORVANE_BUILD/coreutils
@@ -13,8 +15,10 @@ if ! src=$("$here/coreutils/fetch-source.sh" "$work"); then
     echo "SKIPPED: no coreutils source to run its test scripts from (reason above)"
     exit "$skip"
 fi
-results=$work/results-tool.txt
-ORVANE_BUILD_DIR=$ORVANE_BUILD "$here/coreutils/run-scripts.sh" "$src" "$work/tool" \
+[ "${1:-}" = --fetch ] && { echo "coreutils source: $src"; exit 0; }
+part=${ORVANE_TEST_PART:+-part-${ORVANE_TEST_PART%/*}}
+results=$work/results-tool$part.txt
+ORVANE_BUILD_DIR=$ORVANE_BUILD "$here/coreutils/run-scripts.sh" "$src" "$work/tool$part" \
     "$here/../support/drop-picked-up.sh" env ORVANE_BUILD_DIR="$ORVANE_BUILD" \
     JAVA_HOME="$ORVANE_JAVA_HOME" "$ORVANE_SOURCE/orvane" >"$results"
 cat "$results"
@@ -24,7 +28,7 @@ while read -r result script; do
     case $result in
         FAIL | ERROR)
             if ! grep -qxF "$script" <<<"$expected"; then
-                echo "UNEXPECTED: $script ($result); its log: $work/tool/logs"
+                echo "UNEXPECTED: $script ($result); its log: $work/tool$part/logs"
                 status=1
             fi ;;
         PASS)

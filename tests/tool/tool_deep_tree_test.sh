@@ -6,8 +6,10 @@
 # chmod -R and chown -R do. The ownership change (root only) is made after each directory's
 # entries, through its parent's descriptor reopened.
 #
-# Environment: as tool-lib.sh, plus ORVANE_MAKE_CHAIN (the make-chain program).
-. "$(dirname "$0")/tool-lib.sh"
+# Environment: as check-lib.sh's tool runs, plus ORVANE_MAKE_CHAIN (the make-chain program).
+# shellcheck source=../support/check-lib.sh
+. "$(dirname "$0")/../support/check-lib.sh"
+start_checks
 
 chain=$tmp/chain
 mkdir "$chain"

@@ -15,8 +15,9 @@
 # shellcheck source=jail-lib.sh
 . "$(dirname "$0")/jail-lib.sh"
 jail_stage "$0"
-# shellcheck source=tool-lib.sh
-. "$(dirname "$0")/tool-lib.sh"
+# shellcheck source=../support/check-lib.sh
+. "$(dirname "$0")/../support/check-lib.sh"
+start_checks
 jail_enter "$0"
 
 # The fixture, in the working folder /orvane-eo-work and at the scratch root: a file, a

@@ -1,7 +1,9 @@
 #!/bin/bash
 # The tool on files and links: stat, readlink, ln, unlink; error lines and exit statuses;
 # usage errors, --help and --version.
-. "$(dirname "$0")/tool-lib.sh"
+# shellcheck source=../support/check-lib.sh
+. "$(dirname "$0")/../support/check-lib.sh"
+start_checks
 
 d=$tmp/files
 mkdir "$d"

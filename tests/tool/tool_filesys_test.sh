@@ -2,7 +2,9 @@
 # orvane mounts and df: the mount table's directories, sizes in bytes and with -h in aligned
 # columns, failing paths among good ones; exact figures on file systems of known size in a
 # private mount namespace (root only).
-. "$(dirname "$0")/tool-lib.sh"
+# shellcheck source=../support/check-lib.sh
+. "$(dirname "$0")/../support/check-lib.sh"
+start_checks
 
 # The mount directories of /etc/mtab, with the table's octal escapes (\040 for a space) undone.
 mtab_dirs() {

@@ -3,8 +3,10 @@
 # the jar (without the test packages) in a directory of its own, says so on standard error, and
 # then runs the tool; the documented build in build/ (scripts/test.sh's) afterwards sees every
 # test.
-# Environment besides tool-lib.sh's: CMAKE and CTEST.
-. "$(dirname "$0")/tool-lib.sh"
+# Environment besides that of check-lib.sh's tool runs: CMAKE and CTEST.
+# shellcheck source=../support/check-lib.sh
+. "$(dirname "$0")/../support/check-lib.sh"
+start_checks
 
 # A copy of the sources without any build, as a fresh clone has them.
 src=$tmp/src

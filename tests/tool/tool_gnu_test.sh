@@ -8,8 +8,9 @@
 # silent by default). Run as root and, through as-nobody.sh, as
 # user 65534, for whom some changes fail alike.
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source=tests/tool/tool-lib.sh
-. "$here/tool-lib.sh"
+# shellcheck source=../support/check-lib.sh
+. "$here/../support/check-lib.sh"
+start_checks
 
 umask 022
 d=$tmp/gnu
@@ -162,16 +163,20 @@ change_cases=(
     "unlink f l"
     "unlink d"
 )
+# Each case, and each group below, is one of the parts (part_case).
 for c in "${change_cases[@]}"; do
+    part_case || continue
     changes "$c"
 done
-umask 027
-changes "chmod a=,u=rwx,=u f"
-changes "chmod g=u,-w x d"
-umask 077
-changes "chmod -x x"
-changes "chmod -f -x x"
-umask 022
+if part_case; then
+    umask 027
+    changes "chmod a=,u=rwx,=u f"
+    changes "chmod g=u,-w x d"
+    umask 077
+    changes "chmod -x x"
+    changes "chmod -f -x x"
+    umask 022
+fi
 
 # ---- reads, on one tree
 fixture "$d/r"
@@ -223,6 +228,7 @@ read_cases=(
     "readlink --help"
 )
 for c in "${read_cases[@]}"; do
+    part_case || continue
     # --version and --help texts are the tool's own: only the status is compared.
     case $c in
         *--version | *--help)
@@ -239,6 +245,7 @@ done
 # -R refuses / unless --no-preserve-root (GNU's chmod and chown take it by default; the tool
 # keeps the safe default).
 for c in "chmod -R u+w /" "chown -R $me /" "chgrp -Rf $(id -gn) /tmp/.."; do
+    part_case || continue
     # shellcheck disable=SC2086
     tool $c
     if [ "$status" != 1 ] || [ -n "$out" ]; then
@@ -249,6 +256,7 @@ done
 
 # -z ends names with a zero byte, which a shell variable cannot hold.
 for c in "readlink -z l ld" "readlink -fz ld/sub dang"; do
+    part_case || continue
     # shellcheck disable=SC2086
     (cd "$d/r" && $c) >"$tmp/gnu-z"
     # shellcheck disable=SC2086

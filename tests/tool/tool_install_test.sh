@@ -4,9 +4,12 @@
 # installed jar, and the installed orvane launcher, also after the tree has been moved and in
 # the C locale.
 #
-# Environment besides tool-lib.sh's: ORVANE_BUILD (the build tree), ORVANE_SOURCE, CMAKE,
-# CC (the C compiler), ORVANE_LIBDIR (lib/ under the prefix, as configured).
-. "$(dirname "$0")/tool-lib.sh"
+# Environment besides that of check-lib.sh's tool runs: ORVANE_BUILD (the build tree),
+# ORVANE_SOURCE, CMAKE, CC (the C compiler), ORVANE_LIBDIR (lib/ under the prefix, as
+# configured).
+# shellcheck source=../support/check-lib.sh
+. "$(dirname "$0")/../support/check-lib.sh"
+start_checks
 
 prefix=$tmp/prefix
 checked "$CMAKE" --install "$ORVANE_BUILD" --prefix "$prefix"

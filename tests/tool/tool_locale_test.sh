@@ -3,7 +3,9 @@
 # in C.UTF-8) and through the ./orvane launcher (which starts the VM in it), a name that is not
 # ASCII reaches the library from the command line and the output unchanged, with and without
 # the log switches. Where the UTF-8 locale is missing, one line says so and the tool goes on.
-. "$(dirname "$0")/tool-lib.sh"
+# shellcheck source=../support/check-lib.sh
+. "$(dirname "$0")/../support/check-lib.sh"
+start_checks
 
 d=$tmp/names
 mkdir "$d"

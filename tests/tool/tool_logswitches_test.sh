@@ -2,7 +2,9 @@
 # --debug and --trace: the library's log lines appear on standard output, run with java -jar
 # (the tool starts a second VM with the switches set) and through the ./orvane launcher (which
 # sets them before the VM starts); nothing is logged without them.
-. "$(dirname "$0")/tool-lib.sh"
+# shellcheck source=../support/check-lib.sh
+. "$(dirname "$0")/../support/check-lib.sh"
+start_checks
 
 f=$tmp/file
 : >"$f"

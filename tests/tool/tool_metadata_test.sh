@@ -7,7 +7,9 @@
 if [ -z "${ORVANE_TEST_EXT4:-}" ]; then
     exec "$(dirname "$0")/../metadata/meta-mounts.sh" "$0" "$@"
 fi
-. "$(dirname "$0")/tool-lib.sh"
+# shellcheck source=../support/check-lib.sh
+. "$(dirname "$0")/../support/check-lib.sh"
+start_checks
 for t in getfacl getfattr lsattr getcap; do
     command -v "$t" >/dev/null || { echo "SKIPPED: no $t (scripts/install-deps.sh)" >&2; exit 77; }
 done

@@ -2,7 +2,9 @@
 # Each change of the tool is one system call, counted with strace: chmod writes all twelve bits
 # at once (set-id bits too), chown and chgrp owner and group in one lchown, df reads a row's
 # figures with one statfs of the path.
-. "$(dirname "$0")/tool-lib.sh"
+# shellcheck source=../support/check-lib.sh
+. "$(dirname "$0")/../support/check-lib.sh"
+start_checks
 need_root
 
 if ! strace -f -qq -o /dev/null true 2>/dev/null; then

@@ -8,7 +8,9 @@
 # acts on the argument's exact bytes: -R starts, ln -t and -r, stat's formats, readlink's
 # canonical names, df's file system, and user and group names (at the end, in a private user
 # database).
-. "$(dirname "$0")/tool-lib.sh"
+# shellcheck source=../support/check-lib.sh
+. "$(dirname "$0")/../support/check-lib.sh"
+start_checks
 need_root
 
 bad=$'caf\xe9'
@@ -88,6 +90,7 @@ n=0
 for how in jar launcher; do
     for loc in C C.UTF-8; do
         for case in "${cases[@]}"; do
+            part_case || continue
             IFS='|' read -r -a args <<<"$case"
             # bash's read keeps the line's newline after a byte that is not valid in its
             # locale (caf\xe9): drop it, or the case names a file that does not exist.
@@ -147,6 +150,8 @@ for how in jar launcher; do
     done
 done
 
+# (One case of the parts, as each below; the bodies keep their margin.)
+if part_case; then
 fixture "$tmp/msg"
 tool_prefix=(env LC_ALL=C.UTF-8)
 # The error line of an exact action names the bytes given.
@@ -160,6 +165,8 @@ expect 1 "" "orvane: $tmp/msg/d$bad: Is a directory (EISDIR)"
 [ -d "$tmp/msg/d$bad" ] || fail "unlink removed a directory"
 tool unlink "$tmp/msg/nothing$bad"
 expect 1 "" "orvane: $tmp/msg/nothing$bad: No such file or directory (ENOENT)"
+
+fi
 
 # USER[:GROUP] names that are not valid UTF-8, looked up by their bytes: a private user and
 # group database (bind-mounted over /etc/passwd and /etc/group in a mount namespace of its
@@ -189,6 +196,7 @@ if unshare -m "$tmp/in-db" true 2>/dev/null; then
     )
     for loc in C C.UTF-8; do
         for spec in "${specs[@]}"; do
+            part_case || continue
             IFS='|' read -r -a args <<<"$spec"
             args[-1]=${args[-1]%$'\n'}
             n=$((n + 1))
@@ -218,6 +226,7 @@ if unshare -m "$tmp/in-db" true 2>/dev/null; then
     done
     # df of a name by its bytes shows the file system that holds it, not the one above: a
     # tmpfs mounted in a private namespace.
+    if part_case; then
     mkdir "$tmp/mnt"
     cat >"$tmp/in-tmpfs" <<'EOF'
 #!/bin/sh
@@ -228,6 +237,7 @@ EOF
     tool df --output=source,target "$tmp/mnt/f$bad"
     expect 0 "Filesystem     Mounted on
 orvane-df      $tmp/mnt" ""
+    fi
 else
     echo "no mount namespace here: the user and group names were not tried" >&2
 fi

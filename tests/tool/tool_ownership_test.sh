@@ -2,7 +2,9 @@
 # orvane chown and chgrp as root: by name and by id, the owner alone, the group alone, ids
 # without a name, a link itself, a user's login group; unknown names and usage errors, which
 # must change nothing.
-. "$(dirname "$0")/tool-lib.sh"
+# shellcheck source=../support/check-lib.sh
+. "$(dirname "$0")/../support/check-lib.sh"
+start_checks
 need_root
 
 d=$tmp/owners

@@ -9,8 +9,9 @@
 # shellcheck source=jail-lib.sh
 . "$(dirname "$0")/jail-lib.sh"
 jail_stage "$0"
-# shellcheck source=tool-lib.sh
-. "$(dirname "$0")/tool-lib.sh"
+# shellcheck source=../support/check-lib.sh
+. "$(dirname "$0")/../support/check-lib.sh"
+start_checks
 jail_enter "$0"
 
 ln -s / "$tmp/rootlink"

@@ -3,7 +3,9 @@
 # compiles with the README's javac command and runs with its java command, and does what its
 # comments say (the ownership example as root only); the README's example runs on the tree the
 # README's commands make and prints what the README shows.
-. "$(dirname "$0")/tool-lib.sh"
+# shellcheck source=../support/check-lib.sh
+. "$(dirname "$0")/../support/check-lib.sh"
+start_checks
 
 readme=$ORVANE_SOURCE/README.md
 java_notes=$ORVANE_SOURCE/docs/java-api.md
@@ -29,7 +31,7 @@ perl -ne '
     }
     $text .= $_ if $in;' "$readme" "$java_notes"
 for class in Example Triplets Changes Space; do
-    [ -f "$class.java" ] || { fail "neither the README nor docs/java-api.md has a complete class $class"; continue; }
+    [ -f "$class.java" ] || fail "neither the README nor docs/java-api.md has a complete class $class"
     checked "$ORVANE_JAVA_HOME/bin/javac" -cp orvane.jar "$class.java"
     [ "$status" = 0 ] || fail "javac -cp orvane.jar $class.java failed"
 done

@@ -4,9 +4,11 @@
 # the tree may change, not its mode, owner, group or change time. A walk by path changes the
 # outside files within a few runs; GNU's chmod -R does too.
 #
-# Environment: as tool-lib.sh, plus ORVANE_EXCHANGE (the exchange-loop program) and, to bound
-# the time, ORVANE_RACE_SECONDS (per command, 3 by default).
-. "$(dirname "$0")/tool-lib.sh"
+# Environment: that of check-lib.sh's tool runs, plus ORVANE_EXCHANGE (the exchange-loop
+# program) and, to bound the time, ORVANE_RACE_SECONDS (per command, 3 by default).
+# shellcheck source=../support/check-lib.sh
+. "$(dirname "$0")/../support/check-lib.sh"
+start_checks
 need_root
 
 seconds=${ORVANE_RACE_SECONDS:-3}
@@ -26,6 +28,8 @@ before=$(snapshot)
 
 "$ORVANE_EXCHANGE" "$att/d" "$att/swap" >"$tmp/exchange.out" 2>&1 &
 exchanger=$!
+# A failed check ends the test at once: the loop stops with it.
+at_exit="kill $exchanger 2>/dev/null; wait $exchanger 2>/dev/null"
 for _ in $(seq 100); do
     grep -q swapping "$tmp/exchange.out" && break
     sleep 0.05
@@ -53,7 +57,6 @@ for command in "chmod -Rv 777" "chmod -Rv 700" "chown -Rv 65534:65534" "chgrp -R
     if [ "$after" != "$before" ]; then
         fail "$command changed files outside the tree in $runs runs:
 $(diff <(echo "$before") <(echo "$after") | head -20)"
-        break
     fi
     echo "$command: $runs runs, outside unchanged"
 done

@@ -3,8 +3,10 @@
 # run of a JDK makes in the build directory (a class-data archive for the build's JDK, an AOT
 # cache for a JDK 25), the VM gets the launch rules' small young generation, JAVA_OPTS comes
 # after it, and the output is the same. (tool_streams checks the build's own archive.)
-# Environment besides tool-lib.sh's: ORVANE_JDK25_JAVA (the java of a JDK 25, or empty).
-. "$(dirname "$0")/tool-lib.sh"
+# Environment besides check-lib.sh's tool runs': ORVANE_JDK25_JAVA (the java of a JDK 25, or empty).
+# shellcheck source=../support/check-lib.sh
+. "$(dirname "$0")/../support/check-lib.sh"
+start_checks
 
 # A build directory of the build's jar and library alone, so that the archives are this test's.
 b=$tmp/build

@@ -4,7 +4,9 @@
 # leaves absolute paths working and relative ones failing as missing, with nothing but the
 # command's output on standard output; ./orvane refuses a build directory that another user
 # owns or may write.
-. "$(dirname "$0")/tool-lib.sh"
+# shellcheck source=../support/check-lib.sh
+. "$(dirname "$0")/../support/check-lib.sh"
+start_checks
 need_root
 
 real_java=$ORVANE_JAVA_HOME/bin/java

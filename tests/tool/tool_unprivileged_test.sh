@@ -1,7 +1,9 @@
 #!/bin/bash
 # The tool run as the unprivileged user 65534 on files of root: each refusal is one error line
 # with the library's reason and the errno's name, and nothing changes.
-. "$(dirname "$0")/tool-lib.sh"
+# shellcheck source=../support/check-lib.sh
+. "$(dirname "$0")/../support/check-lib.sh"
+start_checks
 need_root
 
 chmod 0755 "$tmp"
@@ -31,6 +33,7 @@ cases=(
     "df $d/locked/inside|$d/locked/inside: Permission denied (EACCES)"
 )
 for case in "${cases[@]}"; do
+    part_case || continue
     IFS='|' read -r args line <<<"$case"
     # shellcheck disable=SC2086
     tool $args

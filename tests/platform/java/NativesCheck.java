@@ -75,17 +75,22 @@ public final class NativesCheck {
         show("setStickyBit 1", () -> { UnixOrvane.setStickyBit(w, 1); return mode(w); });
         show("setUIDBit 0", () -> { UnixOrvane.setUIDBit(w, 0); return mode(w); });
         show("setPermissions on big", () -> { UnixOrvane.setPermissions(at("big"), 6, 0, 0); return mode(at("big")); });
-        show("setUserPermissions link", () -> { UnixOrvane.setUserPermissions(at("link"), 0); return mode(at("file0640")); });
+        show("setUserPermissions link",
+                () -> { UnixOrvane.setUserPermissions(at("link"), 0); return mode(at("file0640")); });
         show("setUserPermissions missing", () -> { UnixOrvane.setUserPermissions(at("missing"), 6); return null; });
         show("setFileOwner by id", () -> { UnixOrvane.setFileOwner(w, uid); return UnixOrvane.getFileOwner(w); });
         show("setFileGroup by id", () -> { UnixOrvane.setFileGroup(w, gid); return UnixOrvane.getFileGroup(w); });
-        show("setFileOwner by name", () -> { UnixOrvane.setFileOwner(at("big"), UnixOrvane.getFileOwner(w)); return UnixOrvane.getFileOwner(at("big")); });
+        show("setFileOwner by name", () -> {
+            UnixOrvane.setFileOwner(at("big"), UnixOrvane.getFileOwner(w));
+            return UnixOrvane.getFileOwner(at("big"));
+        });
         show("setFileOwner no such user", () -> { UnixOrvane.setFileOwner(w, "no-such-user-orvane"); return null; });
         show("setFileGroup no such group", () -> { UnixOrvane.setFileGroup(w, "no-such-group-orvane"); return null; });
         show("setFileOwner missing", () -> { UnixOrvane.setFileOwner(at("missing"), uid); return null; });
 
         String made = at("made");
-        show("createSymLink", () -> { UnixOrvane.createSymLink(made, "some/target"); return UnixOrvane.getSymLinkValue(made); });
+        show("createSymLink",
+                () -> { UnixOrvane.createSymLink(made, "some/target"); return UnixOrvane.getSymLinkValue(made); });
         show("createSymLink again", () -> { UnixOrvane.createSymLink(made, "other"); return null; });
         show("isSymLink made", () -> UnixOrvane.isSymLink(made));
         show("symlinkDelete", () -> { UnixOrvane.symlinkDelete(made); return UnixOrvane.isSymLink(made); });

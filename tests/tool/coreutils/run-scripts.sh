@@ -48,8 +48,10 @@ if [ "$(id -u)" = 0 ]; then
 else
     groups=${COREUTILS_GROUPS:-$(id -G)}
 fi
-# CU_SCRIPTS (a grep pattern) picks some of them.
-grep -v '^#' "$here/scripts.txt" | grep -E -- "${CU_SCRIPTS:-.}" | while read -r script; do
+# CU_SCRIPTS (a grep pattern) picks some of them; ORVANE_TEST_PART=I/N the scripts I, I+N, ...
+part=${ORVANE_TEST_PART:-1/1}
+grep -v '^#' "$here/scripts.txt" | grep -E -- "${CU_SCRIPTS:-.}" |
+        awk -v i="${part%/*}" -v n="${part#*/}" 'NF && (c++ % n) == i - 1' | while read -r script; do
     [ -n "$script" ] || continue
     log=$out/logs/$(echo "$script" | sed 's,^tests/,,; s,/,-,g').log
     name=$(basename "$(dirname "$script")"),${script//\//-}

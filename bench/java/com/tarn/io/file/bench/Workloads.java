@@ -9,10 +9,10 @@ import com.tarn.io.file.PosixGroup;
 import com.tarn.io.file.PosixUser;
 import com.tarn.io.file.UnixOrvane;
 import java.io.PrintWriter;
+import java.nio.charset.StandardCharsets;
 import java.nio.file.FileStore;
 import java.nio.file.FileSystems;
 import java.nio.file.Files;
-import java.nio.charset.StandardCharsets;
 import java.nio.file.Path;
 import java.nio.file.StandardOpenOption;
 import java.nio.file.attribute.GroupPrincipal;
@@ -389,7 +389,7 @@ public final class Workloads {
             case MOUNTS -> {
                 if (!(vsNio <= 0.5)) missed.add("÷ java.nio ≤ 0.5");
             }
-            default -> {}
+            default -> { }
         }
         return missed.isEmpty() ? "met" : "misses " + String.join(", ", missed);
     }

@@ -1,8 +1,8 @@
 package com.tarn.io.file;
 
 import java.io.File;
-import java.io.FilterInputStream;
 import java.io.FileOutputStream;
+import java.io.FilterInputStream;
 import java.io.IOException;
 import java.io.InputStream;
 import java.net.URISyntaxException;

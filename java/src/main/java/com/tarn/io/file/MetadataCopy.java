@@ -96,7 +96,7 @@ final class MetadataCopy {
         Instant access = facts.lastAccessTime().toInstant();
         Instant modified = facts.lastModifiedTime().toInstant();
         PosixFiles.setTimes(null, toBytes, new long[] {access.getEpochSecond(), access.getNano(),
-            modified.getEpochSecond(), modified.getNano()});
+                modified.getEpochSecond(), modified.getNano()});
     }
 
     private void flags() throws IOException {

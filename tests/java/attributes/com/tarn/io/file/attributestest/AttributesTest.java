@@ -2,7 +2,6 @@ package com.tarn.io.file.attributestest;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
-import static org.junit.jupiter.api.Assertions.assertNull;
 import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 import static org.junit.jupiter.api.Assumptions.assumeTrue;
@@ -165,7 +164,8 @@ class AttributesTest {
         UnixOrvane.symlinkDelete(link.toString());
         assertFalse(Files.exists(link, LinkOption.NOFOLLOW_LINKS));
         assertTrue(Files.exists(target));
-        raises(OrvaneIOException.class, SystemErrors.number("EINVAL"), () -> UnixOrvane.getSymLinkValue(target.toString()));
+        raises(OrvaneIOException.class, SystemErrors.number("EINVAL"),
+                () -> UnixOrvane.getSymLinkValue(target.toString()));
     }
 
     @Test
@@ -204,7 +204,8 @@ class AttributesTest {
                     () -> call.call(dir.resolve("missing/entry").toString()));
             raises(FileNotFoundException.class, SystemErrors.number("ENOTDIR"),
                     () -> call.call(dir.resolve("file/below").toString()));
-            raises(FileNotFoundException.class, SystemErrors.number("ENAMETOOLONG"), () -> call.call(tooLong.toString()));
+            raises(FileNotFoundException.class, SystemErrors.number("ENAMETOOLONG"),
+                    () -> call.call(tooLong.toString()));
         }
     }
 }

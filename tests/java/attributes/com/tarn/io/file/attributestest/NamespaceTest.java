@@ -39,7 +39,8 @@ class NamespaceTest {
         raises(AccessDeniedException.class, SystemErrors.number("EROFS"), () -> UnixOrvane.setFileGroup(file, "0"));
         raises(AccessDeniedException.class, SystemErrors.number("EROFS"),
                 () -> UnixOrvane.createSymLink(readOnly + "/new", "file"));
-        raises(OrvaneIOException.class, SystemErrors.number("EROFS"), () -> UnixOrvane.symlinkDelete(readOnly + "/link"));
+        raises(OrvaneIOException.class, SystemErrors.number("EROFS"),
+                () -> UnixOrvane.symlinkDelete(readOnly + "/link"));
     }
 
     @Test

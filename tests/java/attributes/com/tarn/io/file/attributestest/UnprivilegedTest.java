@@ -34,7 +34,8 @@ class UnprivilegedTest {
         try {
             for (Map.Entry<String, AttributesTest.PathCall> n :
                     AttributesTest.pathNatives().entrySet()) {
-                raises(AccessDeniedException.class, SystemErrors.number("EACCES"), () -> n.getValue().call(file.toString()));
+                raises(AccessDeniedException.class, SystemErrors.number("EACCES"),
+                        () -> n.getValue().call(file.toString()));
             }
         } finally {
             Files.setPosixFilePermissions(closed, PosixFilePermissions.fromString("rwx------"));

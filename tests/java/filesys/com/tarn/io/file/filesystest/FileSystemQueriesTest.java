@@ -4,7 +4,6 @@ import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertNull;
 import static org.junit.jupiter.api.Assertions.assertThrows;
-import static org.junit.jupiter.api.Assertions.assertTrue;
 import static org.junit.jupiter.api.Assumptions.assumeFalse;
 import static org.junit.jupiter.api.Assumptions.assumeTrue;
 
@@ -113,7 +112,8 @@ class FileSystemQueriesTest {
         raises(FileNotFoundException.class, SystemErrors.number("ENOENT"), () -> UnixOrvane.getFreeSpace(missing));
         raises(FileNotFoundException.class, SystemErrors.number("ENOENT"), () -> UnixOrvane.getFileSystemSize(missing));
         raises(FileNotFoundException.class, SystemErrors.number("ENOTDIR"), () -> UnixOrvane.getFreeSpace(belowFile));
-        raises(FileNotFoundException.class, SystemErrors.number("ENOTDIR"), () -> UnixOrvane.getFileSystemSize(belowFile));
+        raises(FileNotFoundException.class, SystemErrors.number("ENOTDIR"),
+                () -> UnixOrvane.getFileSystemSize(belowFile));
 
         StringBuilder tooLong = new StringBuilder("/");
         while (tooLong.length() < 5000) tooLong.append("./");
@@ -129,7 +129,8 @@ class FileSystemQueriesTest {
         Files.setPosixFilePermissions(closed, PosixFilePermissions.fromString("---------"));
         try {
             raises(AccessDeniedException.class, SystemErrors.number("EACCES"), () -> UnixOrvane.getFreeSpace(inside));
-            raises(AccessDeniedException.class, SystemErrors.number("EACCES"), () -> UnixOrvane.getFileSystemSize(inside));
+            raises(AccessDeniedException.class, SystemErrors.number("EACCES"),
+                    () -> UnixOrvane.getFileSystemSize(inside));
         } finally {
             Files.setPosixFilePermissions(closed, PosixFilePermissions.fromString("rwx------"));
         }

@@ -46,19 +46,19 @@ class ExceptionHierarchyTest {
 
     @ParameterizedTest(name = "{0} -> {1}")
     @CsvSource(delimiter = '|', value = {
-        "[ERRNO: 002] MSG: File does not exist. : The file ... disk.|2",
-        "[ERRNO: 000] MSG: filename passed in was NULL. : An unknown ...|0",
-        "[ERRNO: 013] MSG: x : y|13",
-        "[ERRNO: 1234] MSG: x : y|1234",
-        "[ERRNO: -001] MSG: x : y|-1",
-        "[ERRNO: -042] MSG: x : y|-42",
-        "[ERRNO: 040]|40",
-        "no prefix at all|-1",
-        "MSG: [ERRNO: 002]|-1",
-        "[ERRNO: abc] MSG: x : y|-1",
-        "[ERRNO: 002 MSG: x|-1",
-        "' [ERRNO: 002] MSG: x : y'|-1",
-        "''|-1",
+            "[ERRNO: 002] MSG: File does not exist. : The file ... disk.|2",
+            "[ERRNO: 000] MSG: filename passed in was NULL. : An unknown ...|0",
+            "[ERRNO: 013] MSG: x : y|13",
+            "[ERRNO: 1234] MSG: x : y|1234",
+            "[ERRNO: -001] MSG: x : y|-1",
+            "[ERRNO: -042] MSG: x : y|-42",
+            "[ERRNO: 040]|40",
+            "no prefix at all|-1",
+            "MSG: [ERRNO: 002]|-1",
+            "[ERRNO: abc] MSG: x : y|-1",
+            "[ERRNO: 002 MSG: x|-1",
+            "' [ERRNO: 002] MSG: x : y'|-1",
+            "''|-1",
     })
     void errnoIsReadFromThePrefix(String message, int expected) {
         assertEquals(expected, new OrvaneIOException(message).errno());
@@ -73,13 +73,13 @@ class ExceptionHierarchyTest {
 
     @ParameterizedTest(name = "{0} -> {1}")
     @CsvSource(delimiter = '|', value = {
-        "[ERRNO: 002] MSG: File does not exist. : The file ... disk.|File does not exist.",
-        // A null message of the library: empty between the two colons.
-        "'[ERRNO: 000] MSG:  : An unknown File IO error has occurred.'|''",
-        // Cut by the budget before the separator: the rest is the reason.
-        "[ERRNO: 002] MSG: abcdef|abcdef",
-        "[ERRNO: 002] MSG: abc :|abc :",
-        "no prefix at all|no prefix at all",
+            "[ERRNO: 002] MSG: File does not exist. : The file ... disk.|File does not exist.",
+            // A null message of the library: empty between the two colons.
+            "'[ERRNO: 000] MSG:  : An unknown File IO error has occurred.'|''",
+            // Cut by the budget before the separator: the rest is the reason.
+            "[ERRNO: 002] MSG: abcdef|abcdef",
+            "[ERRNO: 002] MSG: abc :|abc :",
+            "no prefix at all|no prefix at all",
     })
     void reasonIsTheTextBetweenMsgAndTheSeparator(String message, String expected) {
         assertEquals(expected, new OrvaneIOException(message).reason());

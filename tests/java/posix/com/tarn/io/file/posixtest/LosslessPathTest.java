@@ -207,28 +207,28 @@ class LosslessPathTest {
         cases.add(new Object[] {"setMode", (Case) run -> {
             PosixFiles.setMode(run.listed(""), 0600);
             run.assertModes(0600, 0644, "");
-        }});
+        } });
         cases.add(new Object[] {"setPermissions", (Case) run -> {
             PosixFiles.setPermissions(run.listed(""), PosixFilePermissions.fromString("rwx------"));
             run.assertModes(0700, 0644, "");
-        }});
+        } });
         cases.add(new Object[] {"setOwner", (Case) run -> {
             assumeTrue(isRoot(), "other owners need root");
             PosixFiles.setOwner(run.listed(""), PosixFiles.lookupUser("65534"));
             run.assertUids(65534, 0, "");
-        }});
+        } });
         cases.add(new Object[] {"setOwnerAndGroup", (Case) run -> {
             assumeTrue(isRoot(), "other owners need root");
             PosixFiles.setOwnerAndGroup(run.listed(""), PosixFiles.lookupUser("65534"),
                     PosixFiles.lookupGroup("65534"));
             run.assertUids(65534, 0, "");
-        }});
+        } });
         cases.add(new Object[] {"readSymbolicLink", (Case) run -> {
             Path link = run.listed("-link");
             assertArrayEquals(run.real, PosixFiles.readSymbolicLinkBytes(link));
             Path target = PosixFiles.readSymbolicLink(link);
             assertEquals(run.inode(""), nioInode(link.resolveSibling(target)));
-        }});
+        } });
         cases.add(new Object[] {"delete and createSymbolicLink", (Case) run -> {
             Path link = run.listed("-link");
             Path target = run.listed("").getFileName();
@@ -241,14 +241,14 @@ class LosslessPathTest {
             PosixFiles.delete(run.listed(""));
             assertThrows(NoSuchFileException.class, () -> run.factsOf(run.real, ""));
             run.factsOf(run.other, "");
-        }});
+        } });
         cases.add(new Object[] {"view", (Case) run -> {
             Path file = run.listed("");
             PosixFacts facts = (PosixFacts) PosixFiles.view(file).readAttributes();
             assertEquals(run.inode(""), facts.inode());
             PosixFiles.view(file).setPermissions(PosixFilePermissions.fromString("rw-------"));
             run.assertModes(0600, 0644, "");
-        }});
+        } });
         cases.add(new Object[] {"list", (Case) run -> {
             Set<Long> inodes = new HashSet<>();
             for (PosixEntry entry : PosixFiles.list(run.listed("-dir"))) {
@@ -257,7 +257,7 @@ class LosslessPathTest {
             }
             assertEquals(new HashSet<>(Arrays.asList(run.inode("-dir/"),
                     run.inode("-dir/-link"))), inodes);
-        }});
+        } });
         cases.add(new Object[] {"walk", (Case) run -> {
             Path start = run.listed("-dir");
             Seen seen = new Seen();
@@ -275,14 +275,14 @@ class LosslessPathTest {
             for (Path target : targets) {
                 assertEquals(seen.inodes.get(seen.paths.indexOf(target)), nioInode(target));
             }
-        }});
+        } });
         cases.add(new Object[] {"walk with a change", (Case) run -> {
             Seen seen = new Seen();
             PosixFiles.walk(run.listed("-dir"), PosixChange.mode((mode, dir) -> dir ? 0700 : 0600)
                     .visitingEveryEntry(), seen::add);
             seen.assertNamed(run, 3, null);
             run.assertModes(0700, 0755, "-dir");
-        }});
+        } });
         cases.add(new Object[] {"openRoot", (Case) run -> {
             try (PosixRoot root = PosixFiles.openRoot(run.listed("-dir"))) {
                 run.assertNames(run.inode("-dir"), root.path());
@@ -316,7 +316,7 @@ class LosslessPathTest {
                 assertThrows(NoSuchFileException.class, () -> run.factsOf(run.real, "-dir/"));
                 run.factsOf(run.other, "-dir/");
             }
-        }});
+        } });
         List<DynamicTest> tests = new ArrayList<>();
         for (Object[] entry : cases) {
             for (int real = 0; real < NAMES.length; real++) {

@@ -278,41 +278,43 @@ class PosixFilesTest {
 
     @Test
     void spaceIsWhatDfShows() throws Exception {
-        // df --block-size=1 shows total and available in f_frsize units, as statfs counts.
-        // Other tests fill and empty this file system meanwhile, so the library's reading is
-        // taken between two of df's and of java.nio's, and must lie within their range.
-        String[] before = dfSizeAndAvailable();
-        long usableBefore = Files.getFileStore(dir).getUsableSpace();
+        // A file system of its own, mounted in the private mount namespace of
+        // posix_junit_namespace, so that nothing else changes its figures between the readings.
+        String namespace = System.getenv("ORVANE_TEST_TMPFS");
+        assumeTrue(namespace != null, "runs in a private mount namespace (posix_junit_namespace)");
+        Path mount = Files.createDirectory(Paths.get(namespace, "space"));
+        run("mount", "-t", "tmpfs", "-o", "size=4m,nr_inodes=64", "orvane-space", mount.toString());
+        try {
+            Files.write(mount.resolve("a-mebibyte"), new byte[1 << 20]);
+            FileSpace space = PosixFiles.space(mount.resolve("a-mebibyte"));
+            // df --block-size=1 shows total and available in f_frsize units, as statfs counts.
+            String[] df = run("df", "--block-size=1", "--output=size,avail", mount.toString())
+                    .split("\n")[1].trim().split("\\s+");
+            assertEquals(Long.parseLong(df[0]), space.total());
+            assertEquals(Long.parseLong(df[1]), space.available());
+            assertEquals(4L << 20, space.total());
+            assertEquals(3L << 20, space.available());
+            assertEquals(space.available(), space.free(), "a tmpfs keeps no blocks back");
+            assertEquals(Files.getFileStore(mount).getUsableSpace(), space.available());
+            // stat -f: total and free file slots.
+            assertEquals(run("stat", "-f", "-c", "%c %d", mount.toString()),
+                    space.inodes() + " " + space.freeInodes());
+            assertEquals(64, space.inodes());
+        } finally {
+            run("umount", mount.toString());
+        }
+    }
+
+    @Test
+    void spaceWithoutSlotCountsAndOfNothing() throws Exception {
         FileSpace space = PosixFiles.space(dir);
-        long usableAfter = Files.getFileStore(dir).getUsableSpace();
-        String[] after = dfSizeAndAvailable();
-        assertEquals(Long.parseLong(before[0]), space.total());
-        assertWithin(Long.parseLong(before[1]), Long.parseLong(after[1]), space.available(), "df");
-        assertTrue(space.free() >= space.available());
-        assertWithin(usableBefore, usableAfter, space.available(), "getUsableSpace");
-        // stat -f: total and free file slots; the free count moves while other tests run.
-        String[] slots = run("stat", "-f", "-c", "%c %d", dir.toString()).trim().split(" ");
-        assertEquals(Long.parseLong(slots[0]), space.inodes());
-        assertEquals(Long.parseLong(slots[1]), space.freeInodes(), 10_000);
+        assertTrue(space.total() > 0 && space.free() >= space.available());
         assertTrue(space.freeInodes() <= space.inodes());
         FileSpace proc = PosixFiles.space(Paths.get("/proc"));
         assertEquals(run("stat", "-f", "-c", "%c %d", "/proc").trim(),
                 proc.inodes() + " " + proc.freeInodes(), "a file system without slot counts");
         assertFails(NoSuchFileException.class, "ENOENT", dir.resolve("missing").toString(),
                 () -> PosixFiles.space(dir.resolve("missing")));
-    }
-
-    private String[] dfSizeAndAvailable() throws Exception {
-        return run("df", "--block-size=1", "--output=size,avail", dir.toString())
-                .split("\n")[1].trim().split("\\s+");
-    }
-
-    /** Asserts that value lies between two readings taken around it, give or take 1 MiB. */
-    private static void assertWithin(long first, long second, long value, String oracle) {
-        long slack = 1L << 20;
-        assertTrue(value >= Math.min(first, second) - slack
-                        && value <= Math.max(first, second) + slack,
-                value + " outside " + oracle + "'s " + first + " .. " + second);
     }
 
     @Test

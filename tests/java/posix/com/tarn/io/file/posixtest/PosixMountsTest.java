@@ -13,6 +13,7 @@ import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.Paths;
 import java.util.ArrayList;
+import java.util.Arrays;
 import java.util.List;
 import org.junit.jupiter.api.Test;
 
@@ -61,8 +62,18 @@ class PosixMountsTest {
     }
 
     static void assertTable() throws Exception {
+        // Other processes may mount or unmount in this namespace meanwhile: the library's list is
+        // compared with the kernel's where that stayed the same around the call, in a few tries.
         List<byte[][]> expected = table();
         List<MountEntry> mounts = PosixFiles.mounts();
+        for (int attempt = 1; attempt < 20; attempt++) {
+            List<byte[][]> after = table();
+            if (Arrays.deepEquals(expected.toArray(), after.toArray())) {
+                break;
+            }
+            expected = after;
+            mounts = PosixFiles.mounts();
+        }
         assertEquals(expected.size(), mounts.size());
         for (int i = 0; i < mounts.size(); i++) {
             MountEntry m = mounts.get(i);
@@ -73,7 +84,8 @@ class PosixMountsTest {
             assertEquals(utf8(e[2]), m.type());
             assertEquals(utf8(e[3]), m.options());
         }
-        assertThrows(UnsupportedOperationException.class, () -> mounts.remove(0));
+        List<MountEntry> list = mounts;
+        assertThrows(UnsupportedOperationException.class, () -> list.remove(0));
     }
 
     @Test

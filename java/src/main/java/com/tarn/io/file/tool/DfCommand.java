@@ -28,7 +28,8 @@ final class DfCommand implements Command {
     private static final Set<String> REMOTE_TYPES = new HashSet<>(Arrays.asList("nfs", "nfs4",
             "smbfs", "smb3", "cifs", "ncpfs", "afs", "coda", "9p", "ceph", "glusterfs",
             "lustre", "fuse.sshfs", "sshfs", "gfs", "gfs2", "ocfs2"));
-    private static final String ALL_FIELDS = "source,fstype,itotal,iused,iavail,ipcent,size,used,avail,pcent,file,target";
+    private static final String ALL_FIELDS =
+            "source,fstype,itotal,iused,iavail,ipcent,size,used,avail,pcent,file,target";
 
     @Override
     public String name() {

@@ -6,7 +6,6 @@ import com.tarn.io.file.PosixFiles;
 import java.io.IOException;
 import java.nio.file.Path;
 import java.nio.file.Paths;
-import java.util.Arrays;
 import java.util.Collections;
 import java.util.List;
 
