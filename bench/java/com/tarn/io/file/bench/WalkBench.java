@@ -62,16 +62,27 @@ public final class WalkBench {
                 make(tree, entries);
             }
         }
+        String floor = System.getProperty("orvane.bench.floor");
+        if (floor != null) {
+            FloorWalk.load(floor);
+        }
         String[][] names = {
             {"PosixFiles.walk", "java.nio walkFileTree + readAttributes",
                 "java.nio walkFileTree + PosixFiles.facts"},
             {"PosixFiles.walk", "java.nio walkFileTree + readAttributes"},
+            {"PosixFiles.walk", "C floor: getdents64 + fstatat + openat",
+                "java.nio walkFileTree + readAttributes"},
         };
         Side[][] workloads = {
             {WalkBench::oursIds, WalkBench::nioIds, WalkBench::nioWithFacts},
             {WalkBench::oursNames, WalkBench::nioNames},
+            {WalkBench::oursFull, WalkBench::floor, WalkBench::nioIds},
         };
-        String[] workloadNames = {"walk: mode, ids, link", "walk: mode, owner and group names, link"};
+        String[] workloadNames = {"walk: mode, ids, link", "walk: mode, owner and group names, link",
+            "walk: full status"};
+        if (floor == null) {
+            workloads = Arrays.copyOf(workloads, 2);
+        }
         for (int w = 0; w < workloads.length; w++) {
             int sides = workloads[w].length;
             List<List<Double>> times = new ArrayList<>();
@@ -148,6 +159,22 @@ public final class WalkBench {
             return FileVisitResult.CONTINUE;
         });
         return count[0];
+    }
+
+    /** Every entry's full status, as the floor reads it. */
+    static long oursFull(Path top) throws IOException {
+        long[] count = {0};
+        PosixFiles.walk(top, e -> {
+            PosixFacts f = e.facts();
+            sink += f.mode() + f.size() + f.inode() + f.uid() + f.blocks();
+            count[0]++;
+            return FileVisitResult.CONTINUE;
+        });
+        return count[0];
+    }
+
+    static long floor(Path top) {
+        return FloorWalk.walk(top.toString());
     }
 
     static long oursNames(Path top) throws IOException {
