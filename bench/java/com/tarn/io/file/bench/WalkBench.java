@@ -25,10 +25,11 @@ import java.util.Set;
  * rounds after the warm-up ones. Prints tab-separated rows: workload, side, milliseconds,
  * entries.
  *
- *   WalkBench --tree DIR [--entries N] [--rounds R] [--warmup W]
+ *   WalkBench --tree DIR [--entries N] [--rounds R] [--warmup W] [--flat]
  *
  * The tree is made in DIR when it is empty: directories of 200 entries (180 files, 19
- * links, one fifo-free directory of further entries), some 100 directories a level.
+ * links, one fifo-free directory of further entries), some 100 directories a level; with
+ * --flat, one directory of N files.
  */
 public final class WalkBench {
     private static long sink;
@@ -44,12 +45,14 @@ public final class WalkBench {
         int entries = 60_000;
         int rounds = 7;
         int warmup = 2;
+        boolean flat = false;
         for (int i = 0; i < args.length; i++) {
             switch (args[i]) {
                 case "--tree" -> tree = Paths.get(args[++i]);
                 case "--entries" -> entries = Integer.parseInt(args[++i]);
                 case "--rounds" -> rounds = Integer.parseInt(args[++i]);
                 case "--warmup" -> warmup = Integer.parseInt(args[++i]);
+                case "--flat" -> flat = true;
                 default -> throw new IllegalArgumentException(args[i]);
             }
         }
@@ -59,7 +62,7 @@ public final class WalkBench {
         Files.createDirectories(tree);
         try (var s = Files.list(tree)) {
             if (s.findAny().isEmpty()) {
-                make(tree, entries);
+                make(tree, entries, flat);
             }
         }
         String floor = System.getProperty("orvane.bench.floor");
@@ -118,7 +121,13 @@ public final class WalkBench {
         return v.length % 2 == 1 ? v[v.length / 2] : (v[v.length / 2 - 1] + v[v.length / 2]) / 2;
     }
 
-    static void make(Path tree, int entries) throws IOException {
+    static void make(Path tree, int entries, boolean flat) throws IOException {
+        if (flat) {
+            for (int i = 0; i < entries; i++) {
+                Files.createFile(tree.resolve("e" + i));
+            }
+            return;
+        }
         int made = 0;
         List<Path> level = List.of(tree);
         while (made < entries) {
