@@ -1,5 +1,5 @@
-// The natives of PosixTreeNative: directories read whole in one call, and
-// every change made relative to a directory descriptor, never by a path
+// The natives of PosixTreeNative: directories read in batches into the
+// caller's arrays, and every change made relative to a directory descriptor, never by a path
 // resolved from the process's root or working directory again.
 //
 // A path handed to these natives is relative to a directory descriptor and is
@@ -23,17 +23,18 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 
 #include "beneath.hpp"
 #include "com_tarn_io_file_PosixTreeNative.h"
 #include "descriptor.hpp"
+#include "directory_batch.hpp"
 #include "errno_result.hpp"
 #include "facts_record.hpp"
 #include "kernel_stat.hpp"
@@ -62,8 +63,8 @@ constexpr jint ENTRY_LEFT_ALONE = com_tarn_io_file_PosixTreeNative_ENTRY_LEFT_AL
 constexpr jint ENTRY_SWAPPED = com_tarn_io_file_PosixTreeNative_ENTRY_SWAPPED;
 constexpr jint ENTRY_STALE = com_tarn_io_file_PosixTreeNative_ENTRY_STALE;
 
-// One entry of readDirectory: the name's offset and length in the names
-// array, the errno of its status read (0: the facts follow), the facts.
+// One entry of readBatch: the name's offset and length in the names array,
+// the errno of its status read (0: the facts follow), the facts.
 constexpr int ENTRY_HEADER = 3;
 constexpr int ENTRY_LONGS = ENTRY_HEADER + FACTS_LONGS;
 static_assert(ENTRY_LONGS == com_tarn_io_file_PosixTreeNative_ENTRY_LONGS);
@@ -71,105 +72,6 @@ static_assert(ENTRY_LONGS == com_tarn_io_file_PosixTreeNative_ENTRY_LONGS);
 // A byte[] path taken in by the one byte intake (path_intake.hpp): 0, or its errno.
 int take_path(JNIEnv *env, jbyteArray bytes, PathBuffer &into) noexcept {
     return take_bytes(env, bytes, into);
-}
-
-// A growing block of T from malloc, freed when it ends.
-template <class T>
-class Growing {
-public:
-    Growing() noexcept = default;
-    ~Growing() { std::free(data_); }
-    Growing(const Growing &) = delete;
-    Growing &operator=(const Growing &) = delete;
-
-    // Room for n more; false when no memory can be had.
-    bool reserve(std::size_t n) noexcept {
-        if (size_ + n <= capacity_) return true;
-        std::size_t capacity = capacity_ == 0 ? 256 : capacity_;
-        while (capacity < size_ + n) capacity *= 2;
-        void *grown = std::realloc(data_, capacity * sizeof(T));
-        if (grown == nullptr) return false;
-        data_ = static_cast<T *>(grown);
-        capacity_ = capacity;
-        return true;
-    }
-    T *end() noexcept { return data_ + size_; }
-    void grow(std::size_t n) noexcept { size_ += n; }
-    const T *data() const noexcept { return data_; }
-    std::size_t size() const noexcept { return size_; }
-
-private:
-    T *data_ = nullptr;
-    std::size_t size_ = 0;
-    std::size_t capacity_ = 0;
-};
-
-struct LinuxDirent64 {
-    std::uint64_t d_ino;
-    std::int64_t d_off;
-    unsigned short d_reclen;
-    unsigned char d_type;
-    char d_name[];
-};
-
-// Which entries of a listing have their status read.
-enum class Statuses {
-    all,
-    // Directories, and entries whose type the directory does not give; the
-    // others' records hold the type alone.
-    of_directories,
-};
-
-// The record of the directory fd itself, then those of every entry it reads
-// ("." and ".." left out), each status read relative to fd (statx, or fstatat). 0, or
-// the errno.
-int read_entries(int fd, Growing<jlong> &records, Growing<char> &names,
-                 Statuses statuses = Statuses::all) noexcept {
-    if (::lseek(fd, 0, SEEK_SET) < 0) return errno;
-    // First the directory itself, so that the caller can tell it is the one it listed.
-    FactsStatus self;
-    if (const int err = read_facts_status(fd, "", self, AT_EMPTY_PATH)) return err;
-    if (!records.reserve(ENTRY_LONGS)) return ENOMEM;
-    jlong *first = records.end();
-    first[0] = first[1] = first[2] = 0;
-    to_facts_record(self, first + ENTRY_HEADER);
-    records.grow(ENTRY_LONGS);
-    alignas(8) std::array<char, 32768> buffer;
-    for (;;) {
-        const long got =
-            retry_eintr([&] { return syscall(SYS_getdents64, fd, buffer.data(), buffer.size()); });
-        if (got < 0) return errno;
-        if (got == 0) return 0;
-        for (long at = 0; at < got;) {
-            const auto *entry = reinterpret_cast<const LinuxDirent64 *>(buffer.data() + at);
-            at += entry->d_reclen;
-            if (is_dot_or_dotdot(entry->d_name)) continue;
-            const std::size_t length = std::strlen(entry->d_name);
-            if (!records.reserve(ENTRY_LONGS) || !names.reserve(length)) return ENOMEM;
-            jlong *record = records.end();
-            record[0] = static_cast<jlong>(names.size());
-            record[1] = static_cast<jlong>(length);
-            std::memcpy(names.end(), entry->d_name, length);
-            names.grow(length);
-            FactsStatus st;
-            if (statuses == Statuses::of_directories && entry->d_type != DT_DIR &&
-                entry->d_type != DT_UNKNOWN) {
-                record[2] = 0;
-                std::memset(record + ENTRY_HEADER, 0, FACTS_LONGS * sizeof(jlong));
-                record[ENTRY_HEADER] = static_cast<jlong>(DTTOIF(entry->d_type));
-            } else if (read_facts_status(fd, entry->d_name, st, 0) == 0) {
-                record[2] = 0;
-                to_facts_record(st, record + ENTRY_HEADER);
-            } else {
-                // Gone (or unreadable) since it was listed: its errno, and the
-                // type the directory gave.
-                record[2] = errno;
-                std::memset(record + ENTRY_HEADER, 0, FACTS_LONGS * sizeof(jlong));
-                record[ENTRY_HEADER] = static_cast<jlong>(DTTOIF(entry->d_type));
-            }
-            records.grow(ENTRY_LONGS);
-        }
-    }
 }
 
 // What a listing read of an entry, from its facts record: the change is made
@@ -239,56 +141,208 @@ int change_entry(int dirfd, const char *name, const jlong *facts, jint kind, jin
     return change_listed(dirfd, name, listed, kind, target, uid, gid, now);
 }
 
-// The arrays of one changeEntries call, copied in: each entry's target, the
-// listing's records and names; and the outcomes, copied out.
-struct ChangeBatch {
-    Growing<jint> wanted;
-    Growing<jint> results;
-    Growing<jlong> records;
-    Growing<char> names;
+// Which entries of a batch have their status read.
+enum class Statuses {
+    all,
+    // Directories, and entries whose type the directory does not give; the
+    // others' records hold the type alone.
+    of_directories,
+};
 
-    // The outcome of the change of entry i (the one after the directory's own record).
-    jint change(int dirfd, jsize i, jint kind, jint uid, jint gid) noexcept {
-        const jint target = wanted.data()[i];
-        if (target < 0) return ENTRY_LEFT_ALONE;
-        const jlong *record = records.data() + static_cast<std::size_t>(i + 1) * ENTRY_LONGS;
-        const jlong offset = record[0];
-        const jlong length = record[1];
-        std::array<char, NAME_MAX + 1> name;
-        if (offset < 0 || length <= 0 || length >= static_cast<jlong>(name.size()) ||
-            offset > static_cast<jlong>(names.size()) - length)
-            return EINVAL;
-        std::memcpy(name.data(), names.data() + offset, static_cast<std::size_t>(length));
-        name[static_cast<std::size_t>(length)] = '\0';
-        return change_entry(dirfd, name.data(), record + ENTRY_HEADER, kind, target, uid, gid);
+// The Java arrays one readBatch call fills: entries' records from entry index from (at
+// most limit of them), their names from names_from on, up to the names array's end.
+struct BatchArrays {
+    jlongArray records;
+    jint from;
+    jint limit;
+    jbyteArray names;
+    jint names_from;
+};
+
+// Takes the names of one batch, reads each one's status relative to the directory, and
+// writes records and names into the caller's arrays a few at a time (no array made).
+class RecordSink final : public NameSink {
+public:
+    RecordSink(JNIEnv *env, int dirfd, Statuses statuses, const BatchArrays &out) noexcept
+        : env_(env), dirfd_(dirfd), statuses_(statuses), out_(out) {}
+
+    int take(const char *name, std::size_t length, unsigned char type) noexcept override {
+        if (staged_ == STAGED_ENTRIES || names_staged_ + length > names_.size()) {
+            if (const int err = flush(); err != 0) return err;
+        }
+        jlong *record = records_.data() + staged_ * ENTRY_LONGS;
+        record[0] = static_cast<jlong>(out_.names_from) + names_written_ + names_staged_;
+        record[1] = static_cast<jlong>(length);
+        std::memcpy(names_.data() + names_staged_, name, length);
+        names_staged_ += length;
+        ++staged_;
+        record_status(name, type, record);
+        return 0;
+    }
+
+    // Writes what is staged into the Java arrays: 0, or EINVAL with an exception pending.
+    int flush() noexcept {
+        if (staged_ > 0)
+            env_->SetLongArrayRegion(out_.records, (out_.from + written_) * ENTRY_LONGS,
+                                     static_cast<jsize>(staged_ * ENTRY_LONGS), records_.data());
+        if (names_staged_ > 0)
+            env_->SetByteArrayRegion(out_.names, out_.names_from + names_written_,
+                                     static_cast<jsize>(names_staged_),
+                                     reinterpret_cast<const jbyte *>(names_.data()));
+        written_ += static_cast<jint>(staged_);
+        names_written_ += static_cast<jint>(names_staged_);
+        staged_ = 0;
+        names_staged_ = 0;
+        return env_->ExceptionCheck() ? EINVAL : 0;
+    }
+
+    jint written() const noexcept { return written_; }
+    jint names_written() const noexcept { return names_written_; }
+
+private:
+    static constexpr std::size_t STAGED_ENTRIES = 32;
+
+    // The record's status errno and facts: read relative to the directory, or the type the
+    // directory gives alone (where the status is not wanted, or could not be read: gone or
+    // unreadable since it was listed, with its errno).
+    void record_status(const char *name, unsigned char type, jlong *record) noexcept {
+        FactsStatus st;
+        record[2] = 0;
+        if (statuses_ == Statuses::all || type == DT_DIR || type == DT_UNKNOWN) {
+            const int err = read_facts_status(dirfd_, name, st, 0);
+            if (err == 0) {
+                to_facts_record(st, record + ENTRY_HEADER);
+                return;
+            }
+            record[2] = err;
+        }
+        std::memset(record + ENTRY_HEADER, 0, FACTS_LONGS * sizeof(jlong));
+        record[ENTRY_HEADER] = static_cast<jlong>(DTTOIF(type));
+    }
+
+    JNIEnv *env_;
+    int dirfd_;
+    Statuses statuses_;
+    BatchArrays out_;
+    std::array<jlong, STAGED_ENTRIES * ENTRY_LONGS> records_;
+    std::array<char, 8192> names_;
+    std::size_t staged_ = 0;
+    std::size_t names_staged_ = 0;
+    jint written_ = 0;
+    jint names_written_ = 0;
+};
+
+// Whether out's ranges lie inside its arrays, with room for a batch.
+bool fits(JNIEnv *env, const BatchArrays &out) noexcept {
+    if (out.records == nullptr || out.names == nullptr || out.from < 0 || out.names_from < 0 ||
+        out.limit < static_cast<jint>(BATCH_MIN_ENTRIES))
+        return false;
+    const jlong records = env->GetArrayLength(out.records);
+    const jlong names = env->GetArrayLength(out.names);
+    return (static_cast<jlong>(out.from) + out.limit) * ENTRY_LONGS <= records &&
+           names - out.names_from >= static_cast<jlong>(BATCH_MIN_NAME_BYTES);
+}
+
+// The directory's own facts into self (when not null): 0, or the errno.
+int own_record(JNIEnv *env, int fd, jlongArray self) noexcept {
+    if (self == nullptr) return 0;
+    if (env->GetArrayLength(self) < FACTS_LONGS) return EINVAL;
+    FactsStatus st;
+    if (const int err = read_facts_status(fd, "", st, AT_EMPTY_PATH)) return err;
+    std::array<jlong, FACTS_LONGS> facts;
+    to_facts_record(st, facts.data());
+    env->SetLongArrayRegion(self, 0, FACTS_LONGS, facts.data());
+    return 0;
+}
+
+// The slots of readBatch's cursor array.
+constexpr jsize CURSOR_COOKIE = 0;
+constexpr jsize CURSOR_END = 1;
+constexpr jsize CURSOR_COUNT = 2;
+constexpr jsize CURSOR_NAMES_END = 3;
+constexpr jsize CURSOR_LONGS = 4;
+static_assert(CURSOR_LONGS == com_tarn_io_file_PosixTreeNative_CURSOR_LONGS);
+
+// readBatch: 0, or the errno; the cursor is written only on success.
+int read_batch(JNIEnv *env, int fd, Statuses statuses, jlongArray self, const BatchArrays &out,
+               jlongArray cursor_io) noexcept {
+    if (cursor_io == nullptr || env->GetArrayLength(cursor_io) < CURSOR_LONGS || !fits(env, out))
+        return EINVAL;
+    std::array<jlong, CURSOR_LONGS> cursor_longs;
+    env->GetLongArrayRegion(cursor_io, 0, CURSOR_LONGS, cursor_longs.data());
+    if (const int err = own_record(env, fd, self); err != 0) return err;
+    BatchCursor cursor;
+    cursor.cookie = cursor_longs[CURSOR_COOKIE];
+    RecordSink sink(env, fd, statuses, out);
+    const jlong name_room = env->GetArrayLength(out.names) - out.names_from;
+    int err = read_name_batch(fd, cursor, static_cast<std::size_t>(out.limit),
+                              static_cast<std::size_t>(name_room), sink);
+    if (err == 0) err = sink.flush();
+    if (err != 0) return err;
+    cursor_longs[CURSOR_COOKIE] = cursor.cookie;
+    cursor_longs[CURSOR_END] = cursor.end ? 1 : 0;
+    cursor_longs[CURSOR_COUNT] = sink.written();
+    cursor_longs[CURSOR_NAMES_END] = static_cast<jlong>(out.names_from) + sink.names_written();
+    env->SetLongArrayRegion(cursor_io, 0, CURSOR_LONGS, cursor_longs.data());
+    return 0;
+}
+
+// The arrays of one changeEntries call: entries from..from+count of the records, their
+// names, each entry's target and outcome at the same index.
+struct ChangeArrays {
+    jbyteArray names;
+    jlongArray records;
+    jintArray targets;
+    jintArray errnos;
+    jint from;
+    jint count;
+
+    bool fit(JNIEnv *env) const noexcept {
+        if (names == nullptr || records == nullptr || targets == nullptr || errnos == nullptr ||
+            from < 0 || count < 0)
+            return false;
+        const jlong end = static_cast<jlong>(from) + count;
+        return end * ENTRY_LONGS <= env->GetArrayLength(records) &&
+               end <= env->GetArrayLength(targets) && end <= env->GetArrayLength(errnos);
     }
 };
 
-// readDirectory and readDirectoryTypes: the records, the names in names_out[0].
-jlongArray read_directory(JNIEnv *env, jint fd, jobjectArray names_out, jintArray errno_out,
-                          Statuses statuses) noexcept {
-    Growing<jlong> records;
-    Growing<char> names;
-    if (const int err = read_entries(fd, records, names, statuses); err != 0) {
-        put_errno(env, errno_out, err);
-        return nullptr;
+// The outcome of one entry's change: its record (copied in), its target.
+jint change_record(JNIEnv *env, int dirfd, jbyteArray names, const jlong *record, jint target,
+                   jint kind, jint uid, jint gid) noexcept {
+    if (target < 0) return ENTRY_LEFT_ALONE;
+    const jlong offset = record[0];
+    const jlong length = record[1];
+    std::array<char, NAME_MAX + 1> name;
+    if (offset < 0 || length <= 0 || length >= static_cast<jlong>(name.size()) ||
+        offset > static_cast<jlong>(env->GetArrayLength(names)) - length)
+        return EINVAL;
+    env->GetByteArrayRegion(names, static_cast<jsize>(offset), static_cast<jsize>(length),
+                            reinterpret_cast<jbyte *>(name.data()));
+    name[static_cast<std::size_t>(length)] = '\0';
+    return change_entry(dirfd, name.data(), record + ENTRY_HEADER, kind, target, uid, gid);
+}
+
+// changeEntries: the changes made a few entries at a time, their records and targets
+// copied in and their outcomes out, with no block allocated.
+void change_batch(JNIEnv *env, int dirfd, const ChangeArrays &arrays, jint kind, jint uid,
+                  jint gid) noexcept {
+    constexpr jint CHUNK = 32;
+    std::array<jlong, CHUNK * ENTRY_LONGS> records;
+    std::array<jint, CHUNK> targets;
+    std::array<jint, CHUNK> outcomes;
+    for (jint done = 0; done < arrays.count; done += CHUNK) {
+        const jint n = std::min(CHUNK, arrays.count - done);
+        const jint first = arrays.from + done;
+        env->GetLongArrayRegion(arrays.records, first * ENTRY_LONGS, n * ENTRY_LONGS,
+                                records.data());
+        env->GetIntArrayRegion(arrays.targets, first, n, targets.data());
+        for (jint i = 0; i < n; ++i)
+            outcomes[static_cast<std::size_t>(i)] =
+                change_record(env, dirfd, arrays.names, records.data() + i * ENTRY_LONGS,
+                              targets[static_cast<std::size_t>(i)], kind, uid, gid);
+        env->SetIntArrayRegion(arrays.errnos, first, n, outcomes.data());
     }
-    if (names_out == nullptr || env->GetArrayLength(names_out) < 1) {
-        put_errno(env, errno_out, EINVAL);
-        return nullptr;
-    }
-    const jsize count = static_cast<jsize>(records.size());
-    jlongArray out = env->NewLongArray(count);
-    if (out == nullptr) return nullptr;  // OutOfMemoryError pending
-    jbyteArray name_bytes = env->NewByteArray(static_cast<jsize>(names.size()));
-    if (name_bytes == nullptr) return nullptr;
-    if (count > 0) env->SetLongArrayRegion(out, 0, count, records.data());
-    if (names.size() > 0)
-        env->SetByteArrayRegion(name_bytes, 0, static_cast<jsize>(names.size()),
-                                reinterpret_cast<const jbyte *>(names.data()));
-    env->SetObjectArrayElement(names_out, 0, name_bytes);
-    if (env->ExceptionCheck()) return nullptr;
-    return out;
 }
 
 }  // namespace
@@ -333,45 +387,22 @@ JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixTreeNative_close(JNIEnv *, jcl
     return ::close(fd) == 0 ? 0 : errno;
 }
 
-JNIEXPORT jlongArray JNICALL Java_com_tarn_io_file_PosixTreeNative_readDirectory(
-    JNIEnv *env, jclass, jint fd, jobjectArray names_out, jintArray errno_out) {
-    return read_directory(env, fd, names_out, errno_out, Statuses::all);
-}
-
-JNIEXPORT jlongArray JNICALL Java_com_tarn_io_file_PosixTreeNative_readDirectoryTypes(
-    JNIEnv *env, jclass, jint fd, jobjectArray names_out, jintArray errno_out) {
-    return read_directory(env, fd, names_out, errno_out, Statuses::of_directories);
+JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixTreeNative_readBatch(
+    JNIEnv *env, jclass, jint fd, jint how, jlongArray self, jlongArray records, jint from,
+    jint limit, jbyteArray names, jint names_from, jlongArray cursor) {
+    const Statuses statuses = (how & com_tarn_io_file_PosixTreeNative_READ_TYPES) != 0
+                                  ? Statuses::of_directories
+                                  : Statuses::all;
+    const BatchArrays out{records, from, limit, names, names_from};
+    return read_batch(env, fd, statuses, self, out, cursor);
 }
 
 JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixTreeNative_changeEntries(
-    JNIEnv *env, jclass, jint fd, jbyteArray names, jlongArray records, jint kind,
-    jintArray targets, jint uid, jint gid, jintArray errnos) {
-    if (names == nullptr || records == nullptr || targets == nullptr || errnos == nullptr ||
-        (kind != CHANGE_MODE && kind != CHANGE_OWNER))
-        return EINVAL;
-    const jsize count = env->GetArrayLength(targets);
-    const jsize record_longs = env->GetArrayLength(records);
-    const jsize name_bytes = env->GetArrayLength(names);
-    if (env->GetArrayLength(errnos) < count ||
-        record_longs / ENTRY_LONGS - 1 < static_cast<jlong>(count))
-        return EINVAL;
-    // The records, the targets and the names, copied in; the outcome of each change copied
-    // out.
-    const std::size_t used = static_cast<std::size_t>(count + 1) * ENTRY_LONGS;
-    ChangeBatch batch;
-    if (!batch.wanted.reserve(static_cast<std::size_t>(count) + 1) ||
-        !batch.results.reserve(static_cast<std::size_t>(count) + 1) ||
-        !batch.records.reserve(used) ||
-        !batch.names.reserve(static_cast<std::size_t>(name_bytes) + 1))
-        return ENOMEM;
-    env->GetIntArrayRegion(targets, 0, count, batch.wanted.end());
-    batch.wanted.grow(static_cast<std::size_t>(count));
-    env->GetLongArrayRegion(records, 0, static_cast<jsize>(used), batch.records.end());
-    batch.records.grow(used);
-    env->GetByteArrayRegion(names, 0, name_bytes, reinterpret_cast<jbyte *>(batch.names.end()));
-    batch.names.grow(static_cast<std::size_t>(name_bytes));
-    for (jsize i = 0; i < count; ++i) batch.results.end()[i] = batch.change(fd, i, kind, uid, gid);
-    env->SetIntArrayRegion(errnos, 0, count, batch.results.end());
+    JNIEnv *env, jclass, jint fd, jbyteArray names, jlongArray records, jint from, jint count,
+    jint kind, jintArray targets, jint uid, jint gid, jintArray errnos) {
+    const ChangeArrays arrays{names, records, targets, errnos, from, count};
+    if ((kind != CHANGE_MODE && kind != CHANGE_OWNER) || !arrays.fit(env)) return EINVAL;
+    change_batch(env, fd, arrays, kind, uid, gid);
     return 0;
 }
 

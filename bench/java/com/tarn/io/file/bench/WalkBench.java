@@ -25,10 +25,11 @@ import java.util.Set;
  * rounds after the warm-up ones. Prints tab-separated rows: workload, side, milliseconds,
  * entries.
  *
- *   WalkBench --tree DIR [--entries N] [--rounds R] [--warmup W]
+ *   WalkBench --tree DIR [--entries N] [--rounds R] [--warmup W] [--flat]
  *
  * The tree is made in DIR when it is empty: directories of 200 entries (180 files, 19
- * links, one fifo-free directory of further entries), some 100 directories a level.
+ * links, one fifo-free directory of further entries), some 100 directories a level; with
+ * --flat, one directory of N files.
  */
 public final class WalkBench {
     private static long sink;
@@ -44,12 +45,14 @@ public final class WalkBench {
         int entries = 60_000;
         int rounds = 7;
         int warmup = 2;
+        boolean flat = false;
         for (int i = 0; i < args.length; i++) {
             switch (args[i]) {
                 case "--tree" -> tree = Paths.get(args[++i]);
                 case "--entries" -> entries = Integer.parseInt(args[++i]);
                 case "--rounds" -> rounds = Integer.parseInt(args[++i]);
                 case "--warmup" -> warmup = Integer.parseInt(args[++i]);
+                case "--flat" -> flat = true;
                 default -> throw new IllegalArgumentException(args[i]);
             }
         }
@@ -59,19 +62,30 @@ public final class WalkBench {
         Files.createDirectories(tree);
         try (var s = Files.list(tree)) {
             if (s.findAny().isEmpty()) {
-                make(tree, entries);
+                make(tree, entries, flat);
             }
+        }
+        String floor = System.getProperty("orvane.bench.floor");
+        if (floor != null) {
+            FloorWalk.load(floor);
         }
         String[][] names = {
             {"PosixFiles.walk", "java.nio walkFileTree + readAttributes",
                 "java.nio walkFileTree + PosixFiles.facts"},
             {"PosixFiles.walk", "java.nio walkFileTree + readAttributes"},
+            {"PosixFiles.walk", "C floor: getdents64 + fstatat + openat",
+                "java.nio walkFileTree + readAttributes"},
         };
         Side[][] workloads = {
             {WalkBench::oursIds, WalkBench::nioIds, WalkBench::nioWithFacts},
             {WalkBench::oursNames, WalkBench::nioNames},
+            {WalkBench::oursFull, WalkBench::floor, WalkBench::nioIds},
         };
-        String[] workloadNames = {"walk: mode, ids, link", "walk: mode, owner and group names, link"};
+        String[] workloadNames = {"walk: mode, ids, link", "walk: mode, owner and group names, link",
+            "walk: full status"};
+        if (floor == null) {
+            workloads = Arrays.copyOf(workloads, 2);
+        }
         for (int w = 0; w < workloads.length; w++) {
             int sides = workloads[w].length;
             List<List<Double>> times = new ArrayList<>();
@@ -107,7 +121,13 @@ public final class WalkBench {
         return v.length % 2 == 1 ? v[v.length / 2] : (v[v.length / 2 - 1] + v[v.length / 2]) / 2;
     }
 
-    static void make(Path tree, int entries) throws IOException {
+    static void make(Path tree, int entries, boolean flat) throws IOException {
+        if (flat) {
+            for (int i = 0; i < entries; i++) {
+                Files.createFile(tree.resolve("e" + i));
+            }
+            return;
+        }
         int made = 0;
         List<Path> level = List.of(tree);
         while (made < entries) {
@@ -148,6 +168,22 @@ public final class WalkBench {
             return FileVisitResult.CONTINUE;
         });
         return count[0];
+    }
+
+    /** Every entry's full status, as the floor reads it. */
+    static long oursFull(Path top) throws IOException {
+        long[] count = {0};
+        PosixFiles.walk(top, e -> {
+            PosixFacts f = e.facts();
+            sink += f.mode() + f.size() + f.inode() + f.uid() + f.blocks();
+            count[0]++;
+            return FileVisitResult.CONTINUE;
+        });
+        return count[0];
+    }
+
+    static long floor(Path top) {
+        return FloorWalk.walk(top.toString());
     }
 
     static long oursNames(Path top) throws IOException {

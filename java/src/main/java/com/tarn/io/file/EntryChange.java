@@ -60,20 +60,22 @@ final class EntryChange {
     }
 
     /**
-     * Settles the outcomes of a {@link PosixTreeNative#changeEntries} call on the listing of
-     * dirfd: each entry whose mode was no longer the listing's is changed again, its target
-     * computed from the mode it has. Left in outcomes: 0, an errno,
-     * {@link PosixTreeNative#ENTRY_LEFT_ALONE} or {@link PosixTreeNative#ENTRY_SWAPPED}.
+     * Settles the outcomes of a {@link PosixTreeNative#changeEntries} call on a batch of
+     * dirfd, in the buffer's errnos: each entry whose mode was no longer the listing's is
+     * changed again, its target computed from the mode it has. Left in the outcomes: 0, an
+     * errno, {@link PosixTreeNative#ENTRY_LEFT_ALONE} or {@link PosixTreeNative#ENTRY_SWAPPED}.
      */
-    static void settle(int dirfd, byte[] names, long[] records, PosixChange change,
-            int[] outcomes) {
-        for (int i = 0; i < outcomes.length; i++) {
+    static void settle(int dirfd, ListingBuffer buffer, ListingBuffer.Batch batch,
+            PosixChange change) {
+        int[] outcomes = buffer.errnos;
+        for (int i = batch.base; i < batch.base + batch.count; i++) {
             if (outcomes[i] != PosixTreeNative.ENTRY_STALE) {
                 continue;
             }
-            int at = (i + 1) * PosixTreeNative.ENTRY_LONGS;
+            int at = i * PosixTreeNative.ENTRY_LONGS;
+            long[] records = buffer.records;
             int offset = (int) records[at];
-            byte[] name = Arrays.copyOfRange(names, offset, offset + (int) records[at + 1]);
+            byte[] name = Arrays.copyOfRange(buffer.names, offset, offset + (int) records[at + 1]);
             long[] facts = Arrays.copyOfRange(records, at + HEADER,
                     at + HEADER + PosixFacts.RECORD_LONGS);
             outcomes[i] = checked(dirfd, name, facts, change.kind, new WalkTarget(change, true),

@@ -14,7 +14,9 @@ import java.util.Arrays;
  * <p>A mode change is made to an entry before it is visited, a directory's before its entries
  * are read (so that a mode that lets it be read does so in time); a symbolic link has no mode
  * of its own and is left alone. An ownership change is made to a link itself, and to a
- * directory after its entries (before {@link PosixWalker#leave}).
+ * directory after its entries (before {@link PosixWalker#leave}). The start is answered as
+ * any directory below it: {@link java.nio.file.FileVisitResult#SKIP_SUBTREE} leaves its
+ * entries unchanged, and an ownership change is then still made to the start itself.
  */
 public final class PosixChange {
     /** The new mode of each entry. */

@@ -23,11 +23,10 @@ public final class PosixEntry {
     private static final byte[] DOT = {'.'};
 
     private final DirectoryHandle directory;
-    private final byte[] names;
-    private final int nameOffset;
-    private final int nameLength;
-    private final long[] records;
-    private final int factsOffset;
+    /** The name, copied from the listing: the arrays a batch is read into are reused. */
+    private final byte[] name;
+    /** The facts, copied from the listing's record when the entry is made. */
+    private final PosixFacts facts;
     /** The entry of the directory that holds this one; null for a start. */
     private final PosixEntry parent;
     /** Whether the walk started from a {@link Path}, whose form path() keeps. */
@@ -36,20 +35,19 @@ public final class PosixEntry {
     private final int statusErrno;
     private Path path;
     private byte[] pathBytes;
-    private PosixFacts facts;
 
-    /** An entry of a listing: its name in names, its facts in records from factsOffset. */
+    /**
+     * An entry of a listing: its name in names, its facts in records from factsOffset, both
+     * copied, so that the arrays may be read into again.
+     */
     PosixEntry(DirectoryHandle directory, PosixEntry parent, byte[] names, int nameOffset,
             int nameLength, long[] records, int factsOffset, int depth, int statusErrno) {
         this.statusErrno = statusErrno;
         this.directory = directory;
         this.parent = parent;
         this.fromPath = parent.fromPath;
-        this.names = names;
-        this.nameOffset = nameOffset;
-        this.nameLength = nameLength;
-        this.records = records;
-        this.factsOffset = factsOffset;
+        this.name = Arrays.copyOfRange(names, nameOffset, nameOffset + nameLength);
+        this.facts = PosixFacts.fromRecord(records, factsOffset, null);
         this.depth = depth;
     }
 
@@ -63,11 +61,8 @@ public final class PosixEntry {
         this.directory = directory;
         this.parent = null;
         this.fromPath = path != null;
-        this.names = name == null ? DOT : name;
-        this.nameOffset = 0;
-        this.nameLength = names.length;
-        this.records = record;
-        this.factsOffset = 0;
+        this.name = name == null ? DOT : name;
+        this.facts = PosixFacts.fromRecord(record, 0, null);
         this.depth = 0;
         this.pathBytes = pathBytes;
         this.path = path;
@@ -88,7 +83,7 @@ public final class PosixEntry {
             if (parent == null) {
                 known = PathBytes.toPath(pathBytes);
             } else {
-                known = PathBytes.resolve(parent.path(), names, nameOffset, nameLength);
+                known = PathBytes.resolve(parent.path(), name, 0, name.length);
             }
             path = known;
         }
@@ -109,7 +104,7 @@ public final class PosixEntry {
     private byte[] pathBytesShared() {
         byte[] known = pathBytes;
         if (known == null) {
-            known = PathBytes.joined(parent.pathBytesShared(), names, nameOffset, nameLength);
+            known = PathBytes.joined(parent.pathBytesShared(), name, 0, name.length);
             pathBytes = known;
         }
         return known;
@@ -126,7 +121,7 @@ public final class PosixEntry {
      * @return a new array of its bytes
      */
     public byte[] name() {
-        return Arrays.copyOfRange(names, nameOffset, nameOffset + nameLength);
+        return name.clone();
     }
 
     /**
@@ -135,12 +130,7 @@ public final class PosixEntry {
      * @return the facts
      */
     public PosixFacts facts() {
-        PosixFacts known = facts;
-        if (known == null) {
-            known = PosixFacts.fromRecord(records, factsOffset, null);
-            facts = known;
-        }
-        return known;
+        return facts;
     }
 
     /**
@@ -159,7 +149,7 @@ public final class PosixEntry {
      * @return true for a directory
      */
     public boolean isDirectory() {
-        return (records[factsOffset] & 0170000) == 0040000;
+        return (facts.mode() & 0170000) == 0040000;
     }
 
     /**
@@ -293,21 +283,28 @@ public final class PosixEntry {
 
     /** Whether a directory's own facts (from offset in records) are of this same file. */
     boolean sameFile(long[] other, int offset) {
-        return other[offset + 4] == records[factsOffset + 4]
-                && other[offset + 5] == records[factsOffset + 5];
+        return other[offset + 4] == facts.device() && other[offset + 5] == facts.inode();
     }
 
     DirectoryHandle directory() {
         return directory;
     }
 
+    /** The name's bytes, not copied: not to be changed. */
     byte[] nameBytes() {
-        return nameOffset == 0 && nameLength == names.length ? names : name();
+        return name;
     }
 
-    /** The listing's record of the entry's facts, copied. */
+    /**
+     * A record of what a change compares with the file its name holds (the listing's mode,
+     * device and inode, in their slots; the rest 0), for the change to overwrite.
+     */
     long[] factsRecord() {
-        return Arrays.copyOfRange(records, factsOffset, factsOffset + PosixFacts.RECORD_LONGS);
+        long[] record = new long[PosixFacts.RECORD_LONGS];
+        record[0] = facts.mode();
+        record[4] = facts.device();
+        record[5] = facts.inode();
+        return record;
     }
 
     private void change(int outcome) throws IOException {

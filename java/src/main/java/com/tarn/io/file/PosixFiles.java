@@ -1,6 +1,7 @@
 package com.tarn.io.file;
 
 import java.io.IOException;
+import java.nio.file.DirectoryStream;
 import java.nio.file.Path;
 import java.nio.file.attribute.GroupPrincipal;
 import java.nio.file.attribute.PosixFileAttributeView;
@@ -518,8 +519,8 @@ public final class PosixFiles {
     // ---- Listings, walks and roots
 
     /**
-     * The entries of a directory ("." and ".." left out), each with its facts, read in one
-     * call to the library: the directory is opened (a final symbolic link is not followed:
+     * The entries of a directory ("." and ".." left out), each with its facts, read in
+     * batches (one call to the library each): the directory is opened (a final symbolic link is not followed:
      * it fails with ELOOP or ENOTDIR), its entries read, and each one's status read with
      * {@code fstatat} relative to it, never following a link. An entry removed between the
      * listing and its status read is left out. The entries' operations fail: the directory
@@ -546,9 +547,73 @@ public final class PosixFiles {
     }
 
     /**
+     * The entries of a directory as a stream, read in batches as it is iterated, as
+     * java.nio's {@link java.nio.file.Files#newDirectoryStream(Path)} gives them (one iterator;
+     * {@link java.nio.file.DirectoryIteratorException} for a failure while iterating; after
+     * {@link DirectoryStream#close()} the iterator gives no more entries). The directory is
+     * opened as for {@link #list(Path)}; each batch is one or a few {@code getdents64} reads
+     * and each entry's status read with {@code fstatat} relative to the directory's
+     * descriptor, never following a link. An entry removed between its batch's listing and
+     * its status read is left out. So a directory of any size takes the memory of one batch
+     * (a few hundred entries) at a time. The entries' operations work while the stream is
+     * open, then throw {@link java.nio.file.ClosedDirectoryStreamException}.
+     *
+     * @param dir the directory
+     * @return its entries, in the order the directory gives them
+     * @throws IOException when it cannot be opened
+     */
+    public static DirectoryStream<PosixEntry> newDirectoryStream(Path dir) throws IOException {
+        return PosixDirectoryStream.open(null, PathBytes.of(dir), 0, dir, null);
+    }
+
+    /**
+     * {@link #newDirectoryStream(Path)}, giving only the entries filter accepts; an
+     * IOException of the filter reaches the iterator as a
+     * {@link java.nio.file.DirectoryIteratorException}.
+     *
+     * @param dir the directory
+     * @param filter the entries to give
+     * @return its entries that the filter accepts
+     * @throws IOException as {@link #newDirectoryStream(Path)}
+     */
+    public static DirectoryStream<PosixEntry> newDirectoryStream(Path dir,
+            DirectoryStream.Filter<? super PosixEntry> filter) throws IOException {
+        return PosixDirectoryStream.open(null, PathBytes.of(dir),
+                0, dir, Objects.requireNonNull(filter, "filter"));
+    }
+
+    /**
+     * {@link #newDirectoryStream(Path)} of a directory given as bytes; each entry's
+     * {@link PosixEntry#pathBytes()} is those bytes, a slash and its name.
+     *
+     * @param dir the directory's path bytes
+     * @return its entries
+     * @throws IOException as {@link #newDirectoryStream(Path)}
+     */
+    public static DirectoryStream<PosixEntry> newDirectoryStream(byte[] dir) throws IOException {
+        return PosixDirectoryStream.open(null, PathBytes.checked(dir).clone(), 0, null, null);
+    }
+
+    /**
+     * {@link #newDirectoryStream(byte[])}, giving only the entries filter accepts.
+     *
+     * @param dir the directory's path bytes
+     * @param filter the entries to give
+     * @return its entries that the filter accepts
+     * @throws IOException as {@link #newDirectoryStream(Path)}
+     */
+    public static DirectoryStream<PosixEntry> newDirectoryStream(byte[] dir,
+            DirectoryStream.Filter<? super PosixEntry> filter) throws IOException {
+        return PosixDirectoryStream.open(null, PathBytes.checked(dir).clone(), 0, null,
+                Objects.requireNonNull(filter, "filter"));
+    }
+
+    /**
      * Walks the tree at start, as {@link PosixWalker} describes: one call to the library for
-     * each directory reads all its entries and their facts; each directory is opened by its
-     * name relative to its parent's descriptor with {@code O_NOFOLLOW}, so that below start
+     * each batch of a directory (a few hundred entries or more) reads its entries and their
+     * facts into arrays the walk reuses, so a directory of any size walks in little memory;
+     * each directory is opened by its name relative to its parent's descriptor with
+     * {@code O_NOFOLLOW}, so that below start
      * no symbolic link is ever followed and no path is resolved from the root again. A
      * directory swapped for a link (or for another directory) during the walk is reported to
      * {@link PosixWalker#failed}, not entered. The path to start is resolved as any other; a

@@ -446,6 +446,64 @@ public final class PosixRoot implements Closeable {
     }
 
     /**
+     * The entries of a directory beneath the root as a stream read in batches, as
+     * {@link PosixFiles#newDirectoryStream(Path)} gives them; their paths are relative to the
+     * root.
+     *
+     * @param dir relative to the root
+     * @return its entries
+     * @throws IOException when it cannot be reached beneath the root, or opened
+     */
+    public java.nio.file.DirectoryStream<PosixEntry> newDirectoryStream(Path dir)
+            throws IOException {
+        return newDirectoryStream(bytes(dir), true, null);
+    }
+
+    /**
+     * As {@link #newDirectoryStream(Path)}, giving only the entries filter accepts.
+     *
+     * @param dir relative to the root
+     * @param filter the entries to give
+     * @return its entries that the filter accepts
+     * @throws IOException as {@link #newDirectoryStream(Path)}
+     */
+    public java.nio.file.DirectoryStream<PosixEntry> newDirectoryStream(Path dir,
+            java.nio.file.DirectoryStream.Filter<? super PosixEntry> filter)
+            throws IOException {
+        return newDirectoryStream(bytes(dir), true,
+                java.util.Objects.requireNonNull(filter, "filter"));
+    }
+
+    /**
+     * As {@link #newDirectoryStream(Path)}, the directory given as bytes (empty: the root
+     * itself); each entry's {@link PosixEntry#pathBytes()} is those bytes, a slash and its
+     * name.
+     *
+     * @param dir relative to the root
+     * @return its entries
+     * @throws IOException as {@link #newDirectoryStream(Path)}
+     */
+    public java.nio.file.DirectoryStream<PosixEntry> newDirectoryStream(byte[] dir)
+            throws IOException {
+        return newDirectoryStream(bytes(dir), false, null);
+    }
+
+    /**
+     * A directory stream opened as {@link #list(Path)} opens its directory (the root's link
+     * policy, an escape told as one), its entries' paths relative to the root when asked.
+     */
+    private java.nio.file.DirectoryStream<PosixEntry> newDirectoryStream(byte[] bytes,
+            boolean paths, java.nio.file.DirectoryStream.Filter<? super PosixEntry> filter)
+            throws IOException {
+        try {
+            return PosixDirectoryStream.open(handle, bytes, listHow(),
+                    paths ? relative(bytes) : null, filter);
+        } catch (FileSystemException e) {
+            throw escaped(e, bytes);
+        }
+    }
+
+    /**
      * Walks the tree at start beneath the root, as {@link PosixFiles#walk(Path, PosixWalker)};
      * the entries' paths are relative to the root.
      *

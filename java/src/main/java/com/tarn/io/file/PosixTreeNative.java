@@ -1,7 +1,7 @@
 package com.tarn.io.file;
 
 /**
- * The natives under walks and {@link PosixRoot}: directories read whole, and every operation
+ * The natives under walks and {@link PosixRoot}: directories read in batches, and every operation
  * relative to a directory descriptor. A path given with a descriptor is resolved beneath it:
  * no symbolic link is followed at any component and a {@code ..} that climbs above it fails
  * with EXDEV. A path is given as its bytes: a zero byte in it fails with EINVAL, an empty one
@@ -31,7 +31,18 @@ final class PosixTreeNative {
      *  stay beneath it; a final link is refused, or followed too with {@link #OPEN_FOLLOW}. */
     static final int OPEN_INSIDE = 8;
 
-    /** The longs of one entry of {@link #readDirectory}: the name's offset and length in the
+    /** {@link #readBatch}: the status read of directories alone (and of entries whose type
+     *  the directory does not give); the others' facts hold their type alone. */
+    static final int READ_TYPES = 1;
+
+    /** The longs of {@link #readBatch}'s cursor, and their slots. */
+    static final int CURSOR_LONGS = 4;
+    static final int CURSOR_COOKIE = 0;
+    static final int CURSOR_END = 1;
+    static final int CURSOR_COUNT = 2;
+    static final int CURSOR_NAMES_END = 3;
+
+    /** The longs of one entry of {@link #readBatch}: the name's offset and length in the
      *  names, the errno of its status read (0 when its facts follow), then the facts
      *  ({@link PosixFacts#RECORD_LONGS}). */
     static final int ENTRY_LONGS = 3 + PosixFacts.RECORD_LONGS;
@@ -65,24 +76,25 @@ final class PosixTreeNative {
     static native int close(int fd);
 
     /**
-     * The facts of the directory fd itself (an fstat, with an empty name), then every entry it
-     * reads, but "." and "..", each with the facts of an fstatat relative to fd:
-     * {@link #ENTRY_LONGS} longs an entry, the names' bytes in
-     * {@code names[0]}. Null with the errno in {@code errno[0]} when the directory cannot be
-     * read.
+     * Reads the next batch of the entries of the directory fd, but "." and "..", from the
+     * place {@code cursor[CURSOR_COOKIE]} names (0: its first entry), each with the facts of
+     * an fstatat relative to fd: {@link #ENTRY_LONGS} longs an entry into records from entry
+     * index from on, at most limit entries (no less than 12), their names' bytes into names
+     * from namesFrom on (each record's name offset counts from the array's start; room for
+     * 288 bytes at least). The batch is one or a few getdents64 reads, each no larger than
+     * what is left of the room, so nothing read is lost; it ends at the directory's end or
+     * when little room is left. The cursor then holds the next batch's cookie, 1 in
+     * {@code CURSOR_END} at the directory's end, the entries read in {@code CURSOR_COUNT}
+     * and the names' end in {@code CURSOR_NAMES_END}. With self not null, the facts of the
+     * directory itself (an fstat) are written to it first. No array is made: a walk reads
+     * every batch into the same arrays. Returns 0 or the errno (the cursor then as it was).
      */
-    static native long[] readDirectory(int fd, byte[][] names, int[] errno);
+    static native int readBatch(int fd, int how, long[] self, long[] records, int from,
+            int limit, byte[] names, int namesFrom, long[] cursor);
 
     /**
-     * As {@link #readDirectory}, but the status is read only of the directories among the
-     * entries (and of entries whose type the directory does not give); the others' facts hold
-     * their type alone, as the directory gives it.
-     */
-    static native long[] readDirectoryTypes(int fd, byte[][] names, int[] errno);
-
-    /**
-     * Changes entries of a listing of {@link #readDirectory} by their names relative to fd:
-     * entry i (the one after the directory's own record) gets the change of kind when
+     * Changes the count entries of a batch of {@link #readBatch} from entry index from on,
+     * by their names relative to fd: entry i gets the change of kind when
      * {@code targets[i] >= 0} (for {@link #CHANGE_MODE} the mode to set), and
      * {@code errnos[i]} tells the outcome: 0 when made, the errno when it failed,
      * {@link #ENTRY_LEFT_ALONE}, {@link #ENTRY_SWAPPED} or {@link #ENTRY_STALE}. Each entry
@@ -92,8 +104,8 @@ final class PosixTreeNative {
      * device and inode to compare) is made by its name, as it depends on nothing listed.
      * Returns 0, or the errno when the arrays do not fit.
      */
-    static native int changeEntries(int fd, byte[] names, long[] records, int kind,
-            int[] targets, int uid, int gid, int[] errnos);
+    static native int changeEntries(int fd, byte[] names, long[] records, int from,
+            int count, int kind, int[] targets, int uid, int gid, int[] errnos);
 
     /**
      * One change of kind ({@link #CHANGE_MODE}, with {@link #ANY_MODE} or not, or

@@ -25,6 +25,12 @@ import java.nio.file.FileVisitResult;
  * was closed is reopened through ".." of its entry the walk comes back from, and taken only
  * when it is the same directory (device and inode): else it is told to {@link #failed} as
  * replaced, and neither its remaining entries nor its {@link #leave} are walked.
+ *
+ * <p>A directory is read in batches as the walk goes through it, into arrays the walk reuses;
+ * each entry handed to the walker holds a copy of its name and facts, so it may be kept. A
+ * directory one of whose later batches cannot be read is told to {@link #failed} after the
+ * entries already visited, and not left. A method that answers null makes the walk throw
+ * {@link NullPointerException}, as java.nio's walks do.
  */
 public interface PosixWalker {
     /**

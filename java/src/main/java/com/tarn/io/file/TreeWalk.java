@@ -8,14 +8,16 @@ import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
+import java.util.Objects;
 
 /**
  * The one engine of listings, walks and change walks ({@link TreeChange}), shared by
  * {@link PosixFiles} and {@link PosixRoot}.
  *
  * <p>Each directory is opened by its name relative to its parent's descriptor, never through
- * a link, read whole in one call, and checked to be the directory its listing named (device
- * and inode). The walk keeps an explicit stack of the directories it is in, one frame each, so
+ * a link, read in batches (one call each) into the walk's one {@link ListingBuffer}, and
+ * checked with its first batch to be the directory its listing named (device and inode). The
+ * walk keeps an explicit stack of the directories it is in, one frame each, so
  * that no depth of tree costs stack; and it holds the descriptors of the deepest
  * {@link #OPEN_DIRECTORIES} of them only: entering one more closes the shallowest held one
  * (its handle is suspended), and, where it runs out of descriptors, it closes more, down to
@@ -55,30 +57,21 @@ final class TreeWalk {
         List<Class<?>> failurePath = new ArrayList<>(Arrays.asList(PosixErrors.class,
                 PosixNative.class, PosixException.class, PosixFacts.class,
                 FileSystemException.class, ClosedDirectoryStreamException.class, Frame.class,
-                ReadFailure.class, TreeChange.class));
+                TreeChange.class, ListingBuffer.class,
+                ListingBuffer.Batch.class, NullPointerException.class));
         failurePath.addAll(Arrays.asList(PosixErrors.class.getDeclaredClasses()));
     }
 
-    /** One directory the walk is in: its entry, descriptor, listing and where it is in it. */
-    private static final class Frame {
+    /** One directory the walk is in: its entry, descriptor, and where it is in its listing. */
+    private static final class Frame extends ListingBuffer.Batch {
         final PosixEntry dir;
         final DirectoryHandle directory;
-        final long[] records;
-        final byte[] names;
-        /** The outcome of each entry's change, for a change walk. */
-        final int[] errnos;
-        final int count;
-        int next;
         boolean done;
 
-        Frame(PosixEntry dir, DirectoryHandle directory, long[] records, byte[] names,
-                int[] errnos) {
+        Frame(PosixEntry dir, DirectoryHandle directory, int base, int namesBase) {
+            super(base, namesBase);
             this.dir = dir;
             this.directory = directory;
-            this.records = records;
-            this.names = names;
-            this.errnos = errnos;
-            this.count = records.length / PosixTreeNative.ENTRY_LONGS - 1;
         }
     }
 
@@ -88,6 +81,10 @@ final class TreeWalk {
     /** walker, for a change walk. */
     private final PosixChangeWalker changes;
     private final int maxDepth;
+    /** How the batches are read ({@link PosixTreeNative#READ_TYPES} or 0). */
+    private final int how;
+    /** The arrays every batch of the walk is read into. */
+    private final ListingBuffer buffer;
     /** The directory of the start: the start's frame is reopened from it. */
     private final DirectoryHandle startDirectory;
     private Frame[] frames = new Frame[16];
@@ -104,39 +101,27 @@ final class TreeWalk {
         this.changes = changes;
         this.maxDepth = maxDepth;
         this.startDirectory = startDirectory;
+        this.how = change == null ? 0 : TreeChange.how(change);
+        this.buffer = new ListingBuffer(ListingBuffer.WALK_ENTRIES,
+                ListingBuffer.WALK_NAME_BYTES, change != null);
     }
 
     // ---- Entry points
 
     /**
-     * The entries of the directory path names from base, read whole, its descriptor closed.
-     * The entries' paths are display's (when not null) or path's below.
+     * The entries of the directory path names from base, read batch by batch, its descriptor
+     * closed. The entries' paths are display's (when not null) or path's below.
      */
     static List<PosixEntry> list(DirectoryHandle base, byte[] path, int how, Path display)
             throws IOException {
-        DirectoryHandle directory = TreeOps.open(base, path, how | PosixTreeNative.OPEN_READ,
-                shown(path, display));
-        try {
-            PosixEntry holder = new PosixEntry(directory, path, display, null,
-                    new long[PosixFacts.RECORD_LONGS]);
-            byte[][] names = new byte[1][];
-            long[] records = read(directory, holder, null, false, names);
-            List<PosixEntry> entries = new ArrayList<>(records.length
-                    / PosixTreeNative.ENTRY_LONGS);
-            for (int at = PosixTreeNative.ENTRY_LONGS; at < records.length;
-                    at += PosixTreeNative.ENTRY_LONGS) {
-                PosixEntry entry = entry(directory, holder, names[0], records, at, 1);
-                if (entry != null && entry.statusErrno() != 0) {
-                    throw PosixErrors.exception(entry.statusErrno(), entry.shown(), null);
-                }
-                if (entry != null) {
-                    entries.add(entry);
-                }
+        List<PosixEntry> entries = new ArrayList<>();
+        try (PosixDirectoryStream stream = PosixDirectoryStream.open(base, path, how, display,
+                null)) {
+            for (PosixEntry entry = stream.read(); entry != null; entry = stream.read()) {
+                entries.add(entry);
             }
-            return entries;
-        } finally {
-            directory.close();
         }
+        return entries;
     }
 
     /**
@@ -187,7 +172,7 @@ final class TreeWalk {
         try {
             if (visitStart(start) && enter(start)) {
                 while (size > 0 && step()) {
-                    // One entry, or one directory finished, a step.
+                    // One entry, one batch, or one directory finished, a step.
                 }
             }
         } finally {
@@ -197,53 +182,85 @@ final class TreeWalk {
         }
     }
 
-    /** Visits (and for a change walk changes) the start: whether its entries are walked. */
-    private boolean visitStart(PosixEntry start) throws IOException {
-        if (change == null) {
-            return walker.visit(start) == FileVisitResult.CONTINUE && start.isDirectory()
-                    && maxDepth > 0;
-        }
-        if (start.isDirectory() && change.postorder()) {
-            return walker.visit(start) != FileVisitResult.TERMINATE;
-        }
-        IOException failure = TreeChange.changeOne(change, start);
-        FileVisitResult result = failure == null ? walker.visit(start)
-                : changes.changeFailed(start, failure);
-        return result == FileVisitResult.CONTINUE && start.isDirectory();
+    /**
+     * What a walker answered, which may not be null: java.nio's walks throw
+     * NullPointerException for it too.
+     */
+    static FileVisitResult result(FileVisitResult answer) {
+        return Objects.requireNonNull(answer, "the walker returned null");
     }
 
-    /** The next entry of the deepest directory, or its end: false when the walk is to end. */
+    /**
+     * Visits (and for a change walk changes) the start: whether its entries are walked. A
+     * start is answered as any directory below it: SKIP_SUBTREE leaves its entries alone, and
+     * a change after the entries is still made to it.
+     */
+    private boolean visitStart(PosixEntry start) throws IOException {
+        if (change == null) {
+            return result(walker.visit(start)) == FileVisitResult.CONTINUE
+                    && start.isDirectory() && maxDepth > 0;
+        }
+        if (start.isDirectory() && change.postorder()) {
+            FileVisitResult answer = result(walker.visit(start));
+            if (answer == FileVisitResult.SKIP_SUBTREE) {
+                finish(start, false);
+            }
+            return answer == FileVisitResult.CONTINUE;
+        }
+        IOException failure = TreeChange.changeOne(change, start);
+        FileVisitResult answer = result(failure == null ? walker.visit(start)
+                : changes.changeFailed(start, failure));
+        return answer == FileVisitResult.CONTINUE && start.isDirectory();
+    }
+
+    /**
+     * The next entry of the deepest directory, its next batch, or its end: false when the
+     * walk is to end.
+     */
     private boolean step() throws IOException {
         Frame top = frames[size - 1];
-        while (!top.done && top.next < top.count) {
+        while (!top.done) {
+            if (top.next == top.count) {
+                if (top.end) {
+                    break;
+                }
+                IOException failure = readBatch(top, false);
+                if (failure != null) {
+                    return climb(failure);
+                }
+                continue;
+            }
             int i = top.next++;
-            int at = (i + 1) * PosixTreeNative.ENTRY_LONGS;
-            int status = (int) top.records[at + 2];
+            int at = ListingBuffer.at(top, i);
+            long[] records = buffer.records;
+            int status = (int) records[at + 2];
             if (status == ENOENT) {
                 continue;
             }
-            boolean isDirectory = status == 0 && isDirectory(top.records, at);
-            if (change != null && !TreeChange.told(change, status, top.errnos[i], isDirectory)) {
+            boolean isDirectory = status == 0 && isDirectory(records, at);
+            int errno = change == null ? 0 : buffer.errnos[top.base + i];
+            if (change != null && !TreeChange.told(change, status, errno, isDirectory)) {
                 continue;
             }
-            PosixEntry entry = entry(top.directory, top.dir, top.names, top.records, at,
+            PosixEntry entry = entry(top.directory, top.dir, buffer.names, records, at,
                     top.dir.depth() + 1);
-            FileVisitResult result;
+            FileVisitResult answer;
             if (status != 0) {
-                result = walker.failed(entry, PosixErrors.exception(status, entry.shown(), null));
+                answer = result(walker.failed(entry,
+                        PosixErrors.exception(status, entry.shown(), null)));
             } else if (change != null) {
-                result = TreeChange.outcome(changes, entry, top.errnos[i]);
+                answer = TreeChange.outcome(changes, entry, errno);
             } else {
-                result = walker.visit(entry);
+                answer = result(walker.visit(entry));
             }
-            if (result == FileVisitResult.TERMINATE) {
+            if (answer == FileVisitResult.TERMINATE) {
                 return false;
             }
-            if (result == FileVisitResult.SKIP_SIBLINGS) {
+            if (answer == FileVisitResult.SKIP_SIBLINGS) {
                 top.done = true;
                 break;
             }
-            if (isDirectory && result == FileVisitResult.CONTINUE && entry.depth() < maxDepth) {
+            if (isDirectory && answer == FileVisitResult.CONTINUE && entry.depth() < maxDepth) {
                 return enter(entry);
             }
             if (isDirectory && change != null && change.postorder()) {
@@ -251,13 +268,13 @@ final class TreeWalk {
             }
             return true;
         }
-        return climb();
+        return climb(null);
     }
 
     /**
-     * Opens and reads a directory that was visited (for a change walk, changes its entries),
-     * its frame then the deepest; where it cannot be, tells the walker and finishes it: false
-     * when the walk is to end.
+     * Opens a directory that was visited and reads its first batch (for a change walk,
+     * changes its entries), its frame then the deepest; where it cannot be, tells the walker
+     * and finishes it: false when the walk is to end.
      */
     private boolean enter(PosixEntry dir) throws IOException {
         int fd = openChild(dir);
@@ -265,60 +282,77 @@ final class TreeWalk {
             return failedToEnter(dir, PosixErrors.exception(-fd, dir.shown(), null));
         }
         DirectoryHandle directory = new DirectoryHandle(fd);
-        byte[][] names = new byte[1][];
-        long[] records;
-        int[] errnos = null;
+        Frame above = size == 0 ? null : frames[size - 1];
+        Frame frame = new Frame(dir, directory, above == null ? 0 : above.top(),
+                above == null ? 0 : above.namesEnd);
+        IOException failure;
         try {
-            records = read(directory, dir, change, true, names);
-            if (change != null) {
-                errnos = changeEntries(directory, dir, names[0], records);
-            }
+            failure = readBatch(frame, true);
         } catch (IOException | RuntimeException | Error e) {
             directory.close();
-            if (e instanceof ReadFailure) {
-                return failedToEnter(dir, (IOException) e.getCause());
-            }
             throw e;
         }
-        push(new Frame(dir, directory, records, names[0], errnos));
+        if (failure != null) {
+            directory.close();
+            return failedToEnter(dir, failure);
+        }
+        push(frame);
         return true;
     }
 
-    /** The changes of a listing's entries, in one call. */
-    private int[] changeEntries(DirectoryHandle directory, PosixEntry dir, byte[] names,
-            long[] records) throws IOException {
-        int dirfd = directory.acquire();
+    /**
+     * Reads the next batch of a frame, the deepest, over its last one (with the first, checks
+     * that the directory is the one its listing named), and for a change walk changes its
+     * entries: null, or why it could not be read (out of memory included). Throws when the
+     * change call refuses the arrays.
+     */
+    private IOException readBatch(Frame frame, boolean first) throws IOException {
+        int errno;
+        int fd = frame.directory.acquire();
         try {
-            return TreeChange.changeEntries(change, dirfd, dir, names, records);
+            errno = buffer.read(fd, how, first, frame);
+            if (errno == 0 && first && !frame.dir.sameFile(buffer.self, 0)) {
+                return replaced(frame.dir.shown());
+            }
+            if (errno == 0 && change != null && frame.count > 0) {
+                TreeChange.changeEntries(change, fd, frame.dir, buffer, frame);
+            }
         } catch (OutOfMemoryError e) {
-            throw new ReadFailure(PosixErrors.exception(ENOMEM, dir.shown(), null));
+            errno = ENOMEM;
         } finally {
-            directory.release();
+            frame.directory.release();
         }
+        return errno == 0 ? null : PosixErrors.exception(errno, frame.dir.shown(), null);
     }
 
     /** A directory that could not be entered: told, then finished. */
     private boolean failedToEnter(PosixEntry dir, IOException failure) throws IOException {
-        return walker.failed(dir, failure) != FileVisitResult.TERMINATE && finish(dir, false);
+        return result(walker.failed(dir, failure)) != FileVisitResult.TERMINATE
+                && finish(dir, false);
     }
 
     /**
      * Leaves the deepest directory: its parent's descriptor reopened where it was closed, then
-     * the directory finished. False when the walk is to end.
+     * the directory finished, or, when a batch of it could not be read (failure), told to
+     * the walker and finished without its leave. False when the walk is to end.
      */
-    private boolean climb() throws IOException {
+    private boolean climb(IOException failure) throws IOException {
         Frame top = frames[size - 1];
         int parent = size - 2;
         if (parent >= 0 && parent < firstOpen) {
             IOException lost = reopenThroughChild(frames[parent], top);
             if (lost != null) {
+                if (failure != null
+                        && result(walker.failed(top.dir, failure)) == FileVisitResult.TERMINATE) {
+                    return false;
+                }
                 return lose(parent, lost);
             }
             firstOpen = parent;
         }
         frames[--size] = null;
         try {
-            return finish(top.dir, true);
+            return failure == null ? finish(top.dir, true) : failedToEnter(top.dir, failure);
         } finally {
             top.directory.close();
         }
@@ -329,14 +363,15 @@ final class TreeWalk {
      * for the others its leave, when it was read. False when the walk is to end.
      */
     private boolean finish(PosixEntry dir, boolean read) throws IOException {
-        FileVisitResult result;
+        FileVisitResult answer;
         if (change != null && change.postorder()) {
             IOException failure = TreeChange.changeOne(change, dir);
-            result = failure == null ? walker.leave(dir) : changes.changeFailed(dir, failure);
+            answer = result(failure == null ? walker.leave(dir)
+                    : changes.changeFailed(dir, failure));
         } else {
-            result = read ? walker.leave(dir) : FileVisitResult.CONTINUE;
+            answer = read ? result(walker.leave(dir)) : FileVisitResult.CONTINUE;
         }
-        return result != FileVisitResult.TERMINATE;
+        return answer != FileVisitResult.TERMINATE;
     }
 
     // ---- Descriptors
@@ -375,14 +410,19 @@ final class TreeWalk {
         }
     }
 
-    /** Opens path from the directory handle as a handle only (O_PATH), or minus the errno. */
-    private int openHandle(DirectoryHandle from, byte[] path) {
+    /**
+     * Opens path from the directory handle for a frame, or minus the errno: for reading
+     * where the frame has batches left to read, else as a handle only (O_PATH), which a
+     * directory whose mode no longer lets it be read still gives.
+     */
+    private int openHandle(DirectoryHandle from, byte[] path, Frame frame) {
+        int how = frame.end ? 0 : PosixTreeNative.OPEN_READ;
         for (;;) {
             int dirfd = from.acquire();
             int[] errno = new int[1];
             int fd;
             try {
-                fd = PosixTreeNative.openDirectory(dirfd, path, 0, errno);
+                fd = PosixTreeNative.openDirectory(dirfd, path, how, errno);
                 fd = fd >= 0 ? fd : -errno[0];
             } finally {
                 from.release();
@@ -401,7 +441,7 @@ final class TreeWalk {
         if (frame.directory.resumeHeld()) {
             return null;
         }
-        return resume(frame, openHandle(child.directory, DOTDOT));
+        return resume(frame, openHandle(child.directory, DOTDOT, frame));
     }
 
     /** Gives a frame the descriptor fd (or minus an errno) when it is the frame's directory. */
@@ -441,7 +481,7 @@ final class TreeWalk {
                     continue;
                 }
             }
-            return walker.failed(dir, why) != FileVisitResult.TERMINATE && finish(dir, false);
+            return failedToEnter(dir, why);
         }
     }
 
@@ -456,7 +496,7 @@ final class TreeWalk {
         for (int i = 0; i <= last; i++) {
             Frame frame = frames[i];
             if (frame.directory.isSuspended() && !frame.directory.resumeHeld()) {
-                IOException failure = resume(frame, openHandle(from, frame.dir.nameBytes()));
+                IOException failure = resume(frame, openHandle(from, frame.dir.nameBytes(), frame));
                 if (failure != null) {
                     firstOpen = Math.max(0, i - OPEN_DIRECTORIES);
                     lostWhy = failure;
@@ -474,40 +514,8 @@ final class TreeWalk {
 
     // ---- Listings
 
-    /**
-     * The listing of an open directory, whose entry is dir: the directory's own record
-     * first, then its entries', the names in names[0]. For a change walk, the listing the
-     * change needs. Fails when it cannot be read (out of memory included) or, when listed,
-     * is not the directory listed: for a walk (listed) as a {@link ReadFailure}.
-     */
-    private static long[] read(DirectoryHandle directory, PosixEntry dir, PosixChange change,
-            boolean listed, byte[][] names) throws IOException {
-        int[] errno = new int[1];
-        long[] records;
-        int fd = directory.acquire();
-        try {
-            records = change != null ? TreeChange.read(change, fd, names, errno)
-                    : PosixTreeNative.readDirectory(fd, names, errno);
-        } catch (OutOfMemoryError e) {
-            records = null;
-            errno[0] = ENOMEM;
-        } finally {
-            directory.release();
-        }
-        IOException failure = null;
-        if (records == null) {
-            failure = PosixErrors.exception(errno[0], dir.shown(), null);
-        } else if (listed && !dir.sameFile(records, HEADER)) {
-            failure = replaced(dir.shown());
-        }
-        if (failure != null) {
-            throw listed ? new ReadFailure(failure) : failure;
-        }
-        return records;
-    }
-
     /** The entry at offset at of a listing; null for one gone before its status was read. */
-    private static PosixEntry entry(DirectoryHandle directory, PosixEntry parent, byte[] names,
+    static PosixEntry entry(DirectoryHandle directory, PosixEntry parent, byte[] names,
             long[] records, int at, int depth) {
         int status = (int) records[at + 2];
         if (status == ENOENT) {
@@ -517,12 +525,12 @@ final class TreeWalk {
                 (int) records[at + 1], records, at + HEADER, depth, status);
     }
 
-    private static boolean isDirectory(long[] records, int at) {
+    static boolean isDirectory(long[] records, int at) {
         return (records[at + HEADER] & 0170000) == 0040000;
     }
 
     /** The text of a path for an exception: the Path's, or the bytes decoded. */
-    private static String shown(byte[] path, Path display) {
+    static String shown(byte[] path, Path display) {
         return display != null ? display.toString() : PathBytes.display(path);
     }
 
@@ -530,14 +538,5 @@ final class TreeWalk {
     private static FileSystemException replaced(String file) {
         return new FileSystemException(file, null,
                 "replaced by another directory since it was listed");
-    }
-
-    /** A directory's failure to be entered, which the walker is told, apart from others. */
-    private static final class ReadFailure extends IOException {
-        private static final long serialVersionUID = 1L;
-
-        ReadFailure(IOException failure) {
-            super(failure);
-        }
     }
 }
