@@ -39,8 +39,12 @@ final class ChownCommand implements Command {
 
     @Override
     public int run(CommandArguments args, Reporter reporter) throws UsageException {
-        OwnerChange.refuseFollowing(name(), args);
-        String reference = args.value(OwnerChange.REFERENCE);
+        try {
+            OwnerChange.checkFollowing(name(), args, reporter);
+        } catch (OwnerChange.Refused e) {
+            return reporter.status();
+        }
+        Operand reference = args.valueOperand(OwnerChange.REFERENCE);
         List<Operand> operands = args.operands(name(), reference != null ? 1 : 2, -1,
                 reference != null ? "PATH..." : "USER[:[GROUP]] PATH...");
         if (reference == null) {
@@ -50,7 +54,8 @@ final class ChownCommand implements Command {
         }
         String[] ids = OwnerChange.reference(name(), reference, reporter);
         if (ids != null) {
-            new OwnerChange(name(), ids[0], ids[1], args).apply(operands, args, reporter);
+            new OwnerChange(name(), ids[0], ids[1], ids[2], ids[3], args)
+                    .apply(operands, args, reporter);
         }
         return reporter.status();
     }
@@ -69,26 +74,26 @@ final class ChownCommand implements Command {
         // Both names are checked before any file is touched: nothing or everything changes.
         if (!user.isEmpty() && (!AccountNames.isUser(user)
                 || user.equals(OwnerChange.UNCHANGED_ID))) {
-            reporter.fail(name(), "invalid user: " + Quote.of(spec));
+            reporter.failLine(name() + ": invalid user: " + GnuLines.quote(spec));
             return reporter.status();
         }
         if (group != null && group.isEmpty() && !user.isEmpty()) {
             // USER: is USER's login group, which a bare id has none of.
             group = AccountNames.isDecimal(user) ? null : AccountNames.loginGroup(user);
             if (group == null) {
-                reporter.fail(name(), "invalid spec: " + Quote.of(spec));
+                reporter.failLine(name() + ": invalid spec: " + GnuLines.quote(spec));
                 return reporter.status();
             }
         } else if (group != null && !group.isEmpty() && (!AccountNames.isGroup(group)
                 || group.equals(OwnerChange.UNCHANGED_ID))) {
-            reporter.fail(name(), "invalid group: " + Quote.of(spec));
+            reporter.failLine(name() + ": invalid group: " + GnuLines.quote(spec));
             return reporter.status();
         }
         // An empty name changes nothing, as with chown; the library would read it as 0.
         user = user.isEmpty() ? null : user;
         group = group == null || group.isEmpty() ? null : group;
         if (user == null && group == null) {
-            OwnerChange.check(paths, args.has(OwnerChange.SILENT), reporter);
+            OwnerChange.check(name(), paths, args, reporter);
         } else {
             new OwnerChange(name(), user, group, args).apply(paths, args, reporter);
         }
@@ -113,7 +118,8 @@ final class ChownCommand implements Command {
         byte[] groupName = colon < 0 ? null : Arrays.copyOfRange(spec, colon + 1, spec.length);
         String uid = userName.length == 0 ? null : OwnerChange.idOf(userName, false);
         if (userName.length > 0 && (uid == null || uid.equals(OwnerChange.UNCHANGED_ID))) {
-            reporter.fail(name(), "invalid user: " + Quote.of(specOperand.text()));
+            reporter.failLine(name() + ": invalid user: "
+                    + GnuLines.quote(specOperand.text()));
             return reporter.status();
         }
         String gid = null;
@@ -121,19 +127,20 @@ final class ChownCommand implements Command {
             // USER: is USER's login group.
             gid = AccountNames.loginGroup(uid);
             if (gid == null) {
-                reporter.fail(name(), "invalid spec: " + Quote.of(specOperand.text()));
+                reporter.failLine(name() + ": invalid spec: "
+                    + GnuLines.quote(specOperand.text()));
                 return reporter.status();
             }
         } else if (groupName != null && groupName.length > 0) {
             gid = OwnerChange.idOf(groupName, true);
             if (gid == null || gid.equals(OwnerChange.UNCHANGED_ID)) {
-                reporter.fail(name(), "invalid group: " + Quote.of(specOperand.text()));
+                reporter.failLine(name() + ": invalid group: "
+                    + GnuLines.quote(specOperand.text()));
                 return reporter.status();
             }
         }
         if (uid == null && gid == null) {
-            OwnerChange.check(paths, args.has(OwnerChange.SILENT),
-                    reporter);
+            OwnerChange.check(name(), paths, args, reporter);
             return reporter.status();
         }
         String shownUser = uid == null ? "" : OwnerChange.text(userName);
