@@ -23,7 +23,13 @@ ORVANE_BUILD_DIR=$ORVANE_BUILD "$here/coreutils/run-scripts.sh" "$src" "$work/to
 if [ "$(id -u)" = 0 ]; then
     user_out=$(mktemp -d /tmp/orvane-coreutils-user.XXXXXX) || exit 1
     chmod 0777 "$user_out"
+    # The user's VMs log to files of their own: a root VM's log of the same process id,
+    # which they could not open, makes HotSpot abort.
+    user_options=${JAVA_TOOL_OPTIONS:-}
+    user_options=${user_options//vm-%p.log/vm-user-%p.log}
     # The scripts of the commands whose runs as a user are held to GNU's so far.
+    JAVA_TOOL_OPTIONS=$user_options \
+    ORVANE_PICKED_UP=${ORVANE_PICKED_UP:+"Picked up JAVA_TOOL_OPTIONS: $user_options"} \
     CU_SCRIPTS=${CU_USER_SCRIPTS:-^tests/(chmod|chown|chgrp)/} \
     ORVANE_NOBODY_GROUPS=65534,100 COREUTILS_GROUPS="65534 100" TMPDIR=/tmp \
         "$here/../support/as-nobody.sh" "$here/coreutils/run-scripts.sh" "$src" "$user_out" \
