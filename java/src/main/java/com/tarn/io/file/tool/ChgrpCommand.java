@@ -23,15 +23,16 @@ final class ChgrpCommand implements Command {
     public String help() {
         return "Gives each PATH to GROUP, a name or a decimal id; digits alone are always an id,\n"
                 + "which need not exist in the group database. An empty GROUP, or 4294967295,\n"
-                + "changes nothing. A symbolic link itself changes group, never its target. An\n"
-                + "unknown GROUP changes nothing.\n"
+                + "changes nothing. An unknown GROUP changes nothing. A symbolic link named is\n"
+                + "followed, as GNU's chgrp follows it: resolved once, and what it reached changed\n"
+                + "through the descriptor that holds it.\n"
                 + "\n"
                 + OwnerChange.OPTIONS_HELP;
     }
 
     @Override
     public List<OptionSpec> optionSpecs() {
-        return OwnerChange.optionSpecs();
+        return OwnerChange.optionSpecs(false);
     }
 
     @Override

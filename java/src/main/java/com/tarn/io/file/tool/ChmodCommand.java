@@ -62,8 +62,8 @@ final class ChmodCommand implements Command {
                 + "                        PATH is passed over, never followed\n"
                 + "  --no-preserve-root    allow -R on / (refused by default)\n"
                 + "\n"
-                + "The library never changes a symbolic link's mode nor follows the link: a link\n"
-                + "is reported as an error and left alone.\n";
+                + "A symbolic link named as PATH is followed, as GNU's chmod follows it: resolved\n"
+                + "once, and what it reached changed through the descriptor that holds it.\n";
     }
 
     @Override

@@ -27,14 +27,17 @@ final class ChownCommand implements Command {
                 + "or a decimal id; digits alone are always an id, which need not exist in the\n"
                 + "user database (USER: needs a name). An empty USER[:GROUP] changes nothing.\n"
                 + "Both names are checked first: an unknown one changes nothing. A symbolic link\n"
-                + "itself changes hands, never its target.\n"
+                + "named is followed, as GNU's chown follows it: resolved once, and what it reached\n"
+                + "changed through the descriptor that holds it.\n"
                 + "\n"
+                + "  --from=USER[:GROUP]   change only files of that owner and group (either may\n"
+                + "                        be left out, :GROUP alone)\n"
                 + OwnerChange.OPTIONS_HELP;
     }
 
     @Override
     public List<OptionSpec> optionSpecs() {
-        return OwnerChange.optionSpecs();
+        return OwnerChange.optionSpecs(true);
     }
 
     @Override

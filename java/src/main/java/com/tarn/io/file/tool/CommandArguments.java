@@ -4,6 +4,7 @@ import java.util.ArrayList;
 import java.util.Collection;
 import java.util.Collections;
 import java.util.HashMap;
+import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Map;
 import java.util.function.Predicate;
@@ -60,7 +61,7 @@ final class CommandArguments {
         List<OptionSpec> all = new ArrayList<>(specs);
         all.add(OptionSpec.flag(CommandLine.HELP));
         all.add(OptionSpec.flag(VERSION));
-        Map<String, String> options = new HashMap<>();
+        Map<String, String> options = new LinkedHashMap<>();
         Map<String, Operand> values = new HashMap<>();
         List<Operand> operands = new ArrayList<>();
         List<String> dashOperands = new ArrayList<>();
@@ -133,7 +134,9 @@ final class CommandArguments {
     }
 
     private static void put(Map<String, String> options, OptionSpec spec, String value) {
-        // As with GNU's commands, a later value of the same option wins.
+        // As with GNU's commands, a later value of the same option wins; the map keeps the
+        // order in which each was last given.
+        options.remove(spec.key());
         options.put(spec.key(), value == null ? "" : value);
     }
 
@@ -177,6 +180,17 @@ final class CommandArguments {
     /** Whether the option was given, asked for by its first name. */
     boolean has(String option) {
         return options.containsKey(option);
+    }
+
+    /** Of the options named, the one given last (as {@code -H}, {@code -L}, {@code -P}), or null. */
+    String lastOf(String... names) {
+        String last = null;
+        for (String option : options.keySet()) {
+            for (String name : names) {
+                last = option.equals(name) ? name : last;
+            }
+        }
+        return last;
     }
 
     /** The option's value (its last), "" for a switch, or null when it was not given. */

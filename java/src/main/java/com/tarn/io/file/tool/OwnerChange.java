@@ -10,6 +10,7 @@ import com.tarn.io.file.PosixUser;
 import java.io.IOException;
 import java.nio.file.NoSuchFileException;
 import java.nio.file.attribute.UserPrincipalNotFoundException;
+import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
 
@@ -95,14 +96,16 @@ final class OwnerChange {
         this.verbose = args.has(VERBOSE);
         this.silent = args.has(SILENT);
         boolean recursive = args.has(ChmodCommand.RECURSIVE);
-        this.traversal = !recursive || args.has(PHYSICAL) ? 'P' : args.has(FOLLOW_ALL) ? 'L'
-                : args.has(FOLLOW_OPERAND) ? 'H' : 'P';
-        this.dereference = !args.has(NO_DEREFERENCE)
-                && (args.has(DEREFERENCE) || !recursive || traversal != 'P');
+        // The last of -H, -L and -P wins, and the last of -h and --dereference, as with GNU's.
+        String follow = recursive ? args.lastOf(FOLLOW_OPERAND, FOLLOW_ALL, PHYSICAL) : null;
+        this.traversal = follow == null ? 'P' : follow.charAt(1);
+        String link = args.lastOf(NO_DEREFERENCE, DEREFERENCE);
+        this.dereference = link == null ? !recursive || traversal != 'P' : link.equals(DEREFERENCE);
     }
 
-    static List<OptionSpec> optionSpecs() {
-        return Arrays.asList(
+    /** The options of chown, and with from false, of chgrp (which takes no --from). */
+    static List<OptionSpec> optionSpecs(boolean from) {
+        List<OptionSpec> specs = new ArrayList<>(Arrays.asList(
                 OptionSpec.flag(CHANGES, "--changes"),
                 OptionSpec.flag(SILENT, "--silent", "--quiet"),
                 OptionSpec.flag(VERBOSE, "--verbose"),
@@ -112,18 +115,21 @@ final class OwnerChange {
                 OptionSpec.flag(FOLLOW_ALL),
                 OptionSpec.flag(PHYSICAL),
                 OptionSpec.withValue(REFERENCE),
-                OptionSpec.withValue(FROM),
                 OptionSpec.flag(ChmodCommand.RECURSIVE, "--recursive"),
                 OptionSpec.flag(ChmodCommand.PRESERVE_ROOT),
-                OptionSpec.flag(ChmodCommand.NO_PRESERVE_ROOT));
+                OptionSpec.flag(ChmodCommand.NO_PRESERVE_ROOT)));
+        if (from) {
+            specs.add(OptionSpec.withValue(FROM));
+        }
+        return specs;
     }
 
     /** Refuses -R --dereference without -H or -L, as GNU's commands do. */
     static void checkFollowing(String command, CommandArguments args, Reporter reporter)
             throws UsageException {
-        if (args.has(ChmodCommand.RECURSIVE) && args.has(DEREFERENCE)
-                && !args.has(NO_DEREFERENCE) && (args.has(PHYSICAL)
-                        || !args.has(FOLLOW_OPERAND) && !args.has(FOLLOW_ALL))) {
+        String follow = args.lastOf(FOLLOW_OPERAND, FOLLOW_ALL, PHYSICAL);
+        if (args.has(ChmodCommand.RECURSIVE) && DEREFERENCE.equals(args.lastOf(NO_DEREFERENCE,
+                DEREFERENCE)) && (follow == null || follow.equals(PHYSICAL))) {
             reporter.failLine(command + ": -R --dereference requires either -H or -L");
             throw new Refused();
         }

@@ -216,6 +216,12 @@ final class Tree {
                 return FileVisitResult.TERMINATE;
             }
             if (entry.isDirectory()) {
+                if (outer != null && entry.depth() > 0 && isAncestor(entry.facts())) {
+                    // Below a followed link, a directory being walked already: a cycle, told
+                    // of (and changed) but not entered, as GNU's walk leaves one.
+                    visitor.visit(this, entry, false, null);
+                    return FileVisitResult.SKIP_SUBTREE;
+                }
                 remember(entry);
                 if (postorder) {
                     return FileVisitResult.CONTINUE;
