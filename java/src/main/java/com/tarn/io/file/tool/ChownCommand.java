@@ -87,6 +87,8 @@ final class ChownCommand implements Command {
                 reporter.failLine(name() + ": invalid spec: " + GnuLines.quote(spec));
                 return reporter.status();
             }
+            // By its name, as the lines show it.
+            group = OwnerChange.groupName(group);
         } else if (group != null && !group.isEmpty() && (!AccountNames.isGroup(group)
                 || group.equals(OwnerChange.UNCHANGED_ID))) {
             reporter.failLine(name() + ": invalid group: " + GnuLines.quote(spec));

@@ -8,7 +8,6 @@ import com.tarn.io.file.PosixGroup;
 import com.tarn.io.file.PosixTarget;
 import com.tarn.io.file.PosixUser;
 import java.io.IOException;
-import java.nio.file.NoSuchFileException;
 import java.nio.file.attribute.UserPrincipalNotFoundException;
 import java.util.ArrayList;
 import java.util.Arrays;
@@ -77,8 +76,23 @@ final class OwnerChange {
      * @param group the new group, or null to keep it
      */
     OwnerChange(String command, String user, String group, CommandArguments args) {
-        this(command, user, group, user != null ? user : command.equals("chgrp") ? null : "",
-                group, args);
+        this(command, user, group, shownUser(command, user, group), group, args);
+    }
+
+    /**
+     * The user as GNU's lines show it: a name as given; an id as its digits, but "" when a
+     * group is named (so that chown's lines say "ownership ... :GROUP"), and "" for chown
+     * :GROUP; none for chgrp, nor for chown :ID, whose lines then speak of the group.
+     */
+    private static String shownUser(String command, String user, String group) {
+        boolean groupNamed = group != null && !AccountNames.isDecimal(group);
+        if (command.equals("chgrp")) {
+            return null;
+        }
+        if (user == null || AccountNames.isDecimal(user)) {
+            return groupNamed ? "" : user;
+        }
+        return user;
     }
 
     /**
@@ -280,8 +294,8 @@ final class OwnerChange {
             } catch (IOException | IllegalArgumentException ignored) {
                 // Nothing there: cannot access.
             }
-            boolean dangling = link != null && link.isSymbolicLink()
-                    && e instanceof NoSuchFileException;
+            // GNU's words for any link that leads nowhere, a loop too.
+            boolean dangling = link != null && link.isSymbolicLink();
             lines.fail(dangling ? "cannot dereference " : "cannot access ", shown, e);
             failedLine(shown, link);
             return null;
@@ -364,7 +378,8 @@ final class OwnerChange {
     }
 
     private void changeFailed(byte[] path, PosixFacts facts, IOException e) {
-        lines.fail("changing " + (shownUser == null ? "group" : "ownership") + " of ", path, e);
+        // GNU's words follow the uid asked for, not the spec's form.
+        lines.fail("changing " + (uid != -1 ? "ownership" : "group") + " of ", path, e);
         failedLine(path, facts);
     }
 
@@ -459,8 +474,19 @@ final class OwnerChange {
         }
     }
 
+    /** "group" where only a group is shown, as GNU's lines say; else "ownership". */
     private String what() {
-        return shownUser == null ? "group" : "ownership";
+        return shownUser == null && shownGroup != null && !shownGroup.isEmpty() ? "group"
+                : "ownership";
+    }
+
+    /** The group database's name of a decimal gid, or the gid where it has none. */
+    static String groupName(String gid) {
+        try {
+            return PosixFiles.lookupGroup(gid).getName();
+        } catch (UserPrincipalNotFoundException e) {
+            return gid;
+        }
     }
 
     /** The new owner and group as given, in the form chown and chgrp tell them. */
