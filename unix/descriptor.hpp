@@ -17,6 +17,12 @@ public:
 
     int get() const noexcept { return fd_; }
     bool valid() const noexcept { return fd_ >= 0; }
+    // Gives the descriptor up, unclosed, to a holder that outlives the scope.
+    int release() noexcept {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
     // Closes the descriptor held (keeping errno as it was) and holds fd.
     void reset(int fd) noexcept {
         if (fd_ >= 0) {

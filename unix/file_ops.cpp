@@ -12,17 +12,6 @@
 #include "retry.hpp"
 
 namespace orvane {
-namespace {
-
-// A write by the /proc way fails with ENOENT where /proc is not there: that
-// is the kernel's missing fchmodat2 showing, not a missing file.
-int mode_errno(const ModeWrite &write) noexcept {
-    if (write.rc == 0) return 0;
-    const int err = errno != 0 ? errno : EIO;
-    return write.way == ModeWay::proc && err == ENOENT ? ENOSYS : err;
-}
-
-}  // namespace
 
 int lstat_at(int dirfd, const char *name, FileStatus &status, int flags) noexcept {
     return retry_errno(

@@ -6,6 +6,8 @@
 #include <fcntl.h>
 #include <sys/types.h>
 
+#include <cerrno>
+
 namespace orvane {
 
 enum class ModeWay {
@@ -21,6 +23,15 @@ struct ModeWrite {
 
 // Sets the mode of the file fd holds; fd must not hold a link.
 ModeWrite write_mode_of(int fd, mode_t mode) noexcept;
+
+// The errno of a write: 0 for one that succeeded. A write by the /proc way
+// fails with ENOENT where /proc is not there: that is the kernel's missing
+// fchmodat2 showing (ENOSYS), not a missing file.
+inline int mode_errno(const ModeWrite &write) noexcept {
+    if (write.rc == 0) return 0;
+    const int err = errno != 0 ? errno : EIO;
+    return write.way == ModeWay::proc && err == ENOENT ? ENOSYS : err;
+}
 
 // Sets the mode of the file path names, never through a final link, in one
 // call: fchmodat2 with AT_SYMLINK_NOFOLLOW, which answers EOPNOTSUPP for a

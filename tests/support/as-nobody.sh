@@ -5,7 +5,7 @@
 # The checkout and its build may lie where user 65534 cannot search (root's home is 0700, and
 # so is a mktemp -d folder). So the command runs from a world-readable copy, in a fresh
 # temporary folder that is removed afterwards, of what it may need:
-#   - the source tree's tests/ and the launcher (this script's tree);
+#   - the source tree's tests/, the launcher and its scripts/ (this script's tree);
 #   - of the build tree ORVANE_BUILD: the library and the jar, and every file or folder in it
 #     that an argument or an environment variable names (the test program, the test jar, the
 #     locales built for the tests). Nothing else: other tests write their output there
@@ -18,7 +18,12 @@ if [ "$(id -u)" != 0 ]; then
     echo "SKIPPED: running as another user needs root" >&2
     exit 77
 fi
-as_nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+# ORVANE_NOBODY_GROUPS (gids, comma-separated) gives the user those supplementary groups.
+if [ -n "${ORVANE_NOBODY_GROUPS:-}" ]; then
+    as_nobody=(setpriv --reuid=65534 --regid=65534 --groups="$ORVANE_NOBODY_GROUPS")
+else
+    as_nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+fi
 
 source_tree=$(cd "$(dirname "$0")/../.." && pwd -P)
 build_tree=
@@ -33,7 +38,8 @@ chmod 0755 "$stage"
 mkdir "$stage/source"
 cp -a "$source_tree/tests" "$stage/source/"
 if [ -f "$source_tree/orvane" ]; then
-    cp -a "$source_tree/orvane" "$stage/source/"
+    # The launcher reads its rules from scripts/.
+    cp -a "$source_tree/orvane" "$source_tree/scripts" "$stage/source/"
 fi
 # from_build PATH: copies PATH, a file or folder of the build tree, to its place in the copy.
 from_build() {

@@ -82,13 +82,12 @@ umask 022
 
 if part_case; then
     # One MODE for several paths; a missing one is reported and the others are still changed. A
-    # symbolic link is reported and neither it nor its target changes.
+    # symbolic link's target changes, as with GNU's chmod (here c, through the link).
     for p in a b c; do : >"$d/$p"; chmod 0600 "$d/$p"; done
-    ln -s a "$d/link-to-a"
-    tool chmod g+rw "$d/a" "$d/missing" "$d/link-to-a" "$d/b"
-    expect 1 "" "orvane: $d/missing: $ENOENT_LINE
-orvane: $d/link-to-a: is a symbolic link; its mode is left unchanged"
-    [ "$(mode_of "$d/a")$(mode_of "$d/b")$(mode_of "$d/c")" = 066006600600 ] \
+    ln -s c "$d/link-to-c"
+    tool chmod g+rw "$d/a" "$d/missing" "$d/link-to-c" "$d/b"
+    expect 1 "" "chmod: cannot access '$d/missing': No such file or directory"
+    [ "$(mode_of "$d/a")$(mode_of "$d/b")$(mode_of "$d/c")" = 066006600660 ] \
         || fail "g+rw: a b c are $(mode_of "$d/a") $(mode_of "$d/b") $(mode_of "$d/c")"
 
     # The new mode shows in orvane stat.

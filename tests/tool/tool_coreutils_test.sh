@@ -17,17 +17,41 @@ if ! src=$("$here/coreutils/fetch-source.sh" "$work"); then
 fi
 [ "${1:-}" = --fetch ] && { echo "coreutils source: $src"; exit 0; }
 part=${ORVANE_TEST_PART:+-part-${ORVANE_TEST_PART%/*}}
+# One run as the user running the test; as root, a second as user 65534 in two groups (the
+# chgrp scripts need two), from a world-readable copy (as-nobody.sh), its logs kept in
+# $work/user-logs. The scripts run side by side (run-scripts.sh, CU_JOBS).
 results=$work/results-tool$part.txt
 ORVANE_BUILD_DIR=$ORVANE_BUILD "$here/coreutils/run-scripts.sh" "$src" "$work/tool$part" \
     "$here/../support/drop-picked-up.sh" env ORVANE_BUILD_DIR="$ORVANE_BUILD" \
     JAVA_HOME="$ORVANE_JAVA_HOME" "$ORVANE_SOURCE/orvane" >"$results"
+if [ "$(id -u)" = 0 ]; then
+    user_out=$(mktemp -d /tmp/orvane-coreutils-user.XXXXXX) || exit 1
+    chmod 0777 "$user_out"
+    # The user's VMs log to files of their own: a root VM's log of the same process id,
+    # which they could not open, makes HotSpot abort.
+    user_options=${JAVA_TOOL_OPTIONS:-}
+    user_options=${user_options//vm-%p.log/vm-user-%p.log}
+    # The scripts of the commands whose runs as a user are held to GNU's so far.
+    JAVA_TOOL_OPTIONS=$user_options \
+    ORVANE_PICKED_UP=${ORVANE_PICKED_UP:+"Picked up JAVA_TOOL_OPTIONS: $user_options"} \
+    CU_SCRIPTS=${CU_USER_SCRIPTS:-^tests/(chmod|chown|chgrp)/} \
+    ORVANE_NOBODY_GROUPS=65534,100 COREUTILS_GROUPS="65534 100" TMPDIR=/tmp \
+        "$here/../support/as-nobody.sh" "$here/coreutils/run-scripts.sh" "$src" "$user_out" \
+        "$here/../support/drop-picked-up.sh" env ORVANE_BUILD_DIR="$ORVANE_BUILD" \
+        JAVA_HOME="$ORVANE_JAVA_HOME" "$ORVANE_SOURCE/orvane" \
+        | sed 's/^\([A-Z]*\) /\1 user:/' >>"$results"
+    rm -rf "$work/user-logs$part" && cp -r "$user_out/logs" "$work/user-logs$part" 2>/dev/null
+    rm -rf "$user_out"
+fi
 cat "$results"
-expected=$(sed -n 's/^\(tests\/[^ ]*\) .*/\1/p' "$here/coreutils/expected-failures.txt")
+# A line "user:tests/..." is a failure expected only in the run as user 65534; "tests/..." in
+# both.
+expected=$(sed -n 's/^\(\(user:\)\{0,1\}tests\/[^ ]*\) .*/\1/p' "$here/coreutils/expected-failures.txt")
 status=0
 while read -r result script; do
     case $result in
         FAIL | ERROR)
-            if ! grep -qxF "$script" <<<"$expected"; then
+            if ! grep -qxF -e "$script" -e "${script#user:}" <<<"$expected"; then
                 echo "UNEXPECTED: $script ($result); its log: $work/tool$part/logs"
                 status=1
             fi ;;

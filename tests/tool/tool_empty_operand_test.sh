@@ -99,9 +99,14 @@ cases=(
     "ln|-sf|-t|d/|@|orvane-eo-x"
 )
 
-# gnu_lines FILE: GNU's standard error as the tool writes it: "orvane: " before each line.
+# gnu_lines COMMAND FILE: GNU's standard error as the tool writes it: the commands that word
+# their lines as GNU's programs do write them as they are; the others put "orvane: " before
+# each line.
 gnu_lines() {
-    sed -e 's/^/orvane: /' "$1"
+    case $1 in
+        chmod | chown | chgrp | df) cat "$2" ;;
+        *) sed -e 's/^/orvane: /' "$2" ;;
+    esac
 }
 
 for locale in C C.UTF-8; do
@@ -121,7 +126,7 @@ for locale in C C.UTF-8; do
         label="$locale: ${words[*]}"
         [ "$out" = "$(cat "$tmp/gnu.out")" ] || fail "$label: standard output differs from GNU's"
         [ "$status" = "$gnu_status" ] || fail "$label: exit status $status, GNU's $gnu_status"
-        expected=$(gnu_lines "$tmp/gnu.err")
+        expected=$(gnu_lines "${words[0]}" "$tmp/gnu.err")
         [ "$err" = "$expected" ] || fail "$label: standard error differs; GNU's, as the tool
 writes it:
 $expected"

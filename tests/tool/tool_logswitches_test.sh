@@ -25,8 +25,8 @@ expect 0 "$block" ""
 # natives log their entry and exit only, and --debug the library's start.
 cases=(
     "--debug|chmod 640|Orvane library initialized.|> entering: ["
-    "--trace|chmod 640|> entering: [Java_com_tarn_io_file_PosixNative_setMode]|STATing file: ["
-    "--debug --trace|chmod 640|< exiting: [Java_com_tarn_io_file_PosixNative_setMode]|"
+    "--trace|chmod 640|> entering: [Java_com_tarn_io_file_PosixTargetNative_setMode]|STATing file: ["
+    "--debug --trace|chmod 640|< exiting: [Java_com_tarn_io_file_PosixTargetNative_setMode]|"
     "--trace|stat|< exiting: [Java_com_tarn_io_file_PosixNative_facts]|STATing file: ["
 )
 for case in "${cases[@]}"; do
@@ -56,7 +56,7 @@ orvane --debug chmod 640 "$f"
 [ -z "$(results)" ] && grep -qF "Orvane library initialized." <<<"$out" \
     || fail "launcher --debug: no log"
 orvane --trace chmod 640 -- "$f"
-grep -qF "> entering: [Java_com_tarn_io_file_PosixNative_setMode]" <<<"$out" \
+grep -qF "> entering: [Java_com_tarn_io_file_PosixTargetNative_setMode]" <<<"$out" \
     || fail "launcher --trace: no log"
 orvane --version
 expect_in "library: property orvane.library.path: $ORVANE_BUILD/libOrvane.so.1" out

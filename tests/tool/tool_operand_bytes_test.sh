@@ -19,7 +19,7 @@ good=$'\xc3\xa9t\xc3\xa9'
 
 # fixture DIR: the two look-alike files, their two look-alike links, links whose texts are not
 # UTF-8, a file and a link with valid UTF-8 names, a link to a character beyond U+FFFF, a
-# plain file, and two look-alike directories with look-alike files in them.
+# plain file, and two look-alike directories with look-alike files in them (one of user 4011).
 fixture() {
     mkdir "$1"
     touch "$1/$bad" "$1/$twin" "$1/$good" "$1/plain"
@@ -35,6 +35,10 @@ fixture() {
     touch "$1/d$bad/f$bad" "$1/d$twin/f$twin"
     chmod 755 "$1/d$bad" "$1/d$twin"
     chmod 644 "$1/d$bad/f$bad" "$1/d$twin/f$twin"
+    # The twins differ, so that --reference and --from tell which one they read; and a file
+    # of the private database's user (below).
+    chmod 600 "$1/$twin" && chown 65534:65534 "$1/$twin" && chmod 640 "$1/plain"
+    chown 4011:4012 "$1/d$bad/f$bad"
 }
 
 # snapshot DIR: one line per entry of the tree (path, type, mode, owner, link text), raw bytes.
@@ -58,6 +62,10 @@ cases=(
     "chown|-R|65534:65534|d$bad"
     "chgrp|-R|65534|d$bad/"
     "chmod|-R|600|nothing$bad|plain"
+    "chmod|--reference=$bad|plain"
+    "chown|--reference=$bad|plain"
+    "chgrp|--reference=$bad|plain"
+    "chown|--from=0:0|65534|$bad|$twin"
     "ln|-s|"$'\xff\xfe'"|L"
     "ln|-s|t|L$bad"
     "ln|-sfn|u|l$bad"
@@ -154,9 +162,10 @@ done
 if part_case; then
 fixture "$tmp/msg"
 tool_prefix=(env LC_ALL=C.UTF-8)
-# The error line of an exact action names the bytes given.
+# The error line of an exact action names the bytes given, quoted as GNU's chmod quotes them.
+gnu_err=$(LC_ALL=C.UTF-8 chmod 600 "$tmp/msg/nothing$bad" 2>&1)
 tool chmod 600 "$tmp/msg/nothing$bad"
-expect 1 "" "orvane: $tmp/msg/nothing$bad: $ENOENT_LINE"
+expect 1 "" "$gnu_err"
 # unlink by the bytes removes no directory, even an empty one, as GNU's unlink; its lines use
 # the library's words for unlink.
 mkdir "$tmp/msg/d$bad"
@@ -193,6 +202,8 @@ if unshare -m "$tmp/in-db" true 2>/dev/null; then
         "chgrp|-R|$group|d$bad"
         "chown|no$user|$bad"
         "chown|$user:no$group|$bad"
+        "chown|-R|--from=$user:$group|65534:65534|d$bad"
+        "chown|--from=no$user|65534|$bad"
     )
     for loc in C C.UTF-8; do
         for spec in "${specs[@]}"; do

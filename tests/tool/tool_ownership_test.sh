@@ -1,7 +1,7 @@
 #!/bin/bash
 # orvane chown and chgrp as root: by name and by id, the owner alone, the group alone, ids
-# without a name, a link itself, a user's login group; unknown names and usage errors, which
-# must change nothing.
+# without a name, a link's target (a link itself with -h), a user's login group; unknown names
+# and usage errors, which must change nothing, with GNU's lines (GNU's programs tell them).
 # shellcheck source=../support/check-lib.sh
 . "$(dirname "$0")/../support/check-lib.sh"
 start_checks
@@ -51,12 +51,17 @@ tool chgrp 0 "$d/f"
 expect 0 "" ""
 [ "$(owner_of "$d/f")" = "$free_uid:0" ] || fail "chgrp by id gave $(owner_of "$d/f")"
 
-# A link changes hands itself; its target does not.
+# A link named changes its target's hands, as GNU's chown does; with -h the link itself.
 chown 0:0 "$d/f"
 tool chown "$nobody:$nogroup" "$d/link"
 expect 0 "" ""
-[ "$(owner_of "$d/link")" = 65534:65534 ] && [ "$(owner_of "$d/f")" = 0:0 ] \
+[ "$(owner_of "$d/link")" = 0:0 ] && [ "$(owner_of "$d/f")" = 65534:65534 ] \
     || fail "chown of a link: link $(owner_of "$d/link"), target $(owner_of "$d/f")"
+chown 0:0 "$d/f"
+tool chown -h "$nobody:$nogroup" "$d/link"
+expect 0 "" ""
+[ "$(owner_of "$d/link")" = 65534:65534 ] && [ "$(owner_of "$d/f")" = 0:0 ] \
+    || fail "chown -h of a link: link $(owner_of "$d/link"), target $(owner_of "$d/f")"
 tool stat "$d/link"
 expect 0 "$(stat_block "$d/link" rwxrwxrwx 0777 "$nobody" "$nogroup" f)" ""
 
@@ -74,27 +79,29 @@ if part_case; then
 : >"$d/g"
 chown 0:0 "$d/f" "$d/g"
 unknown_cases=(
-    "chown no-such-user-h4x|chown: invalid user: 'no-such-user-h4x'"
-    "chown $nobody:no-such-group-h4x|chown: invalid group: '$nobody:no-such-group-h4x'"
-    "chown no-such-user-h4x:$nogroup|chown: invalid user: 'no-such-user-h4x:$nogroup'"
-    "chown $free_uid:|chown: invalid spec: '$free_uid:'"
-    "chown 65534:|chown: invalid spec: '65534:'"
-    "chown 4294967295|chown: invalid user: '4294967295'"
-    "chown 4294967296|chown: invalid user: '4294967296'"
-    "chown :4294967295|chown: invalid group: ':4294967295'"
-    "chgrp no-such-group-h4x|chgrp: invalid group: 'no-such-group-h4x'"
+    "chown no-such-user-h4x"
+    "chown $nobody:no-such-group-h4x"
+    "chown no-such-user-h4x:$nogroup"
+    "chown $free_uid:"
+    "chown 65534:"
+    "chown 4294967295"
+    "chown 4294967296"
+    "chown :4294967295"
+    "chgrp no-such-group-h4x"
 )
-for case in "${unknown_cases[@]}"; do
-    IFS='|' read -r args line <<<"$case"
+for args in "${unknown_cases[@]}"; do
+    # GNU's line, in this locale (its quotes are the locale's).
+    # shellcheck disable=SC2086
+    line=$($args "$d/f" "$d/g" 2>&1)
     # shellcheck disable=SC2086
     tool $args "$d/f" "$d/g"
-    expect 1 "" "orvane: $line"
+    expect 1 "" "$line"
     [ "$(owner_of "$d/f") $(owner_of "$d/g")" = "0:0 0:0" ] \
         || fail "$args changed something: $(owner_of "$d/f") $(owner_of "$d/g")"
 done
 # A missing path fails at its status query; the others are still done.
 tool chgrp "$nogroup" "$d/missing" "$d/g"
-expect 1 "" "orvane: $d/missing: $ENOENT_LINE"
+expect 1 "" "chgrp: cannot access '$d/missing': No such file or directory"
 [ "$(owner_of "$d/g")" = 0:65534 ] || fail "chgrp skipped the path after a failing one"
 
 # The library reads an empty name as id 0: the tool changes nothing for one, as GNU's commands
@@ -106,7 +113,7 @@ for case in "${noop_cases[@]}"; do
     tool "$command" "$spec" "$d/f"
     expect 0 "" ""
     tool "$command" "$spec" "$d/missing"
-    expect 1 "" "orvane: $d/missing: $ENOENT_LINE"
+    expect 1 "" "$command: cannot access '$d/missing': No such file or directory"
 done
 [ "$(owner_of "$d/f")" = 65534:65534 ] || fail "an empty name changed the owner: $(owner_of "$d/f")"
 fi

@@ -17,14 +17,12 @@ jail_enter "$0"
 ln -s / "$tmp/rootlink"
 before=$(stat -c %a:%u:%g /)
 
-# gnu COMMAND ARG...: GNU's command with --preserve-root, its status and standard error kept
-# with each line as the tool begins it.
+# gnu COMMAND ARG...: GNU's command with --preserve-root, its status and standard error kept.
 gnu() {
     local cmd=$1
     shift
     gnu_err=$("$cmd" --preserve-root "$@" 2>&1 >/dev/null)
     gnu_status=$?
-    gnu_err=$(sed 's/^./orvane: &/' <<<"$gnu_err")
 }
 
 # The same run of the tool and of GNU: same status, same lines.
@@ -43,6 +41,12 @@ for spelling in / // /. /tmp/.. /./tmp/../ "$tmp/rootlink/"; do
 done
 [ "$(stat -c %a:%u:%g /)" = "$before" ] || fail "/ changed: $(stat -c %a:%u:%g /)"
 
+# A link to / named: chmod -R follows it, as chown -R -H and -L do, and refuses.
+compare chmod -R 700 "$tmp/rootlink"
+compare chown -R -H 1 "$tmp/rootlink"
+compare chgrp -R -L 1 "$tmp/rootlink"
+[ "$(stat -c %a:%u:%g /)" = "$before" ] || fail "/ changed: $(stat -c %a:%u:%g /)"
+
 # The link itself, as chown -R takes it without -H: its owner changes, nothing is refused.
 compare chown -R 1 "$tmp/rootlink"
 [ "$(stat -c %u "$tmp/rootlink")" = 1 ] || fail "chown -R of a link: the link did not change"
@@ -52,8 +56,8 @@ compare chown -R 1 "$tmp/rootlink"
 mkdir "$tmp/bind"
 mount --bind / "$tmp/bind" || fail "no bind mount of / in the jail"
 tool chmod -R 700 "$tmp/bind"
-expect 1 "" "orvane: chmod: it is dangerous to operate recursively on '$tmp/bind' (same as '/')
-orvane: chmod: use --no-preserve-root to override this failsafe"
+expect 1 "" "chmod: it is dangerous to operate recursively on '$tmp/bind' (same as '/')
+chmod: use --no-preserve-root to override this failsafe"
 umount "$tmp/bind"
 [ "$(stat -c %a:%u:%g /)" = "$before" ] || fail "/ changed: $(stat -c %a:%u:%g /)"
 finish

@@ -68,7 +68,7 @@ for args in "stat relative" "chmod 600 relative" "readlink link" "ln -s x relati
     # shellcheck disable=SC2086
     launcher env ORVANE_BUILD_DIR="$ORVANE_BUILD" "$ORVANE_SOURCE/orvane" $args
     [ "$status" = 1 ] && [ -z "$out" ] || fail "removed cwd: $args"
-    grep -q "^orvane: relative: No such file or directory (ENOENT)$\|^orvane: link: .*(ENOENT" \
+    grep -q "^orvane: relative: No such file or directory (ENOENT)$\|^orvane: link: .*(ENOENT\|^chmod: cannot access 'relative': No such file or directory$" \
         <<<"$err" || fail "removed cwd: $args: no ENOENT line"
 done
 cd /

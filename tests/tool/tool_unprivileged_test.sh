@@ -1,6 +1,7 @@
 #!/bin/bash
 # The tool run as the unprivileged user 65534 on files of root: each refusal is one error line
-# with the library's reason and the errno's name, and nothing changes.
+# (chmod, chown and chgrp: GNU's, with the C library's text; the others: the library's reason
+# and the errno's name), and nothing changes.
 # shellcheck source=../support/check-lib.sh
 . "$(dirname "$0")/../support/check-lib.sh"
 start_checks
@@ -16,21 +17,22 @@ mkdir -m 0700 "$d/locked"
 
 tool_prefix=("$ORVANE_TEST_SUPPORT/as-nobody.sh")
 
-# command arguments | error line after "orvane: "
+# command arguments | error line
+eperm="': Operation not permitted"
 cases=(
-    "chmod 600 $d/f|$d/f: Operation not permitted (EPERM)"
-    "chmod u+s $d/f|$d/f: Operation not permitted (EPERM)"
-    "chown nobody $d/f|$d/f: Operation not permitted (EPERM)"
-    "chgrp nogroup $d/f|$d/f: Operation not permitted (EPERM)"
+    "chmod 600 $d/f|chmod: changing permissions of '$d/f$eperm"
+    "chmod u+s $d/f|chmod: changing permissions of '$d/f$eperm"
+    "chown nobody $d/f|chown: changing ownership of '$d/f$eperm"
+    "chgrp nogroup $d/f|chgrp: changing group of '$d/f$eperm"
     # -R changes by directory descriptor, with the same reasons
-    "chmod -R 600 $d/f|$d/f: Operation not permitted (EPERM)"
-    "chown -R nobody $d/f|$d/f: Operation not permitted (EPERM)"
-    "chgrp -R nogroup $d/f|$d/f: Operation not permitted (EPERM)"
-    "stat $d/locked/inside|$d/locked/inside: Permission denied (EACCES)"
-    "readlink -v $d/locked/inside|$d/locked/inside: Permission denied (EACCES)"
-    "ln f $d/new-link|$d/new-link: Permission denied (EACCES)"
-    "unlink $d/f|$d/f: Permission denied (EACCES)"
-    "df $d/locked/inside|$d/locked/inside: Permission denied (EACCES)"
+    "chmod -R 600 $d/f|chmod: changing permissions of '$d/f$eperm"
+    "chown -R nobody $d/f|chown: changing ownership of '$d/f$eperm"
+    "chgrp -R nogroup $d/f|chgrp: changing group of '$d/f$eperm"
+    "stat $d/locked/inside|orvane: $d/locked/inside: Permission denied (EACCES)"
+    "readlink -v $d/locked/inside|orvane: $d/locked/inside: Permission denied (EACCES)"
+    "ln f $d/new-link|orvane: $d/new-link: Permission denied (EACCES)"
+    "unlink $d/f|orvane: $d/f: Permission denied (EACCES)"
+    "df $d/locked/inside|orvane: $d/locked/inside: Permission denied (EACCES)"
 )
 for case in "${cases[@]}"; do
     part_case || continue
@@ -38,7 +40,7 @@ for case in "${cases[@]}"; do
     # shellcheck disable=SC2086
     tool $args
     [ "$status" = 77 ] && exit 77
-    expect 1 "" "orvane: $line"
+    expect 1 "" "$line"
 done
 [ "$(stat -c %a:%u:%g "$d/f")" = 644:0:0 ] && [ ! -e "$d/new-link" ] \
     || fail "a refused change changed something"

@@ -12,7 +12,7 @@ shift 2
 [ $# -gt 0 ] || { echo "run-scripts.sh: no COMMAND" >&2; exit 2; }
 here=$(cd "$(dirname "$0")" && pwd)
 programs="chmod chown chgrp ln readlink stat unlink df"
-rm -rf "$out"
+rm -rf "$out" 2>/dev/null
 mkdir -p "$out/run/src" "$out/logs"
 out=$(cd "$out" && pwd)
 for p in $programs; do
@@ -48,11 +48,9 @@ if [ "$(id -u)" = 0 ]; then
 else
     groups=${COREUTILS_GROUPS:-$(id -G)}
 fi
-# CU_SCRIPTS (a grep pattern) picks some of them; ORVANE_TEST_PART=I/N the scripts I, I+N, ...
-part=${ORVANE_TEST_PART:-1/1}
-grep -v '^#' "$here/scripts.txt" | grep -E -- "${CU_SCRIPTS:-.}" |
-        awk -v i="${part%/*}" -v n="${part#*/}" 'NF && (c++ % n) == i - 1' | while read -r script; do
-    [ -n "$script" ] || continue
+# run_one SCRIPT: runs one script, its log in OUT/logs, and prints its result line.
+run_one() {
+    local script=$1 log name
     log=$out/logs/$(echo "$script" | sed 's,^tests/,,; s,/,-,g').log
     name=$(basename "$(dirname "$script")"),${script//\//-}
     (
@@ -77,4 +75,22 @@ grep -v '^#' "$here/scripts.txt" | grep -E -- "${CU_SCRIPTS:-.}" |
         99) echo "ERROR $script" ;;
         *) echo "FAIL $script" ;;
     esac
-done
+}
+# The scripts run side by side, CU_JOBS (default 2) at a time, each in a folder of its own
+# (init.sh makes one under TMPDIR); the lines come out in the list's order.
+jobs=${CU_JOBS:-2}
+mkdir -p "$out/results"
+n=0
+# CU_SCRIPTS (a grep pattern) picks some of them; ORVANE_TEST_PART=I/N the scripts I, I+N, ...
+part=${ORVANE_TEST_PART:-1/1}
+while read -r script; do
+    [ -n "$script" ] || continue
+    n=$((n + 1))
+    run_one "$script" >"$out/results/$(printf '%04d' "$n")" &
+    while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do
+        wait -n
+    done
+done < <(grep -v '^#' "$here/scripts.txt" | grep -E -- "${CU_SCRIPTS:-.}" |
+    awk -v i="${part%/*}" -v n="${part#*/}" 'NF && (c++ % n) == i - 1')
+wait
+[ "$n" -eq 0 ] || cat "$out/results"/*

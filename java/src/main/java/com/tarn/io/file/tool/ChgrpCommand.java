@@ -23,21 +23,26 @@ final class ChgrpCommand implements Command {
     public String help() {
         return "Gives each PATH to GROUP, a name or a decimal id; digits alone are always an id,\n"
                 + "which need not exist in the group database. An empty GROUP, or 4294967295,\n"
-                + "changes nothing. A symbolic link itself changes group, never its target. An\n"
-                + "unknown GROUP changes nothing.\n"
+                + "changes nothing. An unknown GROUP changes nothing. A symbolic link named is\n"
+                + "followed, as GNU's chgrp follows it: resolved once, and what it reached changed\n"
+                + "through the descriptor that holds it.\n"
                 + "\n"
                 + OwnerChange.OPTIONS_HELP;
     }
 
     @Override
     public List<OptionSpec> optionSpecs() {
-        return OwnerChange.optionSpecs();
+        return OwnerChange.optionSpecs(false);
     }
 
     @Override
     public int run(CommandArguments args, Reporter reporter) throws UsageException {
-        OwnerChange.refuseFollowing(name(), args);
-        String reference = args.value(OwnerChange.REFERENCE);
+        try {
+            OwnerChange.checkFollowing(name(), args, reporter);
+        } catch (OwnerChange.Refused e) {
+            return reporter.status();
+        }
+        Operand reference = args.valueOperand(OwnerChange.REFERENCE);
         List<Operand> operands = args.operands(name(), reference != null ? 1 : 2, -1,
                 reference != null ? "PATH..." : "GROUP PATH...");
         String group;
@@ -47,8 +52,9 @@ final class ChgrpCommand implements Command {
             if (ids == null) {
                 return reporter.status();
             }
-            group = ids[1];
-            paths = operands;
+            new OwnerChange(name(), null, ids[1], null, ids[3], args)
+                    .apply(operands, args, reporter);
+            return reporter.status();
         } else {
             paths = operands.subList(1, operands.size());
             if (!operands.get(0).exact()) {
@@ -57,7 +63,8 @@ final class ChgrpCommand implements Command {
                 byte[] name = operands.get(0).bytes();
                 String gid = OwnerChange.idOf(name, true);
                 if (gid == null) {
-                    reporter.fail(name(), "invalid group: " + Quote.of(operands.get(0).text()));
+                    reporter.failLine(name() + ": invalid group: "
+                            + GnuLines.quote(operands.get(0).text()));
                     return reporter.status();
                 }
                 new OwnerChange(name(), null, gid, null, OwnerChange.text(name), args)
@@ -67,14 +74,13 @@ final class ChgrpCommand implements Command {
             group = operands.get(0).text();
             // Checked before any file is touched, as chown does.
             if (!group.isEmpty() && !AccountNames.isGroup(group)) {
-                reporter.fail(name(), "invalid group: " + Quote.of(group));
+                reporter.failLine(name() + ": invalid group: " + GnuLines.quote(group));
                 return reporter.status();
             }
         }
         // An empty GROUP and the id chown(2) reads as "keep" change nothing, as with chgrp.
         if (group.isEmpty() || group.equals(OwnerChange.UNCHANGED_ID)) {
-            OwnerChange.check(args.names(paths, reporter), args.has(OwnerChange.SILENT),
-                    reporter);
+            OwnerChange.check(name(), paths, args, reporter);
             return reporter.status();
         }
         new OwnerChange(name(), null, group, args).apply(paths, args, reporter);

@@ -4,9 +4,8 @@ import com.tarn.io.file.PosixChange;
 import com.tarn.io.file.PosixEntry;
 import com.tarn.io.file.PosixFacts;
 import com.tarn.io.file.PosixFiles;
+import com.tarn.io.file.PosixTarget;
 import java.io.IOException;
-import java.nio.file.Files;
-import java.nio.file.Paths;
 import java.util.Arrays;
 import java.util.List;
 
@@ -61,8 +60,8 @@ final class ChmodCommand implements Command {
                 + "                        PATH is passed over, never followed\n"
                 + "  --no-preserve-root    allow -R on / (refused by default)\n"
                 + "\n"
-                + "The library never changes a symbolic link's mode nor follows the link: a link\n"
-                + "is reported as an error and left alone.\n";
+                + "A symbolic link named as PATH is followed, as GNU's chmod follows it: resolved\n"
+                + "once, and what it reached changed through the descriptor that holds it.\n";
     }
 
     @Override
@@ -97,7 +96,7 @@ final class ChmodCommand implements Command {
                 : operands;
         ModeExpression mode;
         if (reference != null) {
-            mode = referenceMode(reference, reporter);
+            mode = referenceMode(args.valueOperand(REFERENCE), reporter);
             if (mode == null) {
                 return reporter.status();
             }
@@ -111,19 +110,55 @@ final class ChmodCommand implements Command {
         }
         Options options = new Options(args.has(CHANGES), args.has(VERBOSE), args.has(SILENT),
                 !dashModes.isEmpty() && reference == null, ProcessUmask.get());
+        GnuLines lines = new GnuLines(name(), reporter, options.silent);
         boolean recursive = args.has(RECURSIVE);
         boolean preserveRoot = preservesRoot(args);
-        for (Operand operand : args.names(pathOperands, reporter)) {
-            if (!recursive) {
-                change(operand, mode, options, reporter);
-            } else {
-                // A directory first, so that a mode that lets it be read does so in time.
-                Tree.walk(operand, recursiveChange(mode, options, preserveRoot), false,
-                        new RecursiveLines(operand, mode, options, preserveRoot, reporter),
-                        reporter, options.silent, preserveRoot ? name() : null);
+        for (Operand operand : pathOperands) {
+            // A link named here is followed, as GNU's chmod follows it: resolved once, the
+            // file it reached held and changed through that descriptor.
+            try (PosixTarget held = hold(operand, lines)) {
+                if (held == null) {
+                    continue;
+                }
+                if (!recursive || !held.facts().isDirectory()) {
+                    change(operand, held, mode, options, lines);
+                } else {
+                    // A directory first, so that a mode that lets it be read does so in time.
+                    Tree.walk(Tree.Start.held(operand, held),
+                            recursiveChange(mode, options, preserveRoot), false,
+                            new RecursiveLines(operand, mode, options, preserveRoot, lines),
+                            lines, preserveRoot ? name() : null);
+                }
             }
         }
         return reporter.status();
+    }
+
+    /**
+     * The file the operand reaches, a final link followed, or null after its line: GNU's
+     * "cannot operate on dangling symlink" for a link that reaches nothing.
+     */
+    private static PosixTarget hold(Operand operand, GnuLines lines) {
+        try {
+            return PosixTarget.hold(operand.pathBytes());
+        } catch (IOException | IllegalArgumentException e) {
+            if (isLink(operand) && !(e instanceof java.nio.file.FileSystemLoopException)
+                    && e instanceof java.nio.file.NoSuchFileException) {
+                lines.fail("cannot operate on dangling symlink ", operand.bytes(), "");
+            } else {
+                lines.fail("cannot access ", operand.bytes(), e);
+            }
+            return null;
+        }
+    }
+
+    /** Whether the operand names a symbolic link itself. */
+    static boolean isLink(Operand operand) {
+        try {
+            return PosixFiles.facts(operand.pathBytes()).isSymbolicLink();
+        } catch (IOException | IllegalArgumentException e) {
+            return false;
+        }
     }
 
     /** Whether -R keeps off /: the default, unlike GNU chmod's, unless --no-preserve-root. */
@@ -132,15 +167,14 @@ final class ChmodCommand implements Command {
     }
 
     /** RFILE's mode as an octal MODE; a link's target's, as chmod reads it. */
-    private ModeExpression referenceMode(String reference, Reporter reporter) {
-        try {
-            int bits = (Integer) Files.getAttribute(Paths.get(reference), "unix:mode")
-                    & ModeFormat.ALL;
+    private ModeExpression referenceMode(Operand reference, Reporter reporter) {
+        try (PosixTarget held = PosixTarget.hold(reference.pathBytes())) {
             // Five digits: all twelve bits, a directory's set-id bits too.
-            return ModeExpression.parse(String.format("%05o", bits));
-        } catch (IOException | IllegalArgumentException | UnsupportedOperationException e) {
-            reporter.fail(name(), "failed to get attributes of " + Quote.of(reference) + ": "
-                    + (e.getMessage() != null ? e.getMessage() : e.toString()));
+            return ModeExpression.parse(String.format("%05o",
+                    held.facts().mode() & ModeFormat.ALL));
+        } catch (IOException | IllegalArgumentException e) {
+            new GnuLines(name(), reporter, false).fail("failed to get attributes of ",
+                    reference.bytes(), e);
             return null;
         }
     }
@@ -164,20 +198,20 @@ final class ChmodCommand implements Command {
     }
 
     /** The lines of -c and -v, and the umask's note, after a change. */
-    private static void told(String path, int current, int target, ModeExpression mode,
-            boolean directory, Options options, Reporter reporter) {
+    private static void told(byte[] path, int current, int target, ModeExpression mode,
+            boolean directory, Options options, GnuLines lines) {
         if (target != current && (options.changes || options.verbose)) {
-            reporter.println("mode of " + Quote.of(path) + " changed from " + described(current)
+            lines.told("mode of ", GnuLines.name(path), " changed from " + described(current)
                     + " to " + described(target));
         } else if (target == current && options.verbose) {
-            reporter.println("mode of " + Quote.of(path) + " retained as " + described(target));
+            lines.told("mode of ", GnuLines.name(path), " retained as " + described(target));
         }
         if (options.diagnoseUmask) {
             int naive = mode.apply(current, directory, 0);
             if ((target & ~naive) != 0) {
                 // Not silenced by -f, as with chmod.
-                reporter.fail(path, "new permissions are " + ModeFormat.symbolic(target)
-                        + ", not " + ModeFormat.symbolic(naive));
+                lines.failAlways(GnuLines.name(path), ": new permissions are "
+                        + ModeFormat.symbolic(target) + ", not " + ModeFormat.symbolic(naive));
             }
         }
     }
@@ -209,23 +243,23 @@ final class ChmodCommand implements Command {
         private final Options options;
         /** Whether the walk left the directories' modes to this visitor. */
         private final boolean directories;
-        private final Reporter reporter;
+        private final GnuLines lines;
 
         RecursiveLines(Operand operand, ModeExpression mode, Options options,
-                boolean directories, Reporter reporter) {
+                boolean directories, GnuLines lines) {
             this.operand = operand;
             this.mode = mode;
             this.options = options;
             this.directories = directories;
-            this.reporter = reporter;
+            this.lines = lines;
         }
 
         @Override
         public void visit(Tree.Shown shown, PosixEntry entry, boolean top,
                 IOException failure) {
             if (entry == null) {
-                // A start that cannot be read: its own change tells why.
-                change(operand, mode, options, reporter);
+                // A start that cannot be read.
+                lines.fail("cannot access ", operand.bytes(), "");
                 return;
             }
             IOException why = failure;
@@ -238,26 +272,22 @@ final class ChmodCommand implements Command {
                     why = e;
                 }
             }
-            changed(shown, entry, top, why, mode, options, reporter);
+            changed(shown, entry, why, mode, options, lines);
         }
     }
 
     /**
      * The lines for one entry of a walk: its mode as the walk read it, the new one written
-     * (or not, after failure) relative to its directory, never through a link.
+     * (or not, after failure) relative to its directory, never through a link. A link below
+     * the start is passed over, as GNU's chmod passes it over.
      */
-    private static void changed(Tree.Shown shown, PosixEntry entry, boolean top,
-            IOException failure, ModeExpression mode, Options options, Reporter reporter) {
+    private static void changed(Tree.Shown shown, PosixEntry entry, IOException failure,
+            ModeExpression mode, Options options, GnuLines lines) {
         PosixFacts facts = entry.facts();
         if (facts.isSymbolicLink()) {
-            String path = shown.of(entry);
             if (options.verbose) {
-                reporter.println("neither symbolic link " + Quote.of(path)
-                        + " nor referent has been changed");
-            }
-            if (top) {
-                failUnlessSilent(reporter, options, path,
-                        "is a symbolic link; its mode is left unchanged");
+                lines.told("neither symbolic link ", GnuLines.name(shown.bytesOf(entry)),
+                        " nor referent has been changed");
             }
             return;
         }
@@ -265,79 +295,42 @@ final class ChmodCommand implements Command {
         boolean directory = facts.isDirectory();
         int target = mode.apply(current, directory, options.umask);
         if (failure != null) {
-            String path = shown.of(entry);
-            if (options.verbose) {
-                reporter.println("failed to change mode of " + Quote.of(path) + " from "
-                        + described(current) + " to " + described(target));
-            }
-            failUnlessSilent(reporter, options, path, ErrorMessage.of(failure));
+            failed(shown.bytesOf(entry), current, target, failure, options, lines);
             return;
         }
         if (options.changes || options.verbose || options.diagnoseUmask) {
-            told(shown.of(entry), current, target, mode, directory, options, reporter);
+            told(shown.bytesOf(entry), current, target, mode, directory, options, lines);
+        }
+    }
+
+    private static void failed(byte[] path, int current, int target, IOException failure,
+            Options options, GnuLines lines) {
+        lines.fail("changing permissions of ", path, failure);
+        if (options.verbose) {
+            lines.told("failed to change mode of ", GnuLines.name(path), " from "
+                    + described(current) + " to " + described(target));
         }
     }
 
     /**
-     * The change of a path by the exact bytes of its operand: one status read, one
-     * {@code fchmodat2} of all twelve bits that never follows a link; error lines name the
-     * bytes.
+     * The change of the file an operand reached, held: its mode as read through the
+     * descriptor, the new one written on it.
      */
-    private static void change(Operand operand, ModeExpression mode, Options options,
-            Reporter reporter) {
-        byte[] bytes = operand.pathBytes();
-        String shown = operand.text();
-        PosixFacts facts;
-        try {
-            facts = PosixFiles.facts(bytes);
-        } catch (IOException e) {
-            failUnlessSilent(reporter, options, operand, ErrorMessage.of(e));
-            return;
-        }
-        if (facts.isSymbolicLink()) {
-            if (options.verbose) {
-                reporter.println("neither symbolic link " + Quote.of(shown)
-                        + " nor referent has been changed");
-            }
-            failUnlessSilent(reporter, options, operand,
-                    "is a symbolic link; its mode is left unchanged");
-            return;
-        }
-        int current = facts.mode() & ModeFormat.ALL;
-        boolean directory = facts.isDirectory();
+    private static void change(Operand operand, PosixTarget held, ModeExpression mode,
+            Options options, GnuLines lines) {
+        int current = held.facts().mode() & ModeFormat.ALL;
+        boolean directory = held.facts().isDirectory();
         int target = mode.apply(current, directory, options.umask);
         try {
-            PosixFiles.setMode(bytes, target);
+            held.setMode(target);
         } catch (IOException e) {
-            if (options.verbose) {
-                reporter.println("failed to change mode of " + Quote.of(shown) + " from "
-                        + described(current) + " to " + described(target));
-            }
-            failUnlessSilent(reporter, options, operand, ErrorMessage.of(e));
+            failed(operand.bytes(), current, target, e, options, lines);
             return;
         }
-        told(shown, current, target, mode, directory, options, reporter);
+        told(operand.bytes(), current, target, mode, directory, options, lines);
     }
 
     private static String described(int mode) {
         return ModeFormat.octal(mode) + " (" + ModeFormat.symbolic(mode) + ")";
-    }
-
-    private static void failUnlessSilent(Reporter reporter, Options options, Operand path,
-            String message) {
-        if (options.silent) {
-            reporter.failQuietly();
-        } else {
-            reporter.fail(path, message);
-        }
-    }
-
-    private static void failUnlessSilent(Reporter reporter, Options options, String path,
-            String message) {
-        if (options.silent) {
-            reporter.failQuietly();
-        } else {
-            reporter.fail(path, message);
-        }
     }
 }

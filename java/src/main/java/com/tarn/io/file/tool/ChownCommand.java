@@ -27,20 +27,27 @@ final class ChownCommand implements Command {
                 + "or a decimal id; digits alone are always an id, which need not exist in the\n"
                 + "user database (USER: needs a name). An empty USER[:GROUP] changes nothing.\n"
                 + "Both names are checked first: an unknown one changes nothing. A symbolic link\n"
-                + "itself changes hands, never its target.\n"
+                + "named is followed, as GNU's chown follows it: resolved once, and what it reached\n"
+                + "changed through the descriptor that holds it.\n"
                 + "\n"
+                + "  --from=USER[:GROUP]   change only files of that owner and group (either may\n"
+                + "                        be left out, :GROUP alone)\n"
                 + OwnerChange.OPTIONS_HELP;
     }
 
     @Override
     public List<OptionSpec> optionSpecs() {
-        return OwnerChange.optionSpecs();
+        return OwnerChange.optionSpecs(true);
     }
 
     @Override
     public int run(CommandArguments args, Reporter reporter) throws UsageException {
-        OwnerChange.refuseFollowing(name(), args);
-        String reference = args.value(OwnerChange.REFERENCE);
+        try {
+            OwnerChange.checkFollowing(name(), args, reporter);
+        } catch (OwnerChange.Refused e) {
+            return reporter.status();
+        }
+        Operand reference = args.valueOperand(OwnerChange.REFERENCE);
         List<Operand> operands = args.operands(name(), reference != null ? 1 : 2, -1,
                 reference != null ? "PATH..." : "USER[:[GROUP]] PATH...");
         if (reference == null) {
@@ -50,7 +57,8 @@ final class ChownCommand implements Command {
         }
         String[] ids = OwnerChange.reference(name(), reference, reporter);
         if (ids != null) {
-            new OwnerChange(name(), ids[0], ids[1], args).apply(operands, args, reporter);
+            new OwnerChange(name(), ids[0], ids[1], ids[2], ids[3], args)
+                    .apply(operands, args, reporter);
         }
         return reporter.status();
     }
@@ -69,27 +77,28 @@ final class ChownCommand implements Command {
         // Both names are checked before any file is touched: nothing or everything changes.
         if (!user.isEmpty() && (!AccountNames.isUser(user)
                 || user.equals(OwnerChange.UNCHANGED_ID))) {
-            reporter.fail(name(), "invalid user: " + Quote.of(spec));
+            reporter.failLine(name() + ": invalid user: " + GnuLines.quote(spec));
             return reporter.status();
         }
         if (group != null && group.isEmpty() && !user.isEmpty()) {
             // USER: is USER's login group, which a bare id has none of.
             group = AccountNames.isDecimal(user) ? null : AccountNames.loginGroup(user);
             if (group == null) {
-                reporter.fail(name(), "invalid spec: " + Quote.of(spec));
+                reporter.failLine(name() + ": invalid spec: " + GnuLines.quote(spec));
                 return reporter.status();
             }
+            // By its name, as the lines show it.
+            group = OwnerChange.groupName(group);
         } else if (group != null && !group.isEmpty() && (!AccountNames.isGroup(group)
                 || group.equals(OwnerChange.UNCHANGED_ID))) {
-            reporter.fail(name(), "invalid group: " + Quote.of(spec));
+            reporter.failLine(name() + ": invalid group: " + GnuLines.quote(spec));
             return reporter.status();
         }
         // An empty name changes nothing, as with chown; the library would read it as 0.
         user = user.isEmpty() ? null : user;
         group = group == null || group.isEmpty() ? null : group;
         if (user == null && group == null) {
-            OwnerChange.check(args.names(paths, reporter), args.has(OwnerChange.SILENT),
-                    reporter);
+            OwnerChange.check(name(), paths, args, reporter);
         } else {
             new OwnerChange(name(), user, group, args).apply(paths, args, reporter);
         }
@@ -114,7 +123,8 @@ final class ChownCommand implements Command {
         byte[] groupName = colon < 0 ? null : Arrays.copyOfRange(spec, colon + 1, spec.length);
         String uid = userName.length == 0 ? null : OwnerChange.idOf(userName, false);
         if (userName.length > 0 && (uid == null || uid.equals(OwnerChange.UNCHANGED_ID))) {
-            reporter.fail(name(), "invalid user: " + Quote.of(specOperand.text()));
+            reporter.failLine(name() + ": invalid user: "
+                    + GnuLines.quote(specOperand.text()));
             return reporter.status();
         }
         String gid = null;
@@ -122,19 +132,20 @@ final class ChownCommand implements Command {
             // USER: is USER's login group.
             gid = AccountNames.loginGroup(uid);
             if (gid == null) {
-                reporter.fail(name(), "invalid spec: " + Quote.of(specOperand.text()));
+                reporter.failLine(name() + ": invalid spec: "
+                        + GnuLines.quote(specOperand.text()));
                 return reporter.status();
             }
         } else if (groupName != null && groupName.length > 0) {
             gid = OwnerChange.idOf(groupName, true);
             if (gid == null || gid.equals(OwnerChange.UNCHANGED_ID)) {
-                reporter.fail(name(), "invalid group: " + Quote.of(specOperand.text()));
+                reporter.failLine(name() + ": invalid group: "
+                        + GnuLines.quote(specOperand.text()));
                 return reporter.status();
             }
         }
         if (uid == null && gid == null) {
-            OwnerChange.check(args.names(paths, reporter), args.has(OwnerChange.SILENT),
-                    reporter);
+            OwnerChange.check(name(), paths, args, reporter);
             return reporter.status();
         }
         String shownUser = uid == null ? "" : OwnerChange.text(userName);

@@ -6,6 +6,7 @@ import java.util.Collection;
 import java.util.Collections;
 import java.util.HashMap;
 import java.util.Iterator;
+import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Map;
 import java.util.NoSuchElementException;
@@ -29,6 +30,9 @@ final class CommandArguments {
      * chown's and chgrp's are the rest's ("cannot access").
      */
     private static final Map<String, String> EMPTY_NAME_WORDS = new HashMap<>();
+    /** The commands whose lines are GNU's programs' own, the program's name first. */
+    private static final List<String> GNU_LINES = java.util.Arrays.asList("chmod", "chown",
+            "chgrp");
 
     static {
         EMPTY_NAME_WORDS.put("stat", "cannot statx ");
@@ -103,7 +107,7 @@ final class CommandArguments {
         final String command;
         final List<Operand> args;
         final List<OptionSpec> specs;
-        final Map<String, String> options = new HashMap<>();
+        final Map<String, String> options = new LinkedHashMap<>();
         final Map<String, Operand> values = new HashMap<>();
         final List<Operand> operands = new ArrayList<>();
         final List<String> dashOperands = new ArrayList<>();
@@ -180,7 +184,9 @@ final class CommandArguments {
     }
 
     private static void put(Map<String, String> options, OptionSpec spec, String value) {
-        // As with GNU's commands, a later value of the same option wins.
+        // As with GNU's commands, a later value of the same option wins; the map keeps the
+        // order in which each was last given.
+        options.remove(spec.key());
         options.put(spec.key(), value == null ? "" : value);
     }
 
@@ -224,6 +230,17 @@ final class CommandArguments {
     /** Whether the option was given, asked for by its first name. */
     boolean has(String option) {
         return options.containsKey(option);
+    }
+
+    /** Of the options named, the one given last (as {@code -H}, {@code -L}, {@code -P}), or null. */
+    String lastOf(String... names) {
+        String last = null;
+        for (String option : options.keySet()) {
+            for (String name : names) {
+                last = option.equals(name) ? name : last;
+            }
+        }
+        return last;
     }
 
     /** The option's value (its last), "" for a switch, or null when it was not given. */
@@ -325,7 +342,13 @@ final class CommandArguments {
         if (reference == null || !reference.isEmpty()) {
             return false;
         }
-        reporter.fail(command, "failed to get attributes of '': " + noSuchFile());
+        String line = "failed to get attributes of '': " + noSuchFile();
+        if (GNU_LINES.contains(command)) {
+            // These commands word every line as GNU's do, without the tool's name first.
+            reporter.failLine(command + ": " + line);
+        } else {
+            reporter.fail(command, line);
+        }
         return true;
     }
 

@@ -5,6 +5,7 @@ import com.tarn.io.file.PosixChangeWalker;
 import com.tarn.io.file.PosixEntry;
 import com.tarn.io.file.PosixFacts;
 import com.tarn.io.file.PosixFiles;
+import com.tarn.io.file.PosixTarget;
 import java.io.IOException;
 import java.nio.charset.Charset;
 import java.nio.file.FileVisitResult;
@@ -46,6 +47,48 @@ final class Tree {
          * @return its path from the start
          */
         String of(PosixEntry entry);
+
+        /** As {@link #of}, by the bytes of the start and the names. */
+        byte[] bytesOf(PosixEntry entry);
+
+        /** Whether a directory of these facts is being walked, here or in an outer walk. */
+        boolean isAncestor(PosixFacts facts);
+    }
+
+    /**
+     * Where a walk starts: an operand, by its exact bytes (a final link not followed), or a
+     * directory already held (a link's target), shown under the path that reached it.
+     */
+    static final class Start {
+        final String shown;
+        final byte[] shownBytes;
+        final byte[] path;
+        final PosixTarget held;
+        /** The walk this one is nested in (a link followed inside it), or null. */
+        final Shown outer;
+
+        private Start(String shown, byte[] shownBytes, byte[] path, PosixTarget held,
+                Shown outer) {
+            this.shown = shown;
+            this.shownBytes = shownBytes;
+            this.path = path;
+            this.held = held;
+            this.outer = outer;
+        }
+
+        static Start of(Operand operand) {
+            return new Start(operand.path(), operand.bytes(), operand.pathBytes(), null, null);
+        }
+
+        /** The directory held, reached from operand (a link on the command line). */
+        static Start held(Operand operand, PosixTarget held) {
+            return new Start(operand.path(), operand.bytes(), null, held, null);
+        }
+
+        /** The directory held, reached through the link entry of the walk outer. */
+        static Start nested(Shown outer, PosixEntry link, PosixTarget held) {
+            return new Start(outer.of(link), outer.bytesOf(link), null, held, outer);
+        }
     }
 
     /** The dangerous start: the root directory, which --preserve-root keeps out. */
@@ -57,10 +100,11 @@ final class Tree {
      * The lines GNU's commands give for a recursive change of the root directory, which is
      * refused without --no-preserve-root.
      */
-    private static void refuseRoot(String command, String path, Reporter reporter) {
-        reporter.fail(command, "it is dangerous to operate recursively on " + Quote.of(path)
-                + (path.equals(ROOT) ? "" : " (same as " + Quote.of(ROOT) + ")"));
-        reporter.warn(command, "use --no-preserve-root to override this failsafe");
+    private static void refuseRoot(String command, byte[] path, Reporter reporter) {
+        boolean root = path.length == 1 && path[0] == '/';
+        reporter.failLine(command + ": it is dangerous to operate recursively on ",
+                GnuLines.name(path), root ? "" : " (same as " + Quote.of(ROOT) + ")");
+        reporter.failLine(command + ": use --no-preserve-root to override this failsafe");
     }
 
     /**
@@ -75,22 +119,33 @@ final class Tree {
      * change comes before any change; a mode change must leave the directories to the
      * visitor (see {@link ChmodCommand}) for the start to be told of before its change.
      *
+     * @param change the change the walk makes, or null for a walk that leaves every change
+     *     to the visitor (a directory told of after its entries when postorder)
      * @param postorder whether a directory is changed after its entries (as an ownership
      *     change is)
+     * @param lines the command's lines, for its failures
      */
-    static void walk(Operand start, PosixChange change, boolean postorder, Visitor visitor,
-            Reporter reporter, boolean silent, String preserveRoot) {
-        Walker walker = new Walker(start.path(), postorder, visitor, reporter, silent,
-                preserveRoot);
-        byte[] bytes = start.pathBytes();
-        if (bytes.length > 1 && bytes[bytes.length - 1] == '/') {
+    static void walk(Start start, PosixChange change, boolean postorder, Visitor visitor,
+            GnuLines lines, String preserveRoot) {
+        Walker walker = new Walker(start, postorder, visitor, lines, preserveRoot);
+        byte[] bytes = start.path;
+        if (bytes != null && bytes.length > 1 && bytes[bytes.length - 1] == '/') {
             // A start ending in "/" names what the kernel finds there: a link's directory.
             bytes = Arrays.copyOf(bytes, bytes.length + 1);
             bytes[bytes.length - 1] = '.';
         }
         try {
-            // By the operand's exact bytes, whatever the locale makes of them.
-            PosixFiles.walk(bytes, change, walker);
+            // By the operand's exact bytes, whatever the locale makes of them; or from the
+            // directory the one resolution of a followed link reached.
+            if (start.held != null && change != null) {
+                start.held.walk(change, walker);
+            } else if (start.held != null) {
+                start.held.walk(walker);
+            } else if (change != null) {
+                PosixFiles.walk(bytes, change, walker);
+            } else {
+                PosixFiles.walk(bytes, walker);
+            }
         } catch (IOException | InvalidPathException e) {
             if (!walker.started) {
                 // The visitor's own status query tells why.
@@ -102,26 +157,31 @@ final class Tree {
     /** Hands each entry to the visitor under the path GNU's walk shows for it. */
     private static final class Walker implements PosixChangeWalker, Shown {
         private final String start;
+        private final byte[] startBytes;
+        private final Shown outer;
         private final boolean postorder;
         private final Visitor visitor;
+        private final GnuLines lines;
         private final Reporter reporter;
-        private final boolean silent;
         /** The directories being walked, by depth. */
         private final List<PosixEntry> visited = new ArrayList<>();
         /** Their paths, where made already. */
         private final List<String> directories = new ArrayList<>();
+        private final List<byte[]> directoryBytes = new ArrayList<>();
         private final Charset names = CodeSet.ofVm();
         /** The command whose --preserve-root keeps the walk off /, or null. */
         private final String preserveRoot;
         boolean started;
 
-        Walker(String start, boolean postorder, Visitor visitor, Reporter reporter,
-                boolean silent, String preserveRoot) {
-            this.start = start;
+        Walker(Start start, boolean postorder, Visitor visitor, GnuLines lines,
+                String preserveRoot) {
+            this.start = start.shown;
+            this.startBytes = start.shownBytes;
+            this.outer = start.outer;
             this.postorder = postorder;
             this.visitor = visitor;
-            this.reporter = reporter;
-            this.silent = silent;
+            this.lines = lines;
+            this.reporter = lines.reporter();
             this.preserveRoot = preserveRoot;
         }
 
@@ -137,15 +197,15 @@ final class Tree {
             try {
                 root = PosixFiles.facts(new byte[] {'/'});
             } catch (IOException e) {
-                reporter.fail(preserveRoot, "failed to get attributes of " + Quote.of(ROOT)
-                        + ": " + ErrorMessage.of(e));
+                lines.failAlways("failed to get attributes of ", Quote.of(ROOT), ": ",
+                        GnuLines.text(e));
                 return true;
             }
             PosixFacts facts = entry.facts();
             if (facts.device() != root.device() || facts.inode() != root.inode()) {
                 return false;
             }
-            refuseRoot(preserveRoot, start, reporter);
+            refuseRoot(preserveRoot, startBytes, reporter);
             return true;
         }
 
@@ -156,6 +216,12 @@ final class Tree {
                 return FileVisitResult.TERMINATE;
             }
             if (entry.isDirectory()) {
+                if (outer != null && entry.depth() > 0 && isAncestor(entry.facts())) {
+                    // Below a followed link, a directory being walked already: a cycle, told
+                    // of (and changed) but not entered, as GNU's walk leaves one.
+                    visitor.visit(this, entry, false, null);
+                    return FileVisitResult.SKIP_SUBTREE;
+                }
                 remember(entry);
                 if (postorder) {
                     return FileVisitResult.CONTINUE;
@@ -169,6 +235,10 @@ final class Tree {
         public FileVisitResult leave(PosixEntry directory) {
             if (postorder) {
                 visitor.visit(this, directory, directory.depth() == 0, null);
+            }
+            if (directory.depth() < visited.size() && visited.get(directory.depth()) == directory) {
+                // Walked: no longer an ancestor of what comes next.
+                visited.set(directory.depth(), null);
             }
             return FileVisitResult.CONTINUE;
         }
@@ -192,14 +262,8 @@ final class Tree {
             started = true;
             boolean directory = entry.depth() < visited.size()
                     && visited.get(entry.depth()) == entry;
-            String path = of(entry);
-            if (silent) {
-                reporter.failQuietly();
-            } else if (directory) {
-                reporter.fail(path, ErrorMessage.of("cannot read directory", failure));
-            } else {
-                reporter.fail(path, ErrorMessage.of(failure));
-            }
+            lines.fail(directory ? "cannot read directory " : "cannot access ", bytesOf(entry),
+                    failure);
             // Its entries could not be reached; a directory changed after its entries is
             // changed still, and told by leave or changeFailed.
             return FileVisitResult.CONTINUE;
@@ -215,6 +279,47 @@ final class Tree {
                 return directory(depth);
             }
             return joined(directory(depth - 1), entry);
+        }
+
+        @Override
+        public byte[] bytesOf(PosixEntry entry) {
+            if (entry == null || entry.depth() == 0) {
+                return startBytes.clone();
+            }
+            int depth = entry.depth();
+            if (depth < visited.size() && visited.get(depth) == entry) {
+                return directoryBytes(depth);
+            }
+            return joined(directoryBytes(depth - 1), entry.name());
+        }
+
+        @Override
+        public boolean isAncestor(PosixFacts facts) {
+            for (PosixEntry directory : visited) {
+                if (directory != null && directory.facts().device() == facts.device()
+                        && directory.facts().inode() == facts.inode()) {
+                    return true;
+                }
+            }
+            return outer != null && outer.isAncestor(facts);
+        }
+
+        private byte[] directoryBytes(int depth) {
+            byte[] path = directoryBytes.get(depth);
+            if (path == null) {
+                path = depth == 0 ? startBytes : joined(directoryBytes(depth - 1),
+                        visited.get(depth).name());
+                directoryBytes.set(depth, path);
+            }
+            return path;
+        }
+
+        private static byte[] joined(byte[] parent, byte[] name) {
+            boolean slash = parent.length > 0 && parent[parent.length - 1] == '/';
+            byte[] path = Arrays.copyOf(parent, parent.length + (slash ? 0 : 1) + name.length);
+            path[parent.length] = '/';
+            System.arraycopy(name, 0, path, path.length - name.length, name.length);
+            return path;
         }
 
         /** The path of the directory being walked at depth. */
@@ -238,9 +343,15 @@ final class Tree {
             while (visited.size() <= depth) {
                 visited.add(null);
                 directories.add(null);
+                directoryBytes.add(null);
             }
             visited.set(depth, entry);
             directories.set(depth, null);
+            directoryBytes.set(depth, null);
+            // The deeper ones are done with: no longer ancestors.
+            for (int i = depth + 1; i < visited.size(); i++) {
+                visited.set(i, null);
+            }
         }
     }
 }
