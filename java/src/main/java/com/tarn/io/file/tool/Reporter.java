@@ -71,6 +71,39 @@ final class Reporter {
         out.flush();
     }
 
+    /**
+     * Reports a failure in a line of the command's own wording (df's, as GNU's), made of parts
+     * as {@link #println(Object...)}: a byte array as its bytes, anything else as its string.
+     */
+    void failLine(Object... parts) {
+        writeLine(err, parts);
+        failed = true;
+    }
+
+    /** A line on standard error of the command's own wording that does not fail the run. */
+    void warnLine(Object... parts) {
+        writeLine(err, parts);
+    }
+
+    /** Writes bytes on standard output as they are. */
+    void write(byte[] bytes) {
+        out.write(bytes, 0, bytes.length);
+        out.flush();
+    }
+
+    private static void writeLine(PrintStream stream, Object... parts) {
+        for (Object part : parts) {
+            if (part instanceof byte[]) {
+                byte[] bytes = (byte[]) part;
+                stream.write(bytes, 0, bytes.length);
+            } else {
+                stream.print(part);
+            }
+        }
+        stream.println();
+        stream.flush();
+    }
+
     /** A line on standard error that does not fail the run: {@code orvane: WHAT: MESSAGE}. */
     void warn(String what, String message) {
         err.println(TOOL + ": " + what + ": " + message);
