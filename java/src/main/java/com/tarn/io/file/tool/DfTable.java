@@ -95,7 +95,9 @@ final class DfTable {
                 if (i > 0) {
                     out.write(' ');
                 }
-                int pad = widths[i] - width(row[i]);
+                // As GNU's alignment, which gives up on a cell the locale cannot read: such a
+                // cell is written without padding.
+                int pad = utf8 && !valid(row[i]) ? 0 : widths[i] - width(row[i]);
                 boolean left = fields.get(i).kind == Kind.TEXT;
                 if (!left) {
                     spaces(out, pad);
@@ -136,8 +138,7 @@ final class DfTable {
         int i = 0;
         while (i < cell.length) {
             int lead = cell[i] & 0xff;
-            int length = lead < 0x80 ? 1 : lead >= 0xc2 && lead < 0xe0 ? 2
-                    : lead >= 0xe0 && lead < 0xf0 ? 3 : lead >= 0xf0 && lead < 0xf5 ? 4 : 0;
+            int length = sequenceLength(lead);
             int point = length == 1 ? lead : decode(cell, i, length);
             if (point < 0 && length > 0 && i + length > cell.length && continues(cell, i)) {
                 // A character cut off at the end counts as one column, the rest of it too.
@@ -152,6 +153,26 @@ final class DfTable {
             i += length;
         }
         return width;
+    }
+
+    /** The bytes of the UTF-8 sequence that the byte starts, or 0 for a byte that starts none. */
+    private static int sequenceLength(int lead) {
+        return lead < 0x80 ? 1 : lead >= 0xc2 && lead < 0xe0 ? 2
+                : lead >= 0xe0 && lead < 0xf0 ? 3 : lead >= 0xf0 && lead < 0xf5 ? 4 : 0;
+    }
+
+    /** Whether the cell is valid UTF-8 throughout. */
+    private static boolean valid(byte[] cell) {
+        int i = 0;
+        while (i < cell.length) {
+            int lead = cell[i] & 0xff;
+            int length = sequenceLength(lead);
+            if (length == 0 || length > 1 && decode(cell, i, length) < 0) {
+                return false;
+            }
+            i += length;
+        }
+        return true;
     }
 
     /** Whether every byte after the one at i is a continuation byte. */
