@@ -28,7 +28,7 @@ cases=(
     "readlink -v $d/locked/inside|$d/locked/inside: Permission denied (EACCES)"
     "ln f $d/new-link|$d/new-link: Permission denied (EACCES)"
     "unlink $d/f|$d/f: Permission denied (EACCES)"
-    "df $d/locked/inside|$d/locked/inside: Permission denied (EACCES)"
+    # df words its lines as GNU's df: tool_filesys compares them, as this user too
 )
 for case in "${cases[@]}"; do
     IFS='|' read -r args line <<<"$case"

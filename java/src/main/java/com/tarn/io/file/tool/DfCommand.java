@@ -70,6 +70,11 @@ final class DfCommand implements Command {
     }
 
     @Override
+    public boolean gnuUsageLines() {
+        return true;
+    }
+
+    @Override
     public List<OptionSpec> optionSpecs() {
         return Arrays.asList(
                 OptionSpec.flag("-a", "--all"),
