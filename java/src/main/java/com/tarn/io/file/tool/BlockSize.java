@@ -96,38 +96,12 @@ final class BlockSize {
             value = new BigInteger(size.substring(0, digits));
         }
         String rest = size.substring(digits);
-        boolean badSuffix = false;
-        int used = 0;
-        if (!rest.isEmpty()) {
-            if (UNIT_LETTERS.indexOf(rest.charAt(0)) < 0) {
-                badSuffix = true;
-            } else {
-                int base = 1024;
-                used = 1;
-                if (rest.startsWith("iB", 1)) {
-                    used = 3;
-                } else if (rest.startsWith("B", 1) || rest.startsWith("D", 1)) {
-                    base = 1000;
-                    used = 2;
-                }
-                int power = "KMGTPEZY".indexOf(Character.toUpperCase(rest.charAt(0))) + 1;
-                value = value.multiply(BigInteger.valueOf(base).pow(power));
-                badSuffix = used < rest.length();
-                if (digits == 0 && !badSuffix) {
-                    opts |= SizeFormat.SI;
-                    char last = rest.charAt(used - 1);
-                    if (last == 'B') {
-                        opts |= SizeFormat.B;
-                    }
-                    if (last != 'B' || used == 3) {
-                        opts |= SizeFormat.BASE_1024;
-                    }
-                }
-            }
-        }
-        if (badSuffix) {
+        Unit unit = rest.isEmpty() ? new Unit(BigInteger.ONE, 0) : Unit.of(rest, digits == 0);
+        if (unit == null) {
             throw new Invalid("invalid suffix in %s argument '%s'");
         }
+        value = value.multiply(unit.bytes);
+        opts |= unit.opts;
         if (value.compareTo(MAX) > 0) {
             throw new Invalid("%s argument '%s' too large");
         }
@@ -135,6 +109,43 @@ final class BlockSize {
             throw new Invalid("invalid %s argument '%s'");
         }
         return new BlockSize(value.longValue(), opts);
+    }
+
+    /** A unit after the count: its bytes, and the options a unit alone gives the figures. */
+    private static final class Unit {
+        final BigInteger bytes;
+        final int opts;
+
+        Unit(BigInteger bytes, int opts) {
+            this.bytes = bytes;
+            this.opts = opts;
+        }
+
+        /** K, KiB, KB (and the other letters); null for anything else. */
+        static Unit of(String unit, boolean alone) {
+            if (UNIT_LETTERS.indexOf(unit.charAt(0)) < 0) {
+                return null;
+            }
+            int base = 1024;
+            int used = 1;
+            if (unit.startsWith("iB", 1)) {
+                used = 3;
+            } else if (unit.startsWith("B", 1) || unit.startsWith("D", 1)) {
+                base = 1000;
+                used = 2;
+            }
+            if (used < unit.length()) {
+                return null;
+            }
+            int power = "KMGTPEZY".indexOf(Character.toUpperCase(unit.charAt(0))) + 1;
+            int opts = 0;
+            if (alone) {
+                char last = unit.charAt(used - 1);
+                opts = SizeFormat.SI | (last == 'B' ? SizeFormat.B : 0)
+                        | (last != 'B' || used == 3 ? SizeFormat.BASE_1024 : 0);
+            }
+            return new Unit(BigInteger.valueOf(base).pow(power), opts);
+        }
     }
 
     /** The size as df's header names it before "-blocks": {@code 1K}, {@code 1MB}, {@code 512B}. */

@@ -23,6 +23,16 @@ final class SizeFormat {
 
     private SizeFormat() {}
 
+    /** A figure on its way to text: whole units, tenths, what is left below a tenth. */
+    private static final class Amount {
+        long amt;
+        /** 0: exact; 1: below half a tenth; 2: half a tenth; 3: above half. */
+        int rounding;
+        int tenths;
+        int exponent = -1;
+        final StringBuilder text = new StringBuilder();
+    }
+
     /**
      * The count n of from-byte units in to-byte units, rounded up, under the options.
      *
@@ -30,70 +40,70 @@ final class SizeFormat {
      */
     static String readable(long n, int opts, long from, long to) {
         int base = (opts & BASE_1024) != 0 ? 1024 : 1000;
-        int exponentMax = LETTERS.length() - 1;
-        long amt;
-        int tenths;
-        int rounding;
+        Amount a = new Amount();
         if (Long.compareUnsigned(to, from) <= 0 && Long.remainderUnsigned(from, to) == 0
                 && fits(n, Long.divideUnsigned(from, to))) {
-            amt = n * Long.divideUnsigned(from, to);
-            tenths = 0;
-            rounding = 0;
+            a.amt = n * Long.divideUnsigned(from, to);
         } else if (Long.compareUnsigned(to, from) > 0 && from != 0
                 && Long.remainderUnsigned(to, from) == 0) {
             long divisor = Long.divideUnsigned(to, from);
             long r10 = Long.remainderUnsigned(n, divisor) * 10;
             long r2 = Long.remainderUnsigned(r10, divisor) * 2;
-            amt = Long.divideUnsigned(n, divisor);
-            tenths = (int) Long.divideUnsigned(r10, divisor);
-            rounding = Long.compareUnsigned(r2, divisor) < 0 ? (r2 > 0 ? 1 : 0)
+            a.amt = Long.divideUnsigned(n, divisor);
+            a.tenths = (int) Long.divideUnsigned(r10, divisor);
+            a.rounding = Long.compareUnsigned(r2, divisor) < 0 ? (r2 > 0 ? 1 : 0)
                     : 2 + (Long.compareUnsigned(divisor, r2) < 0 ? 1 : 0);
         } else {
             return inexact(n, opts, from, to, base);
         }
-        StringBuilder text = new StringBuilder();
-        int exponent = -1;
         if ((opts & AUTOSCALE) != 0) {
-            exponent = 0;
-            if (Long.compareUnsigned(base, amt) <= 0) {
-                do {
-                    int r10 = (int) Long.remainderUnsigned(amt, base) * 10 + tenths;
-                    int r2 = (r10 % base) * 2 + (rounding >> 1);
-                    amt = Long.divideUnsigned(amt, base);
-                    tenths = r10 / base;
-                    rounding = r2 < base ? (r2 + rounding != 0 ? 1 : 0)
-                            : 2 + (base < r2 + rounding ? 1 : 0);
-                    exponent++;
-                } while (Long.compareUnsigned(base, amt) <= 0 && exponent < exponentMax);
-                if (amt < 10) {
-                    if (rounding > 0) {
-                        tenths++;
-                        rounding = 0;
-                        if (tenths == 10) {
-                            amt++;
-                            tenths = 0;
-                        }
-                    }
-                    if (amt < 10 && (tenths != 0 || (opts & SUPPRESS_POINT_ZERO) == 0)) {
-                        text.append('.').append(tenths);
-                        tenths = 0;
-                        rounding = 0;
-                    }
-                }
-            }
+            scale(a, opts, base);
         }
-        if (tenths + rounding > 0) {
-            amt++;
-            if ((opts & AUTOSCALE) != 0 && amt == base && exponent < exponentMax) {
-                exponent++;
+        if (a.tenths + a.rounding > 0) {
+            a.amt++;
+            if ((opts & AUTOSCALE) != 0 && a.amt == base && a.exponent < LETTERS.length() - 1) {
+                a.exponent++;
                 if ((opts & SUPPRESS_POINT_ZERO) == 0) {
-                    text.insert(0, ".0");
+                    a.text.insert(0, ".0");
                 }
-                amt = 1;
+                a.amt = 1;
             }
         }
-        text.insert(0, Long.toUnsignedString(amt));
-        return text.append(suffix(opts, exponent, to, base)).toString();
+        a.text.insert(0, Long.toUnsignedString(a.amt));
+        return a.text.append(suffix(opts, a.exponent, to, base)).toString();
+    }
+
+    /** Scales the amount to the largest power of the base it reaches, its tenth below 10. */
+    private static void scale(Amount a, int opts, int base) {
+        a.exponent = 0;
+        if (Long.compareUnsigned(base, a.amt) > 0) {
+            return;
+        }
+        do {
+            int r10 = (int) Long.remainderUnsigned(a.amt, base) * 10 + a.tenths;
+            int r2 = (r10 % base) * 2 + (a.rounding >> 1);
+            a.amt = Long.divideUnsigned(a.amt, base);
+            a.tenths = r10 / base;
+            a.rounding = r2 < base ? (r2 + a.rounding != 0 ? 1 : 0)
+                    : 2 + (base < r2 + a.rounding ? 1 : 0);
+            a.exponent++;
+        } while (Long.compareUnsigned(base, a.amt) <= 0 && a.exponent < LETTERS.length() - 1);
+        if (a.amt >= 10) {
+            return;
+        }
+        if (a.rounding > 0) {
+            a.tenths++;
+            a.rounding = 0;
+            if (a.tenths == 10) {
+                a.amt++;
+                a.tenths = 0;
+            }
+        }
+        if (a.amt < 10 && (a.tenths != 0 || (opts & SUPPRESS_POINT_ZERO) == 0)) {
+            a.text.append('.').append(a.tenths);
+            a.tenths = 0;
+            a.rounding = 0;
+        }
     }
 
     private static boolean fits(long n, long multiplier) {
