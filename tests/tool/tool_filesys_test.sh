@@ -97,6 +97,7 @@ same "$m/over" "$over"
 # As user 65534: a mount point it may not reach is left out, or an error line when named.
 tool_prefix=(unshare -m "$tmp/inner.sh" "$ORVANE_TEST_SUPPORT/as-nobody.sh")
 same --output=source,target
+same -a --output=source,fstype,size,target
 same "$m/eight" "$m/locked/hidden" "$m/small"
 
 finish
