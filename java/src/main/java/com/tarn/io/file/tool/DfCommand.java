@@ -220,11 +220,6 @@ final class DfCommand implements Command {
                 .getBytes(StandardCharsets.ISO_8859_1);
     }
 
-    /** The block-size refusal of -B, GNU's words with the option as given. */
-    static String blockSizeLine(BlockSize.Invalid e, String option, String value) {
-        return e.line(option, value);
-    }
-
     /** Whether the file is a device node, whose mounted file system df shows. */
     static boolean isDevice(PosixFacts facts) {
         return facts.type() == PosixFileType.BLOCK_DEVICE
