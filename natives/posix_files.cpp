@@ -147,8 +147,15 @@ jbyteArray read_link(JNIEnv *env, PathArg path, jintArray errnum) noexcept {
 
 jbyteArray mount_table(JNIEnv *env, jintArray errnum) noexcept {
     WholeFile table;
-    const int err = read_mount_table(table);
-    if (err == 0) return new_byte_array(env, table.bytes.get(), table.size);
+    MountFormat format = MountFormat::mountinfo;
+    const int err = read_mount_table(table, format);
+    if (err == 0) {
+        // errnum[1]: 1 for mountinfo's lines, 0 for the four fields of the older table.
+        const jint info = format == MountFormat::mountinfo ? 1 : 0;
+        if (errnum != nullptr && env->GetArrayLength(errnum) > 1)
+            env->SetIntArrayRegion(errnum, 1, 1, &info);
+        return new_byte_array(env, table.bytes.get(), table.size);
+    }
     put_errno(env, errnum, err);
     return nullptr;
 }

@@ -32,7 +32,8 @@ jint read_space(JNIEnv *env, PathArg path, jlongArray sizes) noexcept;
 // virtual machine's error pending).
 jbyteArray read_link(JNIEnv *env, PathArg path, jintArray errnum) noexcept;
 
-// The text of the process's mount table as it is; null as read_link.
+// The text of the process's mount table as it is, with errnum[1] set to 1
+// for mountinfo's lines and 0 for the older table's; null as read_link.
 jbyteArray mount_table(JNIEnv *env, jintArray errnum) noexcept;
 
 // The id that text (a decimal id or a name) names, or -1 when none does; when

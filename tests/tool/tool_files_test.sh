@@ -128,7 +128,6 @@ usage_cases=(
     "1|chmod =64+x $d/f|chmod: invalid mode '=64+x': an octal number after '=' ends its clause, in '=64+x'|chmod "
     "1|chmod u+rw|chmod: missing operand after 'u+rw' (expected MODE PATH...)|chmod "
     "1|mounts extra|mounts: extra operand 'extra'|mounts "
-    "1|df -z|df: invalid option -- 'z'|df "
 )
 for case in "${usage_cases[@]}"; do
     IFS='|' read -r code args message hint <<<"$case"
@@ -137,6 +136,10 @@ for case in "${usage_cases[@]}"; do
     expect "$code" "" "orvane: $message
 Try 'orvane ${hint}--help' for more information."
 done
+# df words its usage errors as GNU's df does.
+tool df -z
+expect 1 "" "df: invalid option -- 'z'
+Try 'df --help' for more information."
 [ "$(mode_of "$d/f")" = 0640 ] || fail "a usage error changed a file"
 fi
 

@@ -1,7 +1,7 @@
 #!/bin/bash
-# orvane mounts and df: the mount table's directories, sizes in bytes and with -h in aligned
-# columns, failing paths among good ones; exact figures on file systems of known size in a
-# private mount namespace (root only).
+# orvane mounts and df: the mount table's directories; df against GNU's df, byte for byte in
+# the C locale and in C.UTF-8, on the host's table and in a private mount namespace (root only)
+# with mount points not valid in UTF-8, bind mounts and an over-mounted device.
 # shellcheck source=../support/check-lib.sh
 . "$(dirname "$0")/../support/check-lib.sh"
 start_checks
@@ -14,71 +14,92 @@ mtab_dirs() {
 tool mounts
 expect 0 "$(mtab_dirs)" ""
 
-# A path's size is the file system's block size times its blocks; the space available is a
-# count that other processes change, so only its form is checked here.
-tool df "$tmp" / "$tmp/missing" /proc
-[ "$status" = 1 ] || fail "df with a missing path: exit status $status"
-[ "$err" = "orvane: $tmp/missing: No such file or directory (ENOENT)" ] \
-    || fail "df: wrong error line"
-header=$(head -n 1 <<<"$out")
-[[ $header =~ ^\ *Size\ \ +Available\ \ Path$ ]] || fail "df: header '$header'"
-path_column=$((${#header} - 4))
-rows=$(tail -n +2 <<<"$out")
-[ "$(wc -l <<<"$rows")" = 3 ] || fail "df: not one row for each good path"
-i=0
-for p in "$tmp" / /proc; do
-    i=$((i + 1))
-    row=$(sed -n "${i}p" <<<"$rows")
-    read -r size available rest <<<"$row"
-    [ "$rest" = "$p" ] && [ "${row:$path_column}" = "$p" ] || fail "df: row '$row' is not aligned for $p"
-    [ "$size" = "$(($(stat -f -c "%s * %b" "$p")))" ] || fail "df: size $size of $p"
-    [[ $available =~ ^[0-9]+$ ]] && [ "$available" -le "$size" ] \
-        || fail "df: available $available of $p"
-done
+# same ARG...: df ARG... by the tool and by GNU's df, under the commands of tool_prefix, in the
+# C locale and in C.UTF-8: exit status, standard output and standard error alike, byte for
+# byte (names that are not valid UTF-8 among them).
+same() {
+    local locale gnu_status gnu_out gnu_err
+    for locale in C C.UTF-8; do
+        checked ${tool_prefix[@]+"${tool_prefix[@]}"} env LC_ALL=$locale df "$@"
+        gnu_status=$status gnu_out=$(od -An -c <<<"$out") gnu_err=$(od -An -c <<<"$err")
+        checked ${tool_prefix[@]+"${tool_prefix[@]}"} env LC_ALL=$locale "$jdk/bin/java" \
+            -jar "$ORVANE_JAR" df "$@"
+        if [ "$status" != "$gnu_status" ] || [ "$(od -An -c <<<"$out")" != "$gnu_out" ] \
+            || [ "$(od -An -c <<<"$err")" != "$gnu_err" ]; then
+            fail "df $* in $locale: not GNU's (status $gnu_status); GNU's output, then errors:
+$gnu_out
+$gnu_err"
+        fi
+    done
+}
 
-# Without paths: every mounted directory, in a row or in an error line.
-tool df
-rows=$(tail -n +2 <<<"$out")
-while IFS= read -r dir; do
-    grep -qxF -- "$dir" <<<"$(sed -E 's/^ *[0-9]+ +[0-9]+  //' <<<"$rows")" \
-        || grep -qF -- "orvane: $dir: " <<<"$err" || fail "df: no row and no error for $dir"
-done < <(mtab_dirs)
+# On the host's table: which file systems df shows and the mount points' order, without the
+# figures of file systems others write to meanwhile.
+same --output=source,fstype,target
+same -a --output=source,target
+same --output=target,file "$tmp" / /proc "$tmp/missing"
+same -t tmpfs --output=source,fstype,size,target
 
-# ---- exact figures: tmpfs of fixed sizes, seen by root and by user 65534
-if [ "$(id -u)" != 0 ] || ! unshare -m true 2>/dev/null; then
-    echo "SKIPPED: the checks with file systems of known size need root and mount namespaces"
+# ---- file systems of known size in a private mount namespace (root only): mount points not
+# valid in UTF-8, a newline in one, bind mounts of the whole and of a part, a device mounted
+# over by another, a mount point user 65534 may not reach.
+if [ "$(id -u)" != 0 ] || ! unshare -m true 2>/dev/null || ! command -v mkfs.ext2 >/dev/null
+then
+    echo "SKIPPED: the checks in a private mount namespace need root, unshare and mkfs.ext2"
     finish
 fi
 chmod 0755 "$tmp"
 m=$tmp/mnt
-mkdir -p "$m/eight" "$m/small" "$m/locked/hidden"
+odd=$(printf 'm\363unt p\363int')
+newline='new
+line'
+mkdir -p "$m/eight/part" "$m/small" "$m/$odd" "$m/$newline" "$m/whole" "$m/part" "$m/over" \
+    "$m/locked/hidden"
+for i in 1 2; do
+    head -c 1638400 /dev/zero >"$tmp/blob$i"
+    mkfs.ext2 -q -F "$tmp/blob$i" || fail "mkfs.ext2 of blob$i"
+done
+# Loop devices for the whole test, so that each namespace mounts the same two.
+if ! eclipsed=$(losetup -f --show "$tmp/blob1") || ! over=$(losetup -f --show "$tmp/blob2")
+then
+    fail "no loop devices"
+    finish
+fi
+trap 'losetup -d "$eclipsed" "$over"; chmod -R u+rwx "$tmp" 2>/dev/null; rm -rf "$tmp"' EXIT
 cat >"$tmp/inner.sh" <<INNER
 #!/bin/bash
-mount -t tmpfs -o size=8m tmpfs "$m/eight" &&
-mount -t tmpfs -o size=1500k tmpfs "$m/small" &&
-mount -t tmpfs -o size=1m tmpfs "$m/locked/hidden" &&
-head -c 1048576 /dev/zero >"$m/eight/one-mebibyte" &&
-chmod 0700 "$m/locked" || exit 3
+mount -t tmpfs -o size=8m eight "$m/eight" &&
+head -c 1048576 /dev/zero >"$m/eight/one-mebibyte" && mkdir "$m/eight/part" &&
+mount -t tmpfs -o size=1500k,nr_inodes=300 small "$m/small" &&
+mount -t tmpfs -o size=1m "odd \$(printf '\\351')" "$m/$odd" &&
+mount -t tmpfs -o size=2m tmpfs "$m/$newline" &&
+mount --bind "$m/eight" "$m/whole" && mount --bind "$m/eight/part" "$m/part" &&
+mount "$eclipsed" "$m/over" && mount "$over" "$m/over" &&
+mount -t tmpfs -o size=1m tmpfs "$m/locked/hidden" && chmod 0700 "$m/locked" || exit 3
 exec "\$@"
 INNER
 chmod +x "$tmp/inner.sh"
 tool_prefix=(unshare -m "$tmp/inner.sh")
-tool df "$m/eight" "$m/small" "$m/locked/hidden"
-expect 0 "   Size  Available  Path
-8388608    7340032  $m/eight
-1536000    1536000  $m/small
-1048576    1048576  $m/locked/hidden" ""
-tool df -h "$m/eight" "$m/small"
-expect 0 "Size  Available  Path
-8.0M       7.0M  $m/eight
-1.5M       1.5M  $m/small" ""
+# The whole table once more, now with the namespace's mounts.
+same --output=source,fstype,target
+same -a --output=source,fstype,itotal,size,target
+ours=("$m/eight" "$m/small" "$m/$odd" "$m/$newline" "$m/whole" "$m/part" "$m/over")
+same "${ours[@]}"
+same -T --total "${ours[@]}"
+same -i --total "${ours[@]}"
+same -h "${ours[@]}"
+same -H -P "${ours[@]}"
+same --output "${ours[@]}"
+same -BM --output=target,size,file "$m/$odd/." "$m/eight/one-mebibyte"
+same -t tmpfs -x ext2 --total --output=source,size,avail,target
+# The over-mounted device: GNU's warning, and the device mounted over it shows as itself.
+same "$eclipsed" "$m/over"
+same "$m/over" "$over"
 
-# A mounted directory that user 65534 may not reach is an error line; the others still show.
+# As user 65534: a mount point it may not reach is left out, or an error line when named.
 tool_prefix=(unshare -m "$tmp/inner.sh" "$ORVANE_TEST_SUPPORT/as-nobody.sh")
-tool df
-[ "$status" = 1 ] || fail "df as 65534: exit status $status"
-expect_in "orvane: $m/locked/hidden: Permission denied (EACCES)" err
-grep -qE "^ *8388608 +7340032  $m/eight\$" <<<"$out" || fail "df as 65534: no row for $m/eight"
-grep -qE "^ *1536000 +1536000  $m/small\$" <<<"$out" || fail "df as 65534: no row for $m/small"
+same --output=source,target
+same -a --output=source,fstype,size,target
+same "$m/eight" "$m/locked/hidden" "$m/small"
 
 finish

@@ -32,7 +32,7 @@ cases=(
     "readlink -v $d/locked/inside|orvane: $d/locked/inside: Permission denied (EACCES)"
     "ln f $d/new-link|orvane: $d/new-link: Permission denied (EACCES)"
     "unlink $d/f|orvane: $d/f: Permission denied (EACCES)"
-    "df $d/locked/inside|orvane: $d/locked/inside: Permission denied (EACCES)"
+    # df words its lines as GNU's df: tool_filesys compares them, as this user too
 )
 for case in "${cases[@]}"; do
     part_case || continue

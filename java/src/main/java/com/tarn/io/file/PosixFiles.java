@@ -442,19 +442,20 @@ public final class PosixFiles {
     // ---- File systems
 
     /**
-     * Every entry of the kernel's mount table for this process ({@code /proc/self/mounts}), in
-     * its order, read in one system call sequence and parsed in one pass.
+     * Every entry of the kernel's mount table for this process ({@code /proc/self/mountinfo},
+     * or {@code /proc/self/mounts} by getmntent where that cannot be opened), in its order,
+     * read whole and parsed in one pass.
      *
      * @return an unmodifiable list of the entries
      * @throws IOException the java.nio exception for the errno when the table cannot be read
      */
     public static List<MountEntry> mounts() throws IOException {
-        int[] errno = new int[1];
+        int[] errno = new int[2];
         byte[] table = PosixNative.mountTable(errno);
         if (table == null) {
             throw PosixErrors.exception(errno[0], "/proc/self/mounts", null);
         }
-        return MountEntry.parse(table);
+        return MountEntry.parse(table, errno[1] == 1);
     }
 
     private static FileSpace space(String text, byte[] bytes) throws IOException {

@@ -43,7 +43,10 @@ final class PosixNative {
     /** The link's stored bytes, or null with the errno in {@code errno[0]}. */
     static native byte[] readLink(String path, byte[] bytes, int[] errno);
 
-    /** The text of /proc/self/mounts, or null with the errno in {@code errno[0]}. */
+    /**
+     * The text of /proc/self/mountinfo ({@code errno[1]} 1), or getmntent's entries of
+     * /proc/self/mounts ({@code errno[1]} 0); null with the errno in {@code errno[0]}.
+     */
     static native byte[] mountTable(int[] errno);
 
     /** The id a decimal text or a name gives (the name's bytes, when not null), -1 for none. */

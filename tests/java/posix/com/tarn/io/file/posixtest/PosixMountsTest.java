@@ -88,6 +88,12 @@ class PosixMountsTest {
         assertThrows(UnsupportedOperationException.class, () -> list.remove(0));
     }
 
+    /** The directory of the file system the entry mounts, with a slash at its end. */
+    static String parentRoot(MountEntry entry) {
+        String root = new String(entry.rootBytes(), StandardCharsets.UTF_8);
+        return root.endsWith("/") ? root : root + "/";
+    }
+
     @Test
     void everyEntryInTheKernelsOrder() throws Exception {
         assertTable();
@@ -115,8 +121,27 @@ class PosixMountsTest {
             byte[] expected = (tmpfs + "/\u00ffx").getBytes(StandardCharsets.ISO_8859_1);
             assertArrayEquals(expected, invalid.directoryBytes());
             assertEquals(tmpfs + "/\ufffdx", invalid.directory());
+            // mountinfo's facts: the device as st_dev gives it, the whole file system mounted,
+            // mounted in the namespace's tmpfs, whose id is its parent id.
+            assertEquals(PosixFiles.facts(invalid.directoryBytes()).device(), invalid.deviceNumber());
+            assertArrayEquals(new byte[] {'/'}, invalid.rootBytes());
+            MountEntry parent = mounts.stream().filter(m -> m.directory().equals(tmpfs))
+                    .reduce((a, b) -> b).get();
+            assertEquals(parent.id(), invalid.parentId());
+            assertEquals(PosixFiles.facts(Paths.get(tmpfs)).device(), parent.deviceNumber());
+            // A bind mount of a directory below the file system's top: its root says which.
+            Files.createDirectories(Paths.get(tmpfs, "part", "inner"));
+            Files.createDirectory(Paths.get(tmpfs, "bound"));
+            PosixFilesTest.run("mount", "--bind", tmpfs + "/part", tmpfs + "/bound");
+            List<MountEntry> bound = PosixFiles.mounts();
+            MountEntry bind = bound.get(bound.size() - 1);
+            assertEquals(tmpfs + "/bound", bind.directory());
+            assertArrayEquals((parentRoot(parent) + "part").getBytes(StandardCharsets.UTF_8),
+                    bind.rootBytes());
+            assertEquals(parent.deviceNumber(), bind.deviceNumber());
         } finally {
             // Mounts inside the namespace's tmpfs would keep it from being taken down.
+            new ProcessBuilder("umount", tmpfs + "/bound").start().waitFor();
             new ProcessBuilder("umount", dir.toString()).start().waitFor();
             new ProcessBuilder("sh", "-c", "umount \"$(printf '" + tmpfs + "/\\377x')\"")
                     .start().waitFor();

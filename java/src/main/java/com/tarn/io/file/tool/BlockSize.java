@@ -1,127 +1,176 @@
 package com.tarn.io.file.tool;
 
-import java.math.BigDecimal;
-import java.math.RoundingMode;
+import java.math.BigInteger;
 
 /**
- * df's block size, as {@code -B}/{@code --block-size=SIZE} takes it: an optional count and an
- * optional unit, {@code K M G T P E} in powers of 1024 (also {@code KiB}), {@code KB MB ...}
- * in powers of 1000, {@code k} for {@code K}; a unit without a count also puts the unit after
- * every figure ({@code -BM}: {@code 12042M}). {@code human-readable} is {@code -h}.
+ * df's output block size and the options of its figures, as GNU reads {@code -B SIZE},
+ * {@code --block-size=SIZE} and the {@code DF_BLOCK_SIZE}, {@code BLOCK_SIZE} and
+ * {@code BLOCKSIZE} variables: a count with an optional unit ({@code K M G T P E Z Y} in
+ * powers of 1024, also as {@code KiB}; {@code KB MB ...} in powers of 1000), a unit alone
+ * ({@code M}: the figures in M, each followed by its letter), {@code human-readable},
+ * {@code si}, each after an optional {@code '} (digits grouped).
  */
 final class BlockSize {
-    private static final String UNITS = "KMGTPE";
+    private static final String UNIT_LETTERS = "eEgGkKmMpPtTyYzZ";
+    private static final BigInteger MAX = BigInteger.ONE.shiftLeft(64).subtract(BigInteger.ONE);
 
-    /** The size in bytes, or 0 for human-readable sizes. */
+    /** The output block size in bytes (1 when scaled). */
     final long bytes;
-    /** What follows each figure: the unit as given when no count was, else "". */
-    final String suffix;
-    /** The size as df's header names it, before "-blocks". */
-    final String caption;
+    /** SizeFormat's options for the figures. */
+    final int opts;
 
-    private BlockSize(long bytes, String suffix, String caption) {
+    BlockSize(long bytes, int opts) {
         this.bytes = bytes;
-        this.suffix = suffix;
-        this.caption = caption;
+        this.opts = opts;
     }
 
-    static final BlockSize KIBIBYTES = new BlockSize(1024, "", "1K");
-    static final BlockSize HUMAN = new BlockSize(0, "", "");
-
+    /** Whether the figures are scaled to powers (-h, -H). */
     boolean human() {
-        return bytes == 0;
+        return (opts & SizeFormat.AUTOSCALE) != 0;
+    }
+
+    /** A size that df does not take: the words of GNU's message. */
+    static final class Invalid extends Exception {
+        private static final long serialVersionUID = 1L;
+
+        Invalid(String format) {
+            super(format);
+        }
+
+        /** GNU's line for the option (as typed: {@code -B} or {@code --block-size}). */
+        String line(String option, String value) {
+            return String.format(getMessage(), option, value);
+        }
+    }
+
+    /** The default size: 512 under POSIXLY_CORRECT, else 1024. */
+    static BlockSize standard() {
+        return new BlockSize(System.getenv("POSIXLY_CORRECT") != null ? 512 : 1024, 0);
+    }
+
+    /** The size the variables give (DF_BLOCK_SIZE, BLOCK_SIZE, BLOCKSIZE), else the default. */
+    static BlockSize ofEnvironment() {
+        for (String name : new String[] {"DF_BLOCK_SIZE", "BLOCK_SIZE", "BLOCKSIZE"}) {
+            String spec = System.getenv(name);
+            if (spec != null) {
+                try {
+                    return of(spec);
+                } catch (Invalid e) {
+                    return standard();
+                }
+            }
+        }
+        return standard();
     }
 
     /**
-     * @param text the option's value
-     * @param option the option as given, for the message
-     * @param command the command's name, for the message
-     * @throws UsageException for a size df does not take, or 0
+     * @param spec the value of -B
+     * @throws Invalid for a size df refuses, 0 among them
      */
-    static BlockSize of(String text, String option, String command) throws UsageException {
-        String size = text.startsWith("'") ? text.substring(1) : text;
-        if (size.equals("human-readable")) {
-            return HUMAN;
+    static BlockSize of(String spec) throws Invalid {
+        int opts = 0;
+        String size = spec;
+        if (size.startsWith("'")) {
+            opts |= SizeFormat.GROUP_DIGITS;
+            size = size.substring(1);
+        }
+        if (!size.isEmpty() && "human-readable".startsWith(size)) {
+            return new BlockSize(1, opts | SizeFormat.AUTOSCALE | SizeFormat.SI
+                    | SizeFormat.BASE_1024);
+        }
+        if (!size.isEmpty() && "si".startsWith(size)) {
+            return new BlockSize(1, opts | SizeFormat.AUTOSCALE | SizeFormat.SI);
         }
         int digits = 0;
-        while (digits < size.length() && Character.isDigit(size.charAt(digits))) {
+        while (digits < size.length() && Character.isDigit(size.charAt(digits))
+                && size.charAt(digits) < 0x80) {
             digits++;
         }
-        String unit = size.substring(digits);
-        long power = unit.isEmpty() ? 1 : unitBytes(unit);
-        if (power < 0 || digits == 0 && unit.isEmpty()) {
-            throw new UsageException(command, (digits > 0 ? "invalid suffix in " : "invalid ")
-                    + option + " argument " + Quote.of(text));
-        }
-        long count;
-        try {
-            count = digits == 0 ? 1 : Long.parseLong(size.substring(0, digits));
-            count = Math.multiplyExact(count, power);
-        } catch (NumberFormatException | ArithmeticException e) {
-            throw new UsageException(command, option + " argument " + Quote.of(text)
-                    + " too large");
-        }
-        if (count == 0) {
-            throw new UsageException(command, "invalid " + option + " argument "
-                    + Quote.of(text));
-        }
+        BigInteger value;
         if (digits == 0) {
-            String shown = unit.equals("k") ? "K" : unit.startsWith("K") && unit.endsWith("B")
-                    && unit.length() == 2 ? "kB" : unit;
-            return new BlockSize(count, shown, "1" + shown);
-        }
-        return new BlockSize(count, "", caption(count));
-    }
-
-    /** The bytes of a unit (K, KiB, KB, kB, M, ...), or -1 when it is none. */
-    private static long unitBytes(String unit) {
-        char letter = unit.charAt(0) == 'k' ? 'K' : unit.charAt(0);
-        int power = UNITS.indexOf(letter) + 1;
-        if (power == 0) {
-            return -1;
-        }
-        String rest = unit.substring(1);
-        long base;
-        if (rest.isEmpty() || rest.equals("iB")) {
-            base = 1024;
-        } else if (rest.equals("B")) {
-            base = 1000;
-        } else {
-            return -1;
-        }
-        long bytes = 1;
-        for (int i = 0; i < power; i++) {
-            bytes *= base;
-        }
-        return bytes;
-    }
-
-    /**
-     * The header's name of a size: in the largest power of 1024 that divides it ({@code 2K},
-     * {@code 1M}), else in powers of 1000 with a B, rounded up to one decimal below 10
-     * ({@code 512B}, {@code 1kB}, {@code 1.6kB}).
-     */
-    static String caption(long bytes) {
-        if (bytes % 1024 == 0) {
-            long value = bytes;
-            int unit = -1;
-            while (value % 1024 == 0 && unit < UNITS.length() - 1) {
-                value /= 1024;
-                unit++;
+            if (size.isEmpty() || UNIT_LETTERS.indexOf(size.charAt(0)) < 0) {
+                throw new Invalid("invalid %s argument '%s'");
             }
-            return value + String.valueOf(UNITS.charAt(unit));
+            value = BigInteger.ONE;
+        } else {
+            value = new BigInteger(size.substring(0, digits));
         }
-        BigDecimal value = BigDecimal.valueOf(bytes);
-        BigDecimal thousand = BigDecimal.valueOf(1000);
-        int unit = -1;
-        while (value.compareTo(thousand) >= 0 && unit < UNITS.length() - 1) {
-            value = value.divide(thousand);
-            unit++;
+        String rest = size.substring(digits);
+        Unit unit = rest.isEmpty() ? new Unit(BigInteger.ONE, 0) : Unit.of(rest, digits == 0);
+        if (unit == null) {
+            throw new Invalid("invalid suffix in %s argument '%s'");
         }
-        String prefix = unit < 0 ? "" : unit == 0 ? "k" : String.valueOf(UNITS.charAt(unit));
-        BigDecimal shown = value.stripTrailingZeros().scale() <= 0 ? value.setScale(0)
-                : value.compareTo(BigDecimal.TEN) < 0 ? value.setScale(1, RoundingMode.CEILING)
-                : value.setScale(0, RoundingMode.CEILING);
-        return shown.toPlainString() + prefix + "B";
+        value = value.multiply(unit.bytes);
+        opts |= unit.opts;
+        if (value.compareTo(MAX) > 0) {
+            throw new Invalid("%s argument '%s' too large");
+        }
+        if (value.signum() == 0) {
+            throw new Invalid("invalid %s argument '%s'");
+        }
+        return new BlockSize(value.longValue(), opts);
+    }
+
+    /** A unit after the count: its bytes, and the options a unit alone gives the figures. */
+    private static final class Unit {
+        final BigInteger bytes;
+        final int opts;
+
+        Unit(BigInteger bytes, int opts) {
+            this.bytes = bytes;
+            this.opts = opts;
+        }
+
+        /** K, KiB, KB (and the other letters); null for anything else. */
+        static Unit of(String unit, boolean alone) {
+            if (UNIT_LETTERS.indexOf(unit.charAt(0)) < 0) {
+                return null;
+            }
+            int base = 1024;
+            int used = 1;
+            if (unit.startsWith("iB", 1)) {
+                used = 3;
+            } else if (unit.startsWith("B", 1) || unit.startsWith("D", 1)) {
+                base = 1000;
+                used = 2;
+            }
+            if (used < unit.length()) {
+                return null;
+            }
+            int power = "KMGTPEZY".indexOf(Character.toUpperCase(unit.charAt(0))) + 1;
+            int opts = 0;
+            if (alone) {
+                char last = unit.charAt(used - 1);
+                opts = SizeFormat.SI | (last == 'B' ? SizeFormat.B : 0)
+                        | (last != 'B' || used == 3 ? SizeFormat.BASE_1024 : 0);
+            }
+            return new Unit(BigInteger.valueOf(base).pow(power), opts);
+        }
+    }
+
+    /** The size as df's header names it before "-blocks": {@code 1K}, {@code 1MB}, {@code 512B}. */
+    String caption() {
+        int opts = SizeFormat.SUPPRESS_POINT_ZERO | SizeFormat.AUTOSCALE | SizeFormat.SI
+                | this.opts & (SizeFormat.GROUP_DIGITS | SizeFormat.BASE_1024 | SizeFormat.B);
+        long q1000 = bytes;
+        long q1024 = bytes;
+        boolean by1000;
+        boolean by1024;
+        do {
+            by1000 = Long.remainderUnsigned(q1000, 1000) == 0;
+            q1000 = Long.divideUnsigned(q1000, 1000);
+            by1024 = Long.remainderUnsigned(q1024, 1024) == 0;
+            q1024 = Long.divideUnsigned(q1024, 1024);
+        } while (by1000 && by1024);
+        if (!by1000 && by1024) {
+            opts |= SizeFormat.BASE_1024;
+        }
+        if (!by1024 && by1000) {
+            opts &= ~SizeFormat.BASE_1024;
+        }
+        if ((opts & SizeFormat.BASE_1024) == 0) {
+            opts |= SizeFormat.B;
+        }
+        return SizeFormat.readable(bytes, opts, 1, 1);
     }
 }

@@ -33,6 +33,14 @@ interface Command {
         return specs;
     }
 
+    /**
+     * Whether its usage errors are worded as GNU's program of its name words them
+     * ({@code df: ...}, {@code Try 'df --help' ...}) rather than as the tool's.
+     */
+    default boolean gnuUsageLines() {
+        return false;
+    }
+
     /** Whether an argument that looks like an option is one of the command's operands. */
     default boolean isDashOperand(String arg) {
         return false;

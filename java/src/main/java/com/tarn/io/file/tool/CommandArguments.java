@@ -32,7 +32,7 @@ final class CommandArguments {
     private static final Map<String, String> EMPTY_NAME_WORDS = new HashMap<>();
     /** The commands whose lines are GNU's programs' own, the program's name first. */
     private static final List<String> GNU_LINES = java.util.Arrays.asList("chmod", "chown",
-            "chgrp");
+            "chgrp", "df");
 
     static {
         EMPTY_NAME_WORDS.put("stat", "cannot statx ");
@@ -47,10 +47,14 @@ final class CommandArguments {
     private final Map<String, Operand> values;
     private final List<Operand> operands;
     private final List<String> dashOperands;
+    /** Every option as given, in order: its first name, then its value. */
+    private final List<String[]> given;
 
     private CommandArguments(String command, Map<String, String> options,
-            Map<String, Operand> values, List<Operand> operands, List<String> dashOperands) {
+            Map<String, Operand> values, List<Operand> operands, List<String> dashOperands,
+            List<String[]> given) {
         this.command = command;
+        this.given = Collections.unmodifiableList(given);
         this.options = Collections.unmodifiableMap(options);
         this.values = Collections.unmodifiableMap(values);
         this.operands = Collections.unmodifiableList(operands);
@@ -99,7 +103,7 @@ final class CommandArguments {
             }
         }
         return new CommandArguments(command, parsed.options, parsed.values, parsed.operands,
-                parsed.dashOperands);
+                parsed.dashOperands, parsed.given);
     }
 
     /** What the arguments gave so far, as {@link #parse} reads them one by one. */
@@ -111,6 +115,7 @@ final class CommandArguments {
         final Map<String, Operand> values = new HashMap<>();
         final List<Operand> operands = new ArrayList<>();
         final List<String> dashOperands = new ArrayList<>();
+        final List<String[]> given = new ArrayList<>();
 
         Parsed(String command, List<Operand> args, List<OptionSpec> specs) {
             this.command = command;
@@ -150,6 +155,7 @@ final class CommandArguments {
                     break;
             }
             put(options, spec, value);
+            given.add(new String[] {spec.key(), value, fullName(spec, name)});
             return i;
         }
 
@@ -163,6 +169,7 @@ final class CommandArguments {
                 }
                 if (spec.value() == OptionSpec.Value.NONE) {
                     put(options, spec, "");
+                    given.add(new String[] {spec.key(), "", "-" + arg.charAt(j)});
                     continue;
                 }
                 String value;
@@ -177,10 +184,21 @@ final class CommandArguments {
                             + arg.charAt(j) + "'");
                 }
                 put(options, spec, value);
+                given.add(new String[] {spec.key(), value, "-" + arg.charAt(j)});
                 break;
             }
             return i;
         }
+    }
+
+    /** The long name of spec that the name given begins (loops: no lambda on this path). */
+    private static String fullName(OptionSpec spec, String name) {
+        for (String candidate : spec.names()) {
+            if (candidate.startsWith("--") && candidate.startsWith(name)) {
+                return candidate;
+            }
+        }
+        return name;
     }
 
     private static void put(Map<String, String> options, OptionSpec spec, String value) {
@@ -225,6 +243,14 @@ final class CommandArguments {
             }
         }
         return null;
+    }
+
+    /**
+     * Every option as given, in order: its first name, its value ("" for a switch, null for
+     * an optional value not given) and its name as given (a long one in full).
+     */
+    List<String[]> given() {
+        return given;
     }
 
     /** Whether the option was given, asked for by its first name. */

@@ -8,7 +8,7 @@ import java.util.List;
 /** {@code mounts}: the mounted directories, one a line. */
 final class MountsCommand implements Command {
     /** The table that the library reads; named in the error line when it gives nothing. */
-    static final String MOUNT_TABLE = "/proc/self/mounts";
+    static final String MOUNT_TABLE = "/proc/self/mountinfo";
 
     @Override
     public String name() {
@@ -29,7 +29,8 @@ final class MountsCommand implements Command {
     public String help() {
         return "Prints the directory of every entry of the mount table " + MOUNT_TABLE + ", one a\n"
                 + "line, in the table's order; a directory mounted twice is printed twice. A control\n"
-                + "character in a name (a newline) shows as ?, as df shows it.\n";
+                + "character in a name (a newline) shows as ?, as df shows it; other bytes are\n"
+                + "written as they are.\n";
     }
 
     @Override
@@ -38,7 +39,8 @@ final class MountsCommand implements Command {
         List<MountEntry> mounts = mountedDirectories(reporter);
         if (mounts != null) {
             for (MountEntry mount : mounts) {
-                reporter.println(DfTable.shown(mount.directory()));
+                reporter.write(DfTable.shown(mount.directoryBytes()));
+                reporter.print("\n");
             }
         }
         return reporter.status();

@@ -71,6 +71,17 @@ final class Reporter {
         out.flush();
     }
 
+    /** A line on standard error of the command's own wording that does not fail the run. */
+    void warnLine(Object... parts) {
+        write(err, parts);
+    }
+
+    /** Writes bytes on standard output as they are. */
+    void write(byte[] bytes) {
+        out.write(bytes, 0, bytes.length);
+        out.flush();
+    }
+
     /** A line on standard error that does not fail the run: {@code orvane: WHAT: MESSAGE}. */
     void warn(String what, String message) {
         err.println(TOOL + ": " + what + ": " + message);
@@ -78,8 +89,9 @@ final class Reporter {
     }
 
     /**
-     * A line on standard error made of parts as {@link #println(Object...)} takes them (and
-     * byte arrays as their bytes), with no prefix of the tool's: the run fails.
+     * Reports a failure in a line of the command's own wording (GNU's, for the commands that
+     * word them so), made of parts as {@link #println(Object...)} takes them (and byte arrays
+     * as their bytes), with no prefix of the tool's: the run fails.
      */
     void failLine(Object... parts) {
         write(err, parts);

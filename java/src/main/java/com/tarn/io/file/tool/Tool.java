@@ -52,6 +52,12 @@ final class Tool {
         try {
             return dispatch(args, operands);
         } catch (UsageException e) {
+            Command gnu = e.command() != null ? Commands.find(e.command()) : null;
+            if (gnu != null && gnu.gnuUsageLines()) {
+                err.println(e.command() + ": " + e.getMessage());
+                err.println("Try '" + e.command() + " --help' for more information.");
+                return e.status();
+            }
             err.println(Reporter.TOOL + ": " + (e.command() != null ? e.command() + ": " : "")
                     + e.getMessage());
             err.println("Try 'orvane " + (e.command() != null ? e.command() + " " : "")
