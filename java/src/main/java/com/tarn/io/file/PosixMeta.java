@@ -22,16 +22,27 @@ final class PosixMeta {
     private final DirectoryHandle directory;
     private final byte[] path;
     private final String file;
+    private final int links;
 
     PosixMeta(byte[] path, String file) {
-        this(null, path, file);
+        this(null, path, file, PosixMetaNative.LINKS_NEVER);
     }
 
-    /** The file path names relative to directory (null: to the working directory). */
+    /** The file named by an entry's name in its directory, never through a link. */
     PosixMeta(DirectoryHandle directory, byte[] path, String file) {
+        this(directory, path, file, PosixMetaNative.LINKS_NEVER);
+    }
+
+    /**
+     * The file path names relative to directory (null: to the working directory); with a
+     * directory, resolved beneath it, the links on the way treated as links says (a
+     * {@link PosixMetaNative} LINKS_ constant), the last name never followed.
+     */
+    PosixMeta(DirectoryHandle directory, byte[] path, String file, int links) {
         this.directory = directory;
         this.path = path;
         this.file = file;
+        this.links = links;
     }
 
     /** A native call, given the directory descriptor its path is relative to. */
@@ -57,8 +68,37 @@ final class PosixMeta {
             return PosixFiles.facts(null, path);
         }
         long[] record = new long[PosixFacts.RECORD_LONGS];
-        MetaErrors.check(at(fd -> PosixTreeNative.facts(fd, path, record)), file);
+        int rootLinks = links == PosixMetaNative.LINKS_INSIDE ? PosixRootNative.LINKS_INSIDE
+                : PosixRootNative.LINKS_NEVER;
+        MetaErrors.check(at(fd -> PosixRootNative.facts(fd, path, rootLinks, record)), file);
         return PosixFacts.fromRecord(record, 0, null);
+    }
+
+    /** The owner and group ids, a link itself; -1 leaves one. */
+    void setOwnerIds(int uid, int gid) throws IOException {
+        if (directory == null) {
+            PosixFiles.setOwnerIds(null, path, uid, gid);
+            return;
+        }
+        int rootLinks = links == PosixMetaNative.LINKS_INSIDE ? PosixRootNative.LINKS_INSIDE
+                : PosixRootNative.LINKS_NEVER;
+        MetaErrors.check(at(fd -> PosixRootNative.setOwner(fd, path, rootLinks, uid, gid)),
+                file);
+    }
+
+    /** The 12 low bits of the mode; a directory's path resolved as under LINKS_NEVER. */
+    void setMode(int mode) throws IOException {
+        MetaErrors.check(directory == null ? PosixNative.setMode(null, path, mode)
+                : at(fd -> PosixTreeNative.setMode(fd, path, mode)), file);
+    }
+
+    /** The access then modification time, seconds and nanoseconds, of the file itself. */
+    void setTimes(long[] times) throws IOException {
+        if (directory == null) {
+            PosixFiles.setTimes(null, path, times);
+            return;
+        }
+        MetaErrors.check(at(fd -> PosixMetaNative.setTimes(fd, path, links, times)), file);
     }
 
     String file() {
@@ -76,7 +116,7 @@ final class PosixMeta {
 
     List<String> names() throws IOException {
         int[] errno = new int[1];
-        byte[] list = at(fd -> PosixMetaNative.attributeNames(fd, path, errno));
+        byte[] list = at(fd -> PosixMetaNative.attributeNames(fd, path, links, errno));
         if (list == null) {
             throw PosixErrors.exception(errno[0], file, null);
         }
@@ -97,7 +137,7 @@ final class PosixMeta {
     byte[] valueOrNull(String name) throws IOException {
         int[] errno = new int[1];
         byte[] key = nameBytes(name);
-        byte[] value = at(fd -> PosixMetaNative.attribute(fd, path, key, errno));
+        byte[] value = at(fd -> PosixMetaNative.attribute(fd, path, links, key, errno));
         if (value == null && !PosixErrors.name(errno[0]).equals("ENODATA")) {
             throw MetaErrors.exception(errno[0], file, "attribute " + name);
         }
@@ -107,7 +147,7 @@ final class PosixMeta {
     byte[] value(String name) throws IOException {
         int[] errno = new int[1];
         byte[] key = nameBytes(name);
-        byte[] value = at(fd -> PosixMetaNative.attribute(fd, path, key, errno));
+        byte[] value = at(fd -> PosixMetaNative.attribute(fd, path, links, key, errno));
         if (value == null) {
             throw MetaErrors.exception(errno[0], file, "attribute " + name);
         }
@@ -117,7 +157,7 @@ final class PosixMeta {
     void set(String name, byte[] value) throws IOException {
         Objects.requireNonNull(value, "value");
         byte[] key = nameBytes(name);
-        int errno = at(fd -> PosixMetaNative.setAttribute(fd, path, key, value, 0));
+        int errno = at(fd -> PosixMetaNative.setAttribute(fd, path, links, key, value, 0));
         if (errno != 0) {
             throw MetaErrors.exception(errno, file, "attribute " + name);
         }
@@ -125,7 +165,7 @@ final class PosixMeta {
 
     void remove(String name) throws IOException {
         byte[] key = nameBytes(name);
-        int errno = at(fd -> PosixMetaNative.removeAttribute(fd, path, key));
+        int errno = at(fd -> PosixMetaNative.removeAttribute(fd, path, links, key));
         if (errno != 0) {
             throw MetaErrors.exception(errno, file, "attribute " + name);
         }
@@ -134,7 +174,7 @@ final class PosixMeta {
     /** Removes the attribute; none there is no failure. */
     void removeIfPresent(String name) throws IOException {
         byte[] key = nameBytes(name);
-        int errno = at(fd -> PosixMetaNative.removeAttribute(fd, path, key));
+        int errno = at(fd -> PosixMetaNative.removeAttribute(fd, path, links, key));
         if (errno != 0 && !PosixErrors.name(errno).equals("ENODATA")) {
             throw MetaErrors.exception(errno, file, "attribute " + name);
         }
@@ -176,7 +216,7 @@ final class PosixMeta {
 
     int inodeFlagBits() throws IOException {
         int[] bits = new int[1];
-        int errno = at(fd -> PosixMetaNative.inodeFlags(fd, path, bits));
+        int errno = at(fd -> PosixMetaNative.inodeFlags(fd, path, links, bits));
         if (errno != 0) {
             throw flagsException(errno, "reading inode flags");
         }
@@ -193,7 +233,7 @@ final class PosixMeta {
         if (bits == old) {
             return;
         }
-        int errno = at(fd -> PosixMetaNative.setInodeFlags(fd, path, bits));
+        int errno = at(fd -> PosixMetaNative.setInodeFlags(fd, path, links, bits));
         if (errno != 0) {
             throw flagsException(errno, "flags " + InodeFlag.change(old, bits));
         }
