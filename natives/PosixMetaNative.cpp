@@ -47,6 +47,12 @@ JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixMetaNative_setInodeFlags(JNIEn
     return in_log_scope(__func__, set_inode_flags_of, env, dirfd, path, links, flags);
 }
 
+JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixMetaNative_setMode(JNIEnv *env, jclass,
+                                                                     jint dirfd, jbyteArray path,
+                                                                     jint links, jint mode) {
+    return in_log_scope(__func__, set_mode_of, env, dirfd, path, links, mode);
+}
+
 JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixMetaNative_setTimes(JNIEnv *env, jclass,
                                                                       jint dirfd, jbyteArray path,
                                                                       jint links,

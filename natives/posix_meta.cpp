@@ -131,6 +131,12 @@ jint set_inode_flags_of(JNIEnv *env, jint dirfd, jbyteArray path, jint links, ji
     return write_inode_flags(meta_path(dirfd, file, links), static_cast<unsigned>(flags));
 }
 
+jint set_mode_of(JNIEnv *env, jint dirfd, jbyteArray path, jint links, jint mode) noexcept {
+    PathBytes file;
+    if (const jint err = take_path(env, path, file)) return err;
+    return write_mode(meta_path(dirfd, file, links), static_cast<unsigned>(mode) & 07777);
+}
+
 jint set_times_of(JNIEnv *env, jint dirfd, jbyteArray path, jint links, jlongArray times) noexcept {
     PathBytes file;
     if (const jint err = take_path(env, path, file)) return err;

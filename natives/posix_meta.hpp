@@ -25,6 +25,7 @@ jint remove_attribute_of(JNIEnv *env, jint dirfd, jbyteArray path, jint links,
                          jbyteArray name) noexcept;
 jint inode_flags_of(JNIEnv *env, jint dirfd, jbyteArray path, jint links, jintArray flags) noexcept;
 jint set_inode_flags_of(JNIEnv *env, jint dirfd, jbyteArray path, jint links, jint flags) noexcept;
+jint set_mode_of(JNIEnv *env, jint dirfd, jbyteArray path, jint links, jint mode) noexcept;
 // The access then modification time, {seconds, nanoseconds} each (a negative
 // nanosecond count leaves that time), of the file itself.
 jint set_times_of(JNIEnv *env, jint dirfd, jbyteArray path, jint links, jlongArray times) noexcept;

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "file_ops.hpp"
 #include "kernel_stat.hpp"
 #include "path_buffer.hpp"
 #include "retry.hpp"
@@ -150,6 +151,13 @@ int write_inode_flags(const MetaPath &at, unsigned flags) noexcept {
     if (retry_eintr([&] { return ::ioctl(file.fd, FS_IOC_SETFLAGS, &value); }) != 0)
         return failure();
     return 0;
+}
+
+int write_mode(const MetaPath &at, unsigned mode) noexcept {
+    Target target;
+    if (const int err = find(at, target)) return err;
+    return set_mode_at(target.place.dir, target.place.whole() ? "" : target.place.name,
+                       static_cast<mode_t>(mode), target.place.empty_flag());
 }
 
 int write_times(const MetaPath &at, const KernelTimespec (&times)[2]) noexcept {

@@ -49,6 +49,9 @@ int remove_attribute(const MetaPath &at, const char *name) noexcept;
 int read_inode_flags(const MetaPath &at, unsigned &flags) noexcept;
 int write_inode_flags(const MetaPath &at, unsigned flags) noexcept;
 
+// The 12 low mode bits of the file; EOPNOTSUPP for a symbolic link.
+int write_mode(const MetaPath &at, unsigned mode) noexcept;
+
 // The access then modification time of the file itself (UTIME_OMIT leaves one).
 int write_times(const MetaPath &at, const KernelTimespec (&times)[2]) noexcept;
 

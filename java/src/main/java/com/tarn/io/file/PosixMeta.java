@@ -86,10 +86,10 @@ final class PosixMeta {
                 file);
     }
 
-    /** The 12 low bits of the mode; a directory's path resolved as under LINKS_NEVER. */
+    /** The 12 low bits of the mode. */
     void setMode(int mode) throws IOException {
         MetaErrors.check(directory == null ? PosixNative.setMode(null, path, mode)
-                : at(fd -> PosixTreeNative.setMode(fd, path, mode)), file);
+                : at(fd -> PosixMetaNative.setMode(fd, path, links, mode)), file);
     }
 
     /** The access then modification time, seconds and nanoseconds, of the file itself. */

@@ -46,6 +46,9 @@ final class PosixMetaNative {
     /** FS_IOC_SETFLAGS, as {@link #inodeFlags}. */
     static native int setInodeFlags(int dirfd, byte[] path, int links, int flags);
 
+    /** The 12 low mode bits (fchmodat2 with AT_SYMLINK_NOFOLLOW); EOPNOTSUPP for a link. */
+    static native int setMode(int dirfd, byte[] path, int links, int mode);
+
     /**
      * utimensat with AT_SYMLINK_NOFOLLOW: times holds the access then the modification time,
      * seconds and nanoseconds (a negative nanosecond count leaves that time).

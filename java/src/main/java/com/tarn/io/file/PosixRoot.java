@@ -1257,8 +1257,8 @@ public final class PosixRoot implements Closeable {
 
     /**
      * Copies every permission fact of one file of the root to another, as
-     * {@link PosixFiles#copyMetadata}, both resolved beneath the root (the mode's as under
-     * {@link Links#NEVER}, as {@link #setMode(Path, int)} resolves it).
+     * {@link PosixFiles#copyMetadata}, both resolved beneath the root with its link policy,
+     * each fact written relative to the directory that holds to.
      *
      * @param from relative to the root: the file whose facts are copied
      * @param to relative to the root: the file that gets them
