@@ -77,6 +77,23 @@ final class Reporter {
         err.flush();
     }
 
+    /**
+     * Reports a failure in a line made of parts, as {@link #println(Object...)} makes one:
+     * {@code orvane: PARTS} on standard error (the words of another tool's error line).
+     */
+    void failLine(Object... parts) {
+        warnLine(parts);
+        failed = true;
+    }
+
+    /** A line of parts on standard error, {@code orvane: PARTS}, that does not fail the run. */
+    void warnLine(Object... parts) {
+        Object[] line = new Object[parts.length + 1];
+        line[0] = TOOL + ": ";
+        System.arraycopy(parts, 0, line, 1, parts.length);
+        write(err, line);
+    }
+
     /** Marks the run failed without a line, for a command told to be silent. */
     void failQuietly() {
         failed = true;
