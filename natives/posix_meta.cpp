@@ -8,6 +8,7 @@
 
 #include "Orvane_constants.h"
 #include "com_tarn_io_file_PosixMetaNative.h"
+#include "errno_result.hpp"
 #include "file_meta.hpp"
 #include "heap.hpp"
 #include "path_intake.hpp"
@@ -42,13 +43,12 @@ jint take_name(JNIEnv *env, jbyteArray bytes, NameBytes &into) noexcept {
     return err == ENAMETOOLONG ? ERANGE : err;
 }
 
-// The bytes filled, as a new array; null with the errno stored, or with the
-// virtual machine's error pending.
+// The bytes filled, as a new array; null with the errno stored (where errnum
+// has room for it), or with the virtual machine's error pending.
 jbyteArray filled_array(JNIEnv *env, const char *data, FilledBytes filled,
                         jintArray errnum) noexcept {
     if (filled.err != 0) {
-        const jint value = filled.err;
-        env->SetIntArrayRegion(errnum, 0, 1, &value);
+        put_errno(env, errnum, filled.err);
         return nullptr;
     }
     const jbyteArray array = env->NewByteArray(static_cast<jsize>(filled.size));
@@ -94,6 +94,7 @@ jint set_attribute(JNIEnv *env, jint dirfd, jbyteArray path, jint links, jbyteAr
     NameBytes key;
     if (const jint err = take_path(env, path, file)) return err;
     if (const jint err = take_name(env, name, key)) return err;
+    if (value == nullptr) return EINVAL;
     const jsize count = env->GetArrayLength(value);
     if (count < 0 || static_cast<std::size_t>(count) > ATTRIBUTE_BYTES_MAX) return E2BIG;
     // One byte at least, so that an empty value has a block too.
@@ -118,6 +119,7 @@ jint inode_flags_of(JNIEnv *env, jint dirfd, jbyteArray path, jint links,
                     jintArray flags) noexcept {
     PathBytes file;
     if (const jint err = take_path(env, path, file)) return err;
+    if (flags == nullptr || env->GetArrayLength(flags) < 1) return EINVAL;
     unsigned value = 0;
     if (const int err = read_inode_flags(meta_path(dirfd, file, links), value)) return err;
     const auto out = static_cast<jint>(value);

@@ -18,7 +18,8 @@ jbyteArray list_attribute_names(JNIEnv *env, jint dirfd, jbyteArray path, jint l
 // The value; null as list_attribute_names.
 jbyteArray attribute_value(JNIEnv *env, jint dirfd, jbyteArray path, jint links, jbyteArray name,
                            jintArray errnum) noexcept;
-// 0, an errno, or -1 with the virtual machine's error pending.
+// 0, an errno (EINVAL for a null array, or one too short for its values), or
+// -1 with the virtual machine's error pending.
 jint set_attribute(JNIEnv *env, jint dirfd, jbyteArray path, jint links, jbyteArray name,
                    jbyteArray value, jint flags) noexcept;
 jint remove_attribute_of(JNIEnv *env, jint dirfd, jbyteArray path, jint links,
