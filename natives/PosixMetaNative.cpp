@@ -12,39 +12,52 @@ using namespace orvane;
 extern "C" {
 
 JNIEXPORT jbyteArray JNICALL Java_com_tarn_io_file_PosixMetaNative_attributeNames(
-    JNIEnv *env, jclass, jint dirfd, jbyteArray path, jintArray errnum) {
-    return in_log_scope(__func__, list_attribute_names, env, dirfd, path, errnum);
+    JNIEnv *env, jclass, jint dirfd, jbyteArray path, jint links, jintArray errnum) {
+    return in_log_scope(__func__, list_attribute_names, env, dirfd, path, links, errnum);
 }
 
-JNIEXPORT jbyteArray JNICALL Java_com_tarn_io_file_PosixMetaNative_attribute(
-    JNIEnv *env, jclass, jint dirfd, jbyteArray path, jbyteArray name, jintArray errnum) {
-    return in_log_scope(__func__, attribute_value, env, dirfd, path, name, errnum);
+JNIEXPORT jbyteArray JNICALL
+Java_com_tarn_io_file_PosixMetaNative_attribute(JNIEnv *env, jclass, jint dirfd, jbyteArray path,
+                                                jint links, jbyteArray name, jintArray errnum) {
+    return in_log_scope(__func__, attribute_value, env, dirfd, path, links, name, errnum);
 }
 
-JNIEXPORT jint JNICALL
-Java_com_tarn_io_file_PosixMetaNative_setAttribute(JNIEnv *env, jclass, jint dirfd, jbyteArray path,
-                                                   jbyteArray name, jbyteArray value, jint flags) {
-    return in_log_scope(__func__, set_attribute, env, dirfd, path, name, value, flags);
+JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixMetaNative_setAttribute(
+    JNIEnv *env, jclass, jint dirfd, jbyteArray path, jint links, jbyteArray name, jbyteArray value,
+    jint flags) {
+    return in_log_scope(__func__, set_attribute, env, dirfd, path, links, name, value, flags);
 }
 
-JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixMetaNative_removeAttribute(JNIEnv *env, jclass,
-                                                                             jint dirfd,
-                                                                             jbyteArray path,
-                                                                             jbyteArray name) {
-    return in_log_scope(__func__, remove_attribute_of, env, dirfd, path, name);
+JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixMetaNative_removeAttribute(
+    JNIEnv *env, jclass, jint dirfd, jbyteArray path, jint links, jbyteArray name) {
+    return in_log_scope(__func__, remove_attribute_of, env, dirfd, path, links, name);
 }
 
 JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixMetaNative_inodeFlags(JNIEnv *env, jclass,
                                                                         jint dirfd, jbyteArray path,
+                                                                        jint links,
                                                                         jintArray flags) {
-    return in_log_scope(__func__, inode_flags_of, env, dirfd, path, flags);
+    return in_log_scope(__func__, inode_flags_of, env, dirfd, path, links, flags);
 }
 
 JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixMetaNative_setInodeFlags(JNIEnv *env, jclass,
                                                                            jint dirfd,
                                                                            jbyteArray path,
-                                                                           jint flags) {
-    return in_log_scope(__func__, set_inode_flags_of, env, dirfd, path, flags);
+                                                                           jint links, jint flags) {
+    return in_log_scope(__func__, set_inode_flags_of, env, dirfd, path, links, flags);
+}
+
+JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixMetaNative_setMode(JNIEnv *env, jclass,
+                                                                     jint dirfd, jbyteArray path,
+                                                                     jint links, jint mode) {
+    return in_log_scope(__func__, set_mode_of, env, dirfd, path, links, mode);
+}
+
+JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixMetaNative_setTimes(JNIEnv *env, jclass,
+                                                                      jint dirfd, jbyteArray path,
+                                                                      jint links,
+                                                                      jlongArray times) {
+    return in_log_scope(__func__, set_times_of, env, dirfd, path, links, times);
 }
 
 }  // extern "C"

@@ -7,6 +7,8 @@
 #include <cstddef>
 
 #include "Orvane_constants.h"
+#include "com_tarn_io_file_PosixMetaNative.h"
+#include "errno_result.hpp"
 #include "file_meta.hpp"
 #include "heap.hpp"
 #include "path_intake.hpp"
@@ -28,6 +30,12 @@ jint take_path(JNIEnv *env, jbyteArray bytes, PathBytes &into) noexcept {
     return take_bytes(env, bytes, into);
 }
 
+MetaPath meta_path(jint dirfd, PathBytes &path, jint links) noexcept {
+    return MetaPath{
+        dirfd, path.data(),
+        links == com_tarn_io_file_PosixMetaNative_LINKS_INSIDE ? Links::inside : Links::never};
+}
+
 // An attribute name by the same intake; one longer than the kernel takes gets
 // the kernel's own answer for it.
 jint take_name(JNIEnv *env, jbyteArray bytes, NameBytes &into) noexcept {
@@ -35,13 +43,12 @@ jint take_name(JNIEnv *env, jbyteArray bytes, NameBytes &into) noexcept {
     return err == ENAMETOOLONG ? ERANGE : err;
 }
 
-// The bytes filled, as a new array; null with the errno stored, or with the
-// virtual machine's error pending.
+// The bytes filled, as a new array; null with the errno stored (where errnum
+// has room for it), or with the virtual machine's error pending.
 jbyteArray filled_array(JNIEnv *env, const char *data, FilledBytes filled,
                         jintArray errnum) noexcept {
     if (filled.err != 0) {
-        const jint value = filled.err;
-        env->SetIntArrayRegion(errnum, 0, 1, &value);
+        put_errno(env, errnum, filled.err);
         return nullptr;
     }
     const jbyteArray array = env->NewByteArray(static_cast<jsize>(filled.size));
@@ -57,18 +64,18 @@ jbyteArray failed(JNIEnv *env, jintArray errnum, jint err) noexcept {
 
 }  // namespace
 
-jbyteArray list_attribute_names(JNIEnv *env, jint dirfd, jbyteArray path,
+jbyteArray list_attribute_names(JNIEnv *env, jint dirfd, jbyteArray path, jint links,
                                 jintArray errnum) noexcept {
     PathBytes file;
     if (const jint err = take_path(env, path, file)) return failed(env, errnum, err);
     const HeapBytes names = allocate_bytes(ATTRIBUTE_BYTES_MAX);
     if (!names) return failed(env, errnum, ENOMEM);
-    return filled_array(env, names.get(),
-                        list_attributes(dirfd, file.data(), names.get(), ATTRIBUTE_BYTES_MAX),
-                        errnum);
+    return filled_array(
+        env, names.get(),
+        list_attributes(meta_path(dirfd, file, links), names.get(), ATTRIBUTE_BYTES_MAX), errnum);
 }
 
-jbyteArray attribute_value(JNIEnv *env, jint dirfd, jbyteArray path, jbyteArray name,
+jbyteArray attribute_value(JNIEnv *env, jint dirfd, jbyteArray path, jint links, jbyteArray name,
                            jintArray errnum) noexcept {
     PathBytes file;
     NameBytes key;
@@ -77,16 +84,17 @@ jbyteArray attribute_value(JNIEnv *env, jint dirfd, jbyteArray path, jbyteArray 
     const HeapBytes value = allocate_bytes(ATTRIBUTE_BYTES_MAX);
     if (!value) return failed(env, errnum, ENOMEM);
     const FilledBytes read =
-        read_attribute(dirfd, file.data(), key.data(), value.get(), ATTRIBUTE_BYTES_MAX);
+        read_attribute(meta_path(dirfd, file, links), key.data(), value.get(), ATTRIBUTE_BYTES_MAX);
     return filled_array(env, value.get(), read, errnum);
 }
 
-jint set_attribute(JNIEnv *env, jint dirfd, jbyteArray path, jbyteArray name, jbyteArray value,
-                   jint flags) noexcept {
+jint set_attribute(JNIEnv *env, jint dirfd, jbyteArray path, jint links, jbyteArray name,
+                   jbyteArray value, jint flags) noexcept {
     PathBytes file;
     NameBytes key;
     if (const jint err = take_path(env, path, file)) return err;
     if (const jint err = take_name(env, name, key)) return err;
+    if (value == nullptr) return EINVAL;
     const jsize count = env->GetArrayLength(value);
     if (count < 0 || static_cast<std::size_t>(count) > ATTRIBUTE_BYTES_MAX) return E2BIG;
     // One byte at least, so that an empty value has a block too.
@@ -94,32 +102,55 @@ jint set_attribute(JNIEnv *env, jint dirfd, jbyteArray path, jbyteArray name, jb
     if (!bytes) return ENOMEM;
     env->GetByteArrayRegion(value, 0, count, reinterpret_cast<jbyte *>(bytes.get()));
     if (env->ExceptionCheck()) return VM_ERROR_PENDING;
-    return write_attribute(dirfd, file.data(), key.data(), bytes.get(),
+    return write_attribute(meta_path(dirfd, file, links), key.data(), bytes.get(),
                            static_cast<std::size_t>(count), flags);
 }
 
-jint remove_attribute_of(JNIEnv *env, jint dirfd, jbyteArray path, jbyteArray name) noexcept {
+jint remove_attribute_of(JNIEnv *env, jint dirfd, jbyteArray path, jint links,
+                         jbyteArray name) noexcept {
     PathBytes file;
     NameBytes key;
     if (const jint err = take_path(env, path, file)) return err;
     if (const jint err = take_name(env, name, key)) return err;
-    return remove_attribute(dirfd, file.data(), key.data());
+    return remove_attribute(meta_path(dirfd, file, links), key.data());
 }
 
-jint inode_flags_of(JNIEnv *env, jint dirfd, jbyteArray path, jintArray flags) noexcept {
+jint inode_flags_of(JNIEnv *env, jint dirfd, jbyteArray path, jint links,
+                    jintArray flags) noexcept {
     PathBytes file;
     if (const jint err = take_path(env, path, file)) return err;
+    if (flags == nullptr || env->GetArrayLength(flags) < 1) return EINVAL;
     unsigned value = 0;
-    if (const int err = read_inode_flags(dirfd, file.data(), value)) return err;
+    if (const int err = read_inode_flags(meta_path(dirfd, file, links), value)) return err;
     const auto out = static_cast<jint>(value);
     env->SetIntArrayRegion(flags, 0, 1, &out);
     return 0;
 }
 
-jint set_inode_flags_of(JNIEnv *env, jint dirfd, jbyteArray path, jint flags) noexcept {
+jint set_inode_flags_of(JNIEnv *env, jint dirfd, jbyteArray path, jint links, jint flags) noexcept {
     PathBytes file;
     if (const jint err = take_path(env, path, file)) return err;
-    return write_inode_flags(dirfd, file.data(), static_cast<unsigned>(flags));
+    return write_inode_flags(meta_path(dirfd, file, links), static_cast<unsigned>(flags));
+}
+
+jint set_mode_of(JNIEnv *env, jint dirfd, jbyteArray path, jint links, jint mode) noexcept {
+    PathBytes file;
+    if (const jint err = take_path(env, path, file)) return err;
+    return write_mode(meta_path(dirfd, file, links), static_cast<unsigned>(mode) & 07777);
+}
+
+jint set_times_of(JNIEnv *env, jint dirfd, jbyteArray path, jint links, jlongArray times) noexcept {
+    PathBytes file;
+    if (const jint err = take_path(env, path, file)) return err;
+    if (times == nullptr || env->GetArrayLength(times) < 4) return EINVAL;
+    std::array<jlong, 4> given;
+    env->GetLongArrayRegion(times, 0, 4, given.data());
+    KernelTimespec spec[2] = {};
+    for (std::size_t i = 0; i < 2; ++i) {
+        spec[i].tv_sec = given[2 * i];
+        spec[i].tv_nsec = given[2 * i + 1] < 0 ? UTIME_OMIT : given[2 * i + 1];
+    }
+    return write_times(meta_path(dirfd, file, links), spec);
 }
 
 }  // namespace orvane

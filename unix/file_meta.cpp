@@ -1,5 +1,5 @@
-// Extended attributes and inode flags, one system call (or the fewest that
-// keep a link unfollowed and a device unopened) per request.
+// Extended attributes, inode flags and times, one system call (or the fewest
+// that keep a link unfollowed and a device unopened) per request.
 #include "file_meta.hpp"
 
 #include <fcntl.h>
@@ -13,7 +13,9 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "file_ops.hpp"
 #include "kernel_stat.hpp"
+#include "path_buffer.hpp"
 #include "retry.hpp"
 
 namespace orvane {
@@ -24,6 +26,38 @@ int failure() noexcept { return errno != 0 ? errno : EIO; }
 FilledBytes filled(ssize_t count) noexcept {
     if (count < 0) return {failure(), 0};
     return {0, static_cast<std::size_t>(count)};
+}
+
+// The room "/proc/self/fd/N/" takes before a name.
+constexpr std::size_t PROC_PREFIX_MAX = 32;
+
+// What a request acts on: the directory that holds the file and its last name
+// there (a path of the working directory: AT_FDCWD and the path whole), and
+// the one path the path calls take for it, which they do not follow at its
+// end: the path itself, or /proc/self/fd/DIR/NAME, which the kernel resolves
+// through the held directory to the very name in it ("." for the directory
+// itself).
+struct Target {
+    Place place;
+    std::array<char, PROC_PREFIX_MAX + ORVANE_PATH_BUFFER_SIZE> proc;
+    const char *path = nullptr;
+    // The last name in place.dir, for the calls relative to it.
+    const char *name() const noexcept { return place.whole() ? "." : place.name; }
+};
+
+int find(const MetaPath &at, Target &target) noexcept {
+    if (at.dirfd == AT_FDCWD) {
+        target.place.dir = AT_FDCWD;
+        target.place.name = at.path;
+        target.path = at.path;
+        return 0;
+    }
+    if (const int err = locate(at.dirfd, at.path, target.place, at.links)) return err;
+    const int length = std::snprintf(target.proc.data(), target.proc.size(), "/proc/self/fd/%d/%s",
+                                     target.place.dir, target.name());
+    if (length < 0 || static_cast<std::size_t>(length) >= target.proc.size()) return ENAMETOOLONG;
+    target.path = target.proc.data();
+    return 0;
 }
 
 // A descriptor closed when the scope ends, keeping errno.
@@ -37,63 +71,30 @@ struct HeldFd {
     }
 };
 
-// The /proc/self/fd name of a descriptor.
-struct FdName {
-    std::array<char, 32> text;
-};
-
-FdName fd_name(int fd) noexcept {
-    FdName name;
-    std::snprintf(name.text.data(), name.text.size(), "/proc/self/fd/%d", fd);
-    return name;
-}
-
-// What the attribute calls name: for AT_FDCWD the path itself, with the l*
-// calls; else a hold on the file path names at dirfd, opened without following
-// a link, named by its /proc/self/fd link, which the following calls resolve
-// to the very file held (a symbolic link itself included).
-struct AttributeTarget {
-    HeldFd held{-1};
-    FdName through;
-    const char *name = nullptr;
-    bool follow = false;
-};
-
-int target_of(int dirfd, const char *path, AttributeTarget &target) noexcept {
-    if (dirfd == AT_FDCWD) {
-        target.name = path;
-        return 0;
-    }
-    target.held.fd =
-        retry_eintr([&] { return ::openat(dirfd, path, O_PATH | O_NOFOLLOW | O_CLOEXEC); });
-    if (target.held.fd < 0) return failure();
-    target.through = fd_name(target.held.fd);
-    target.name = target.through.text.data();
-    target.follow = true;
-    return 0;
-}
-
 bool has_flags(mode_t mode) noexcept { return S_ISREG(mode) || S_ISDIR(mode); }
 
-// Opens the regular file or directory path names for the flag ioctls: held
+// Opens the regular file or directory target names for the flag ioctls: held
 // first without following a link or opening it, then, once its type is known,
 // opened for reading through that hold, so that a device put in its place
 // meanwhile is never opened. fd is -1 on failure, with the errno returned.
-int open_for_flags(int dirfd, const char *path, HeldFd &file) noexcept {
+int open_for_flags(const Target &target, HeldFd &file) noexcept {
+    const int dir = target.place.dir;
+    const char *name = target.name();
     const HeldFd held{
-        retry_eintr([&] { return ::openat(dirfd, path, O_PATH | O_NOFOLLOW | O_CLOEXEC); })};
+        retry_eintr([&] { return ::openat(dir, name, O_PATH | O_NOFOLLOW | O_CLOEXEC); })};
     if (held.fd < 0) return failure();
     FileStatus status;
     if (descriptor_status(held.fd, status) != 0) return failure();
     if (!has_flags(status.st_mode)) return EOPNOTSUPP;
-    const FdName through = fd_name(held.fd);
+    std::array<char, PROC_PREFIX_MAX> through;
+    std::snprintf(through.data(), through.size(), "/proc/self/fd/%d", held.fd);
     constexpr int OPEN_FLAGS = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    file.fd = retry_eintr([&] { return ::open(through.text.data(), OPEN_FLAGS); });
+    file.fd = retry_eintr([&] { return ::open(through.data(), OPEN_FLAGS); });
     if (file.fd >= 0) return 0;
     if (errno != ENOENT) return failure();
-    // Without /proc: open by the path, never through a link, and check that
+    // Without /proc: open by the name, never through a link, and check that
     // the file opened is the one held.
-    file.fd = retry_eintr([&] { return ::openat(dirfd, path, OPEN_FLAGS | O_NOFOLLOW); });
+    file.fd = retry_eintr([&] { return ::openat(dir, name, OPEN_FLAGS | O_NOFOLLOW); });
     if (file.fd < 0) return failure();
     FileStatus opened;
     if (descriptor_status(file.fd, opened) != 0) return failure();
@@ -102,49 +103,37 @@ int open_for_flags(int dirfd, const char *path, HeldFd &file) noexcept {
 
 }  // namespace
 
-FilledBytes list_attributes(int dirfd, const char *path, char *into,
-                            std::size_t capacity) noexcept {
-    AttributeTarget target;
-    if (const int err = target_of(dirfd, path, target)) return {err, 0};
-    return filled(retry_eintr([&] {
-        return target.follow ? ::listxattr(target.name, into, capacity)
-                             : ::llistxattr(target.name, into, capacity);
-    }));
+FilledBytes list_attributes(const MetaPath &at, char *into, std::size_t capacity) noexcept {
+    Target target;
+    if (const int err = find(at, target)) return {err, 0};
+    return filled(retry_eintr([&] { return ::llistxattr(target.path, into, capacity); }));
 }
 
-FilledBytes read_attribute(int dirfd, const char *path, const char *name, char *into,
+FilledBytes read_attribute(const MetaPath &at, const char *name, char *into,
                            std::size_t capacity) noexcept {
-    AttributeTarget target;
-    if (const int err = target_of(dirfd, path, target)) return {err, 0};
-    return filled(retry_eintr([&] {
-        return target.follow ? ::getxattr(target.name, name, into, capacity)
-                             : ::lgetxattr(target.name, name, into, capacity);
-    }));
+    Target target;
+    if (const int err = find(at, target)) return {err, 0};
+    return filled(retry_eintr([&] { return ::lgetxattr(target.path, name, into, capacity); }));
 }
 
-int write_attribute(int dirfd, const char *path, const char *name, const char *value,
-                    std::size_t size, int flags) noexcept {
-    AttributeTarget target;
-    if (const int err = target_of(dirfd, path, target)) return err;
-    const int rc = retry_eintr([&] {
-        return target.follow ? ::setxattr(target.name, name, value, size, flags)
-                             : ::lsetxattr(target.name, name, value, size, flags);
-    });
-    return rc != 0 ? failure() : 0;
+int write_attribute(const MetaPath &at, const char *name, const char *value, std::size_t size,
+                    int flags) noexcept {
+    Target target;
+    if (const int err = find(at, target)) return err;
+    return retry_errno([&] { return ::lsetxattr(target.path, name, value, size, flags); });
 }
 
-int remove_attribute(int dirfd, const char *path, const char *name) noexcept {
-    AttributeTarget target;
-    if (const int err = target_of(dirfd, path, target)) return err;
-    const int rc = retry_eintr([&] {
-        return target.follow ? ::removexattr(target.name, name) : ::lremovexattr(target.name, name);
-    });
-    return rc != 0 ? failure() : 0;
+int remove_attribute(const MetaPath &at, const char *name) noexcept {
+    Target target;
+    if (const int err = find(at, target)) return err;
+    return retry_errno([&] { return ::lremovexattr(target.path, name); });
 }
 
-int read_inode_flags(int dirfd, const char *path, unsigned &flags) noexcept {
+int read_inode_flags(const MetaPath &at, unsigned &flags) noexcept {
+    Target target;
+    if (const int err = find(at, target)) return err;
     HeldFd file{-1};
-    if (const int err = open_for_flags(dirfd, path, file)) return err;
+    if (const int err = open_for_flags(target, file)) return err;
     // The kernel reads and writes an int, whatever the request's declared type.
     int value = 0;
     if (retry_eintr([&] { return ::ioctl(file.fd, FS_IOC_GETFLAGS, &value); }) != 0)
@@ -153,13 +142,28 @@ int read_inode_flags(int dirfd, const char *path, unsigned &flags) noexcept {
     return 0;
 }
 
-int write_inode_flags(int dirfd, const char *path, unsigned flags) noexcept {
+int write_inode_flags(const MetaPath &at, unsigned flags) noexcept {
+    Target target;
+    if (const int err = find(at, target)) return err;
     HeldFd file{-1};
-    if (const int err = open_for_flags(dirfd, path, file)) return err;
+    if (const int err = open_for_flags(target, file)) return err;
     int value = static_cast<int>(flags);
     if (retry_eintr([&] { return ::ioctl(file.fd, FS_IOC_SETFLAGS, &value); }) != 0)
         return failure();
     return 0;
+}
+
+int write_mode(const MetaPath &at, unsigned mode) noexcept {
+    Target target;
+    if (const int err = find(at, target)) return err;
+    return set_mode_at(target.place.dir, target.place.whole() ? "" : target.place.name,
+                       static_cast<mode_t>(mode), target.place.empty_flag());
+}
+
+int write_times(const MetaPath &at, const KernelTimespec (&times)[2]) noexcept {
+    Target target;
+    if (const int err = find(at, target)) return err;
+    return retry_errno([&] { return set_link_times(target.path, times); });
 }
 
 }  // namespace orvane

@@ -3,7 +3,10 @@
 # Debian's acl, attr, e2fsprogs and libcap2-bin on the same files: ACLs and user attributes on
 # a tmpfs, inode flags and capabilities on an ext4 image, in a private mount namespace
 # (tests/metadata/meta-mounts.sh). Reads must print the same bytes; changes made by each on
-# twin files must read back the same through Debian's tools; refusals change nothing.
+# twin files must read back the same through Debian's tools; refusals change nothing. Names
+# that are not valid UTF-8 or hold a newline print as Debian's tools print them, error lines
+# are theirs after "orvane: ", and setfacl -R changes nothing outside its tree while a
+# directory of it is exchanged for a link to the outside (ORVANE_EXCHANGE, exchange-loop).
 if [ -z "${ORVANE_TEST_EXT4:-}" ]; then
     exec "$(dirname "$0")/../metadata/meta-mounts.sh" "$0" "$@"
 fi
@@ -133,7 +136,7 @@ refusals=(
     "setcap cap_no_such+ep e/f|unknown capability \"cap_no_such\""
     "setcap cap_chown+e e/f|effective set is empty or all its others"
     "chattr +q e/f|invalid flag 'q'"
-    "chattr +C e/f|Operation not supported (EOPNOTSUPP): flags +C"
+    "chattr +C e/f|Operation not supported while setting flags on e/f (flags +C)"
     "lsattr e/fifo|a fifo has no inode flags"
     "chattr +i t/link|a symbolic link has no inode flags"
 )
@@ -149,5 +152,87 @@ for c in "${refusals[@]}"; do
         getcap e/f e/prog)
     [ "$before" = "$after" ] || fail "$change: changed the files"
 done
+
+# Names as their bytes: not valid UTF-8, a newline, a carriage return, a backslash, each
+# through every reader, and a tree below such a name; output and status as Debian's.
+mkdir "$base/n" && cd "$base/n" || exit 1
+names=($'bad\xffname' $'new\nline' $'c\rr' 'back\slash' $'tab\there')
+for n in "${names[@]}"; do
+    : >"$n"
+    setfacl -m u:daemon:r "$n"
+    setfattr -n user.x -v 1 "$n"
+done
+mkdir -p $'tree\xff/sub'
+: >$'tree\xff/sub/f\n'
+ext4n=$ORVANE_TEST_EXT4/n
+mkdir -p "$ext4n"
+: >"$ext4n/"$'e\xff'
+setcap cap_chown+ep "$ext4n/"$'e\xff'
+compare() {
+    local expected expected_err expected_status
+    expected=$("$@" 2>"$tmp/deb.err"); expected_status=$?
+    # One message at most, which may hold a name's newline: "orvane: " before it.
+    expected_err=$(cat "$tmp/deb.err")
+    [ -z "$expected_err" ] || expected_err="orvane: $expected_err"
+    tool "$@"
+    [ "$out" = "$expected" ] || fail "$*: output differs from Debian's:
+$expected"
+    [ "$err" = "$expected_err" ] || fail "$*: error lines differ from Debian's:
+$expected_err"
+    [ "$status" = "$expected_status" ] || fail "$*: status $status, Debian's $expected_status"
+}
+compare getfacl "${names[@]}"
+compare getfacl -R $'tree\xff'
+compare getfattr -d "${names[@]}"
+compare getfattr -d "$base/n/"$'new\nline'
+compare lsattr "$ext4n/"$'e\xff'
+compare lsattr "$ext4n"
+compare getcap "$ext4n/"$'e\xff'
+# Error lines and statuses: a missing file under each command, a missing attribute.
+for n in 'missing' $'bad\xffmissing' $'new\nmissing'; do
+    compare getfacl "$n" "${names[0]}"
+    compare setfacl -m u:daemon:r "$n"
+    compare getfattr -d "$n"
+    compare setfattr -n user.y -v 1 "$n"
+    compare lsattr "$n"
+    compare chattr +d "$n"
+    compare getcap "$n"
+    compare setcap cap_chown+ep "$n"
+done
+compare getfattr -n user.none "${names[1]}"
+compare setfattr -x user.none "${names[0]}"
+
+# setfacl -R while the tree's directory d is exchanged, over and over, for a link to a
+# directory outside with the same names: the outside's ACLs never change.
+race=$base/race
+outside=$base/outside
+for d in "$race/d" "$outside"; do
+    mkdir -p "$d/sub"
+    for i in $(seq 1 50); do : >"$d/f$i"; done
+    : >"$d/sub/g"
+done
+ln -s "$outside" "$race/swap"
+before=$(cd "$base" && getfacl -R outside 2>&1)
+"$ORVANE_EXCHANGE" "$race/d" "$race/swap" >"$tmp/exchange.out" 2>&1 &
+exchanger=$!
+for _ in $(seq 100); do
+    grep -q swapping "$tmp/exchange.out" && break
+    sleep 0.05
+done
+# As many runs as fit in ORVANE_RACE_SECONDS (3 by default); a walk by path changes the
+# outside within a few.
+runs=0
+end=$((SECONDS + ${ORVANE_RACE_SECONDS:-3}))
+while [ "$SECONDS" -lt "$end" ] || [ "$runs" -lt 2 ]; do
+    runs=$((runs + 1))
+    tool setfacl -R -m "u:daemon:$([ $((runs % 2)) = 0 ] && echo rw || echo x)" "$race"
+    [ "$status" -le 1 ] || fail "setfacl -R: status $status"
+done
+kill "$exchanger"
+wait "$exchanger" 2>/dev/null
+after=$(cd "$base" && getfacl -R outside 2>&1)
+[ "$before" = "$after" ] || fail "setfacl -R changed the outside in $runs runs:
+$(diff <(echo "$before") <(echo "$after") | head -20)"
+getfacl -R "$race" 2>/dev/null | grep -q 'user:daemon:' || fail "setfacl -R changed nothing"
 cd / || exit 1
 finish

@@ -30,6 +30,11 @@ import java.util.TreeMap;
  * change. The tree is compared by a snapshot of every entry's name (as bytes), type, mode, owner,
  * group and link text, taken with find(1) so that names that are no valid text compare too.
  *
+ * <p>The natives of the metadata calls and of roots (PosixMetaNative, PosixRootNative), which
+ * take paths as bytes relative to a directory's descriptor, are swept by reflection, one
+ * argument bad at a time: each must return (an errno, or null with one), never raise, and when
+ * it fails leave the tree, its extended attributes and the template beside it as they were.
+ *
  * <p>Needs root, so that ownership changes really happen (exit status 77 otherwise). Works only
  * inside a temporary directory of its own. Exit status 0 when every case holds, 1 otherwise.
  */
@@ -95,6 +100,7 @@ public final class BadInputSweep {
         sweepPaths();
         sweepInts();
         sweepTexts();
+        sweepDescriptorNatives();
         System.err.printf("sweep (%s): %d cases over %d natives: %d did their job, %d raised as"
                 + " documented, %d faults%n", System.getenv("LC_ALL"), cases, natives.size(),
                 jobs, raised, faults.size());
@@ -378,6 +384,195 @@ public final class BadInputSweep {
         Object run() throws OrvaneIOException;
     }
 
+    // ---- The natives that take bytes relative to a descriptor ---------------------------------
+
+    /** Bad values of each argument type, in turn in place of a good one. */
+    private List<Object> badValues(Class<?> type) {
+        if (type == byte[].class) {
+            byte[] nul = {'a', 0, 'b'};
+            return Arrays.asList(null, new byte[0], nul, repeat('x', 4096).getBytes(
+                    StandardCharsets.ISO_8859_1), repeat('x', 100_000).getBytes(
+                    StandardCharsets.ISO_8859_1), "../T/f".getBytes(StandardCharsets.US_ASCII),
+                    (tree + "/f").getBytes(StandardCharsets.US_ASCII), "l/x".getBytes(
+                    StandardCharsets.US_ASCII), LONE_HIGH.getBytes(StandardCharsets.ISO_8859_1));
+        }
+        if (type == int.class) {
+            return Arrays.asList(-1, 7, Integer.MIN_VALUE, Integer.MAX_VALUE);
+        }
+        if (type == long.class) {
+            return Arrays.asList(-1L, Long.MIN_VALUE, Long.MAX_VALUE);
+        }
+        if (type == int[].class) {
+            return Arrays.asList(null, new int[0]);
+        }
+        if (type == long[].class) {
+            return Arrays.asList(null, new long[0], new long[3]);
+        }
+        return Arrays.asList(true);
+    }
+
+    /** A good value of parameter i of m: the tree's descriptor, the file f, its attribute. */
+    private static Object goodValue(java.lang.reflect.Method m, int i, int dirfd) {
+        Class<?> type = m.getParameterTypes()[i];
+        int bytesBefore = 0;
+        for (int j = 0; j < i; j++) {
+            bytesBefore += m.getParameterTypes()[j] == byte[].class ? 1 : 0;
+        }
+        if (type == byte[].class) {
+            boolean meta = m.getDeclaringClass().getSimpleName().equals("PosixMetaNative");
+            String text = bytesBefore == 0 ? "f" : meta ? "user.sweep" : "g";
+            if (m.getName().equals("read") || m.getName().equals("write")) {
+                return new byte[16];
+            }
+            return text.getBytes(StandardCharsets.US_ASCII);
+        }
+        if (type == int.class) {
+            return i == 0 ? dirfd : 0;
+        }
+        if (type == long.class) {
+            return 0L;
+        }
+        if (type == int[].class) {
+            return new int[1];
+        }
+        if (type == long[].class) {
+            return new long[64];
+        }
+        return false;
+    }
+
+    private static java.lang.reflect.Method method(String cls, String name, Class<?>... types)
+            throws Exception {
+        java.lang.reflect.Method m = Class.forName(cls).getDeclaredMethod(name, types);
+        m.setAccessible(true);
+        return m;
+    }
+
+    /** A handle on the tree (O_PATH), opened afresh for each case, since a reset replaces it. */
+    private int openTree() throws Exception {
+        int fd = (Integer) method("com.tarn.io.file.PosixTreeNative", "openDirectory", int.class,
+                byte[].class, int.class, int[].class).invoke(null, -100,
+                tree.getBytes(StandardCharsets.ISO_8859_1), 0, new int[1]);
+        if (fd < 0) {
+            throw new IOException("cannot open " + tree);
+        }
+        return fd;
+    }
+
+    /** The extended attributes of the tree and of the template, as getfattr dumps them. */
+    private String attributes() throws Exception {
+        Process p = new ProcessBuilder("getfattr", "-R", "-h", "-d", "-m", "-", tree,
+                template.toString()).redirectErrorStream(true).start();
+        String out = new String(readAll(p.getInputStream()), StandardCharsets.ISO_8859_1);
+        p.waitFor();
+        return out;
+    }
+
+    private void sweepDescriptorNatives() throws Exception {
+        java.lang.reflect.Method close = method("com.tarn.io.file.PosixTreeNative", "close",
+                int.class);
+        Map<String, Entry> templateBefore = snapshotOf(template.toString());
+        sh("setfattr -n user.kept -v 1 '" + template + "/f' && rm -rf '" + tree + "' && cp -a '"
+                + template + "' '" + tree + "'");
+        String attributesBefore = attributes();
+        for (String cls : new String[] {"com.tarn.io.file.PosixMetaNative",
+                "com.tarn.io.file.PosixRootNative"}) {
+            for (java.lang.reflect.Method m : Class.forName(cls).getDeclaredMethods()) {
+                if (!java.lang.reflect.Modifier.isNative(m.getModifiers())) {
+                    continue;
+                }
+                m.setAccessible(true);
+                Class<?>[] types = m.getParameterTypes();
+                for (int i = 0; i < types.length; i++) {
+                    for (Object bad : badValues(types[i])) {
+                        if (i == 0 && Integer.valueOf(7).equals(bad)) {
+                            continue;  // another descriptor of the process's, which it keeps
+                        }
+                        descriptorCase(m, i, bad, close, attributesBefore);
+                    }
+                }
+            }
+        }
+        if (!snapshotOf(template.toString()).equals(templateBefore)) {
+            faults.add("the descriptor natives changed the template beside the tree: "
+                    + difference(templateBefore, snapshotOf(template.toString())));
+        }
+    }
+
+    /** One case: parameter i of m bad, the others good. */
+    private void descriptorCase(java.lang.reflect.Method m, int i, Object bad,
+            java.lang.reflect.Method close, String attributesBefore) throws Exception {
+        String name = m.getDeclaringClass().getSimpleName() + "." + m.getName();
+        natives.add(name);
+        cases++;
+        if (dirty) {
+            reset();
+        }
+        int dirfd = openTree();
+        Object[] args = new Object[m.getParameterCount()];
+        for (int j = 0; j < args.length; j++) {
+            args[j] = j == i ? bad : goodValue(m, j, dirfd);
+        }
+        String label = name + " (argument " + i + " " + shown(bad) + ")";
+        Object result;
+        try {
+            result = m.invoke(null, args);
+        } catch (java.lang.reflect.InvocationTargetException e) {
+            faults.add(label + ": raised " + e.getCause());
+            dirty = true;
+            close.invoke(null, dirfd);
+            return;
+        }
+        boolean opened = m.getName().equals("open") && (Integer) result >= 0;
+        if (opened) {
+            close.invoke(null, result);
+        }
+        close.invoke(null, dirfd);
+        boolean failed = result == null || (result instanceof Number
+                && (((Number) result).longValue() < 0 || !returnsCount(m)
+                        && ((Number) result).longValue() != 0));
+        if (result instanceof Number && ((Number) result).longValue() < -1) {
+            faults.add(label + ": returned " + result);
+        }
+        Map<String, Entry> after = snapshot();
+        String attributesAfter = attributes();
+        dirty = !after.equals(pristine) || !attributesAfter.equals(attributesBefore);
+        if (failed && dirty) {
+            faults.add(label + ": failed (" + result + ") but changed the tree: "
+                    + difference(pristine, after)
+                    + (attributesAfter.equals(attributesBefore) ? "" : " and its attributes"));
+        }
+        if (failed) {
+            raised++;
+        } else {
+            jobs++;
+        }
+        if (VERBOSE) {
+            System.err.println("ok    " + label + ": returned " + shown(result));
+        }
+    }
+
+    /** Whether the native returns a count or descriptor (else 0 or an errno). */
+    private static boolean returnsCount(java.lang.reflect.Method m) {
+        return Arrays.asList("open", "read", "write", "seek", "size", "escape")
+                .contains(m.getName());
+    }
+
+    private static String shown(Object value) {
+        if (value instanceof byte[]) {
+            byte[] b = (byte[]) value;
+            return b.length > 40 ? "<" + b.length + " bytes>"
+                    : printable(new String(b, StandardCharsets.ISO_8859_1));
+        }
+        if (value instanceof int[]) {
+            return "int[" + ((int[]) value).length + "]";
+        }
+        if (value instanceof long[]) {
+            return "long[" + ((long[]) value).length + "]";
+        }
+        return String.valueOf(value);
+    }
+
     // ---- Running a case -----------------------------------------------------------------------
 
     private void run(String nativeName, String label, String name, Action action, Expect expect)
@@ -610,6 +805,10 @@ public final class BadInputSweep {
     }
 
     private Map<String, Entry> snapshot() throws Exception {
+        return snapshotOf(tree);
+    }
+
+    private static Map<String, Entry> snapshotOf(String tree) throws Exception {
         Process p = new ProcessBuilder("find", tree, "-mindepth", "1", "-printf", "%P\\0%y %m %U %G\\0%l\\0")
                 .redirectErrorStream(false).start();
         byte[] out = readAll(p.getInputStream());

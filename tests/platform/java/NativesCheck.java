@@ -1,4 +1,7 @@
+import com.tarn.io.file.FileCapabilities;
+import com.tarn.io.file.InodeFlag;
 import com.tarn.io.file.NativeLoader;
+import com.tarn.io.file.PosixAcl;
 import com.tarn.io.file.PosixEntry;
 import com.tarn.io.file.PosixFacts;
 import com.tarn.io.file.PosixFiles;
@@ -9,12 +12,14 @@ import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.Paths;
+import java.nio.file.StandardOpenOption;
 import java.nio.file.attribute.FileTime;
 import java.time.Instant;
 import java.util.Arrays;
 import java.util.HashMap;
 import java.util.List;
 import java.util.Map;
+import java.util.Set;
 import java.util.regex.Matcher;
 import java.util.regex.Pattern;
 
@@ -129,6 +134,33 @@ public final class NativesCheck {
         show("space total", () -> PosixFiles.space(Paths.get(dir)).total() == UnixOrvane.getFileSystemSize(dir));
         show("mounts has /", () -> PosixFiles.mounts().stream().anyMatch(m -> m.directory().equals("/")));
 
+        // ACLs, extended attributes, capabilities and inode flags (PosixMetaNative).
+        Path m = Paths.get(at("file0640"));
+        show("setXattr", () -> {
+            PosixFiles.setXattr(m, "user.check", new byte[] {1, 2});
+            return Arrays.toString(PosixFiles.getXattr(m, "user.check"));
+        });
+        show("xattrNames", () -> PosixFiles.xattrNames(m).contains("user.check"));
+        show("removeXattr", () -> {
+            PosixFiles.removeXattr(m, "user.check");
+            return PosixFiles.xattrNames(m).contains("user.check");
+        });
+        show("getXattr missing", () -> PosixFiles.getXattr(m, "user.none"));
+        show("acl", () -> PosixFiles.acl(m).toString().replace('\n', ';'));
+        show("setAcl", () -> {
+            PosixFiles.setAcl(s, PosixAcl.parse("u::rw,u:" + uid + ":r,g::r,o::-"));
+            return PosixFiles.acl(s).entries().size();
+        });
+        show("capabilities", () -> PosixFiles.capabilities(m).isEmpty());
+        show("inodeFlags link", () -> PosixFiles.inodeFlags(Paths.get(at("link"))));
+        show("inodeFlags file", () -> {
+            Set<InodeFlag> flags = PosixFiles.inodeFlags(m);
+            PosixFiles.setInodeFlags(m, flags);
+            return flags.equals(PosixFiles.inodeFlags(m));
+        });
+        show("inodeFlags missing", () -> PosixFiles.inodeFlags(Paths.get(at("missing"))));
+        show("copyMetadata", () -> PosixFiles.copyMetadata(m, s).size() + " " + facts(s));
+
         // Listings and roots by directory descriptor.
         show("list", () -> {
             List<String> names = new java.util.ArrayList<>();
@@ -146,6 +178,59 @@ public final class NativesCheck {
                 return f.size() + " " + f.lastModifiedTime();
             });
             show("root escape", () -> root.facts(Paths.get("../..")));
+            show("root acl", () -> root.acl(Paths.get("file0640")).toString().replace('\n', ';'));
+            show("root setXattr", () -> {
+                root.setXattr(Paths.get("scratch"), "user.root", new byte[] {3});
+                return Arrays.toString(root.getXattr(Paths.get("scratch"), "user.root"))
+                        + root.xattrNames(Paths.get("scratch")).contains("user.root");
+            });
+            show("root removeXattr", () -> {
+                root.removeXattr(Paths.get("scratch"), "user.root");
+                return root.xattrNames(Paths.get("scratch")).contains("user.root");
+            });
+            show("root xattr escape", () -> root.xattrNames(Paths.get("../x")));
+            show("root xattr link", () -> root.getXattr(Paths.get("link/x"), "user.x"));
+            show("root inodeFlags link", () -> root.inodeFlags(Paths.get("link")));
+            show("root setInodeFlags", () -> {
+                Set<InodeFlag> flags = root.inodeFlags(Paths.get("scratch"));
+                root.setInodeFlags(Paths.get("scratch"), flags);
+                return flags.equals(root.inodeFlags(Paths.get("scratch")));
+            });
+            show("root capabilities", () -> root.capabilities(Paths.get("suid4755")).isEmpty());
+            show("root setCapabilities none", () -> {
+                root.setCapabilities(Paths.get("scratch"), FileCapabilities.NONE);
+                return root.capabilities(Paths.get("scratch")).isEmpty();
+            });
+            show("root copyMetadata", () -> root.copyMetadata(Paths.get("suid4755"),
+                    Paths.get("scratch")).size() + " " + facts(s));
+            show("root channel", () -> {
+                try (java.nio.channels.SeekableByteChannel c = root.newByteChannel(
+                        Paths.get("made4"), new java.util.HashSet<>(Arrays.asList(
+                                StandardOpenOption.CREATE_NEW, StandardOpenOption.READ,
+                                StandardOpenOption.WRITE)))) {
+                    c.write(java.nio.ByteBuffer.wrap(new byte[] {1, 2, 3, 4}));
+                    c.position(1);
+                    java.nio.ByteBuffer b = java.nio.ByteBuffer.allocate(8);
+                    int n = c.read(b);
+                    c.truncate(2);
+                    return n + " " + c.size();
+                }
+            });
+            show("root directory, move, link", () -> {
+                root.createDirectory(Paths.get("made5"), 0750);
+                root.move(Paths.get("made4"), Paths.get("made5/moved"));
+                root.createLink(Paths.get("made5/hard"), Paths.get("made5/moved"));
+                PosixFacts f = root.facts(Paths.get("made5/hard"));
+                root.delete(Paths.get("made5/hard"));
+                root.delete(Paths.get("made5/moved"));
+                root.delete(Paths.get("made5"));
+                return f.linkCount() + " " + f.size();
+            });
+            show("root setOwnerAndGroup", () -> {
+                root.setOwnerAndGroup(Paths.get("scratch"), PosixFiles.lookupUser(uid),
+                        PosixFiles.lookupGroup(gid));
+                return root.facts(Paths.get("scratch")).uid() == Integer.parseInt(uid);
+            });
             show("root link", () -> {
                 root.createSymbolicLink(Paths.get("made3"), Paths.get("x/y"));
                 Path text = root.readSymbolicLink(Paths.get("made3"));

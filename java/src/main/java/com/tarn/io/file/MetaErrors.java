@@ -11,12 +11,6 @@ import java.nio.file.FileSystemException;
 final class MetaErrors {
     private MetaErrors() {}
 
-    static void check(int errno, String file) throws IOException {
-        if (errno != 0) {
-            throw PosixErrors.exception(errno, file, null);
-        }
-    }
-
     /** The exception for errno on file, its reason followed by what part failed. */
     static IOException exception(int errno, String file, String part) {
         return new Detailed(file, errno, PosixErrors.name(errno),

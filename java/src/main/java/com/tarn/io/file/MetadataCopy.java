@@ -23,13 +23,11 @@ final class MetadataCopy {
 
     private final PosixMeta from;
     private final PosixMeta to;
-    private final byte[] toBytes;
     private final List<IOException> problems = new ArrayList<>();
 
-    private MetadataCopy(PosixMeta from, PosixMeta to, byte[] toBytes) {
+    private MetadataCopy(PosixMeta from, PosixMeta to) {
         this.from = from;
         this.to = to;
-        this.toBytes = toBytes;
     }
 
     private interface Step {
@@ -46,24 +44,27 @@ final class MetadataCopy {
 
     static List<IOException> copy(byte[] fromBytes, String fromText, byte[] toBytes,
             String toText) throws IOException {
-        PosixFacts facts = PosixFiles.facts(null, fromBytes);
-        MetadataCopy copy = new MetadataCopy(new PosixMeta(fromBytes, fromText),
-                new PosixMeta(toBytes, toText), toBytes);
+        return copy(new PosixMeta(fromBytes, fromText), new PosixMeta(toBytes, toText));
+    }
+
+    /** The copy between two files however each is named (a root's paths, say). */
+    static List<IOException> copy(PosixMeta from, PosixMeta to) throws IOException {
+        PosixFacts facts = from.facts();
+        MetadataCopy copy = new MetadataCopy(from, to);
         copy.run(facts);
         return Collections.unmodifiableList(copy.problems);
     }
 
     private void run(PosixFacts facts) {
         boolean link = facts.isSymbolicLink();
-        step(() -> PosixFiles.setOwnerIds(null, toBytes, facts.uid(), facts.gid()));
+        step(() -> to.setOwnerIds(facts.uid(), facts.gid()));
         step(this::attributes);
         if (!link) {
             step(() -> to.setAcl(from.acl()));
             if (facts.isDirectory()) {
                 step(() -> to.setDefaultAcl(from.defaultAcl()));
             }
-            step(() -> MetaErrors.check(PosixNative.setMode(null, toBytes, facts.mode() & 07777),
-                    to.file()));
+            step(() -> to.setMode(facts.mode() & 07777));
             step(() -> {
                 FileCapabilities caps = from.capabilities();
                 if (!caps.isEmpty()) {
@@ -95,7 +96,7 @@ final class MetadataCopy {
     private void times(PosixFacts facts) throws IOException {
         Instant access = facts.lastAccessTime().toInstant();
         Instant modified = facts.lastModifiedTime().toInstant();
-        PosixFiles.setTimes(null, toBytes, new long[] {access.getEpochSecond(), access.getNano(),
+        to.setTimes(new long[] {access.getEpochSecond(), access.getNano(),
                 modified.getEpochSecond(), modified.getNano()});
     }
 

@@ -323,7 +323,7 @@ public final class PosixEntry {
     // ---- ACLs, extended attributes, capabilities and inode flags, relative to the directory
 
     private PosixMeta meta() {
-        return new PosixMeta(directory, nameBytes(), shown());
+        return new PosixMeta(directory, nameBytes(), this::shown);
     }
 
     /**

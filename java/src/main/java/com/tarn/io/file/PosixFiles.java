@@ -940,4 +940,170 @@ public final class PosixFiles {
         return MetadataCopy.copy(PathBytes.of(from), PathBytes.text(from), PathBytes.of(to),
                 PathBytes.text(to));
     }
+
+    // ---- The same, of paths given as bytes
+
+    private static PosixMeta meta(byte[] path) {
+        byte[] checked = PathBytes.checked(path).clone();
+        return new PosixMeta(checked, PathBytes.display(checked));
+    }
+
+    /**
+     * {@link #acl(Path)} of a path given as bytes.
+     *
+     * @param path the file's path bytes (a final link is not followed)
+     * @return its ACL
+     * @throws IOException as {@link #acl(Path)}
+     */
+    public static PosixAcl acl(byte[] path) throws IOException {
+        return meta(path).acl();
+    }
+
+    /**
+     * {@link #defaultAcl(Path)} of a path given as bytes.
+     *
+     * @param path the directory's path bytes
+     * @return its default ACL
+     * @throws IOException as {@link #defaultAcl(Path)}
+     */
+    public static PosixAcl defaultAcl(byte[] path) throws IOException {
+        return meta(path).defaultAcl();
+    }
+
+    /**
+     * {@link #setAcl(Path, PosixAcl)} of a path given as bytes.
+     *
+     * @param path the file's path bytes
+     * @param acl the ACL
+     * @throws IOException as {@link #setAcl(Path, PosixAcl)}
+     */
+    public static void setAcl(byte[] path, PosixAcl acl) throws IOException {
+        meta(path).setAcl(maskedIfNeeded(acl));
+    }
+
+    /**
+     * {@link #setDefaultAcl(Path, PosixAcl)} of a path given as bytes.
+     *
+     * @param path the directory's path bytes
+     * @param acl the default ACL; empty removes it
+     * @throws IOException as {@link #setAcl(Path, PosixAcl)}
+     */
+    public static void setDefaultAcl(byte[] path, PosixAcl acl) throws IOException {
+        meta(path).setDefaultAcl(maskedIfNeeded(acl));
+    }
+
+    /**
+     * {@link #removeDefaultAcl(Path)} of a path given as bytes.
+     *
+     * @param path the directory's path bytes
+     * @throws IOException as {@link #removeDefaultAcl(Path)}
+     */
+    public static void removeDefaultAcl(byte[] path) throws IOException {
+        meta(path).removeIfPresent(PosixMeta.DEFAULT_ACL);
+    }
+
+    /**
+     * {@link #xattrNames(Path)} of a path given as bytes.
+     *
+     * @param path the file's path bytes
+     * @return the names
+     * @throws IOException as {@link #xattrNames(Path)}
+     */
+    public static List<String> xattrNames(byte[] path) throws IOException {
+        return meta(path).names();
+    }
+
+    /**
+     * {@link #getXattr(Path, String)} of a path given as bytes.
+     *
+     * @param path the file's path bytes
+     * @param name the attribute's full name
+     * @return its value
+     * @throws IOException as {@link #getXattr(Path, String)}
+     */
+    public static byte[] getXattr(byte[] path, String name) throws IOException {
+        return meta(path).value(name);
+    }
+
+    /**
+     * {@link #setXattr(Path, String, byte[])} of a path given as bytes.
+     *
+     * @param path the file's path bytes
+     * @param name the attribute's full name
+     * @param value its value
+     * @throws IOException as {@link #setXattr(Path, String, byte[])}
+     */
+    public static void setXattr(byte[] path, String name, byte[] value) throws IOException {
+        meta(path).set(name, value);
+    }
+
+    /**
+     * {@link #removeXattr(Path, String)} of a path given as bytes.
+     *
+     * @param path the file's path bytes
+     * @param name the attribute's full name
+     * @throws IOException as {@link #removeXattr(Path, String)}
+     */
+    public static void removeXattr(byte[] path, String name) throws IOException {
+        meta(path).remove(name);
+    }
+
+    /**
+     * {@link #capabilities(Path)} of a path given as bytes.
+     *
+     * @param path the file's path bytes
+     * @return its capabilities
+     * @throws IOException as {@link #capabilities(Path)}
+     */
+    public static FileCapabilities capabilities(byte[] path) throws IOException {
+        return meta(path).capabilities();
+    }
+
+    /**
+     * {@link #setCapabilities(Path, FileCapabilities)} of a path given as bytes.
+     *
+     * @param path the file's path bytes
+     * @param caps the capabilities
+     * @throws IOException as {@link #setCapabilities(Path, FileCapabilities)}
+     */
+    public static void setCapabilities(byte[] path, FileCapabilities caps) throws IOException {
+        meta(path).setCapabilities(caps);
+    }
+
+    /**
+     * {@link #inodeFlags(Path)} of a path given as bytes.
+     *
+     * @param path the file's path bytes
+     * @return its flags
+     * @throws IOException as {@link #inodeFlags(Path)}
+     */
+    public static Set<InodeFlag> inodeFlags(byte[] path) throws IOException {
+        return meta(path).inodeFlags();
+    }
+
+    /**
+     * {@link #setInodeFlags(Path, Set)} of a path given as bytes.
+     *
+     * @param path the file's path bytes
+     * @param flags the flags it is to have
+     * @throws IOException as {@link #setInodeFlags(Path, Set)}
+     */
+    public static void setInodeFlags(byte[] path, Set<InodeFlag> flags) throws IOException {
+        meta(path).setInodeFlags(flags);
+    }
+
+    /**
+     * {@link #copyMetadata(Path, Path)} of paths given as bytes.
+     *
+     * @param from the path bytes of the file whose facts are copied
+     * @param to the path bytes of the file that gets them
+     * @return what could not be copied, one exception each; empty when all was
+     * @throws IOException as {@link #copyMetadata(Path, Path)}
+     */
+    public static List<IOException> copyMetadata(byte[] from, byte[] to) throws IOException {
+        byte[] source = PathBytes.checked(from).clone();
+        byte[] target = PathBytes.checked(to).clone();
+        return MetadataCopy.copy(source, PathBytes.display(source), target,
+                PathBytes.display(target));
+    }
 }

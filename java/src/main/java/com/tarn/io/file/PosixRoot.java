@@ -981,4 +981,369 @@ public final class PosixRoot implements Closeable {
         }
         return escape(e.getFile(), null, escapeCause(start), ((PosixException) e).errno());
     }
+
+    // ---- ACLs, extended attributes, capabilities and inode flags beneath the root
+
+    /** A metadata call on one file of the root. */
+    private interface MetaCall<T> {
+        T call(PosixMeta meta) throws IOException;
+    }
+
+    /** A metadata call that gives nothing back. */
+    private interface MetaChange {
+        void call(PosixMeta meta) throws IOException;
+    }
+
+    /**
+     * The file path names beneath the root, resolved with the root's link policy (the last
+     * name never followed), for the metadata calls.
+     */
+    private PosixMeta meta(byte[] path) {
+        return new PosixMeta(handle, bytes(path), PathBytes.display(path),
+                links == Links.INSIDE ? PosixMetaNative.LINKS_INSIDE
+                        : PosixMetaNative.LINKS_NEVER);
+    }
+
+    private <T> T onMeta(byte[] path, MetaCall<T> call) throws IOException {
+        try {
+            return call.call(meta(path));
+        } catch (FileSystemException e) {
+            throw escaped(e, path);
+        }
+    }
+
+    private void changeMeta(byte[] path, MetaChange change) throws IOException {
+        onMeta(path, meta -> {
+            change.call(meta);
+            return null;
+        });
+    }
+
+    /**
+     * The access ACL of the file path names, as {@link PosixFiles#acl}, resolved beneath the
+     * root (a final link itself; a path that leads out: {@link PathEscapeException}).
+     *
+     * @param path relative to the root
+     * @return its ACL
+     * @throws IOException as {@link PosixFiles#acl}, or when it cannot be reached beneath the
+     *     root
+     */
+    public PosixAcl acl(Path path) throws IOException {
+        return acl(bytes(path));
+    }
+
+    /**
+     * As {@link #acl(Path)}, the path given as bytes.
+     *
+     * @param path relative to the root
+     * @return its ACL
+     * @throws IOException as {@link #acl(Path)}
+     */
+    public PosixAcl acl(byte[] path) throws IOException {
+        return onMeta(path, PosixMeta::acl);
+    }
+
+    /**
+     * The default ACL, as {@link PosixFiles#defaultAcl}, beneath the root as {@link #acl(Path)}.
+     *
+     * @param path relative to the root
+     * @return its default ACL, empty when none
+     * @throws IOException as {@link #acl(Path)}
+     */
+    public PosixAcl defaultAcl(Path path) throws IOException {
+        return defaultAcl(bytes(path));
+    }
+
+    /**
+     * As {@link #defaultAcl(Path)}, the path given as bytes.
+     *
+     * @param path relative to the root
+     * @return its default ACL, empty when none
+     * @throws IOException as {@link #acl(Path)}
+     */
+    public PosixAcl defaultAcl(byte[] path) throws IOException {
+        return onMeta(path, PosixMeta::defaultAcl);
+    }
+
+    /**
+     * Sets the access ACL, as {@link PosixFiles#setAcl}, beneath the root as {@link #acl(Path)}.
+     *
+     * @param path relative to the root
+     * @param acl the ACL
+     * @throws IOException as {@link PosixFiles#setAcl}, or as {@link #acl(Path)}
+     */
+    public void setAcl(Path path, PosixAcl acl) throws IOException {
+        setAcl(bytes(path), acl);
+    }
+
+    /**
+     * As {@link #setAcl(Path, PosixAcl)}, the path given as bytes.
+     *
+     * @param path relative to the root
+     * @param acl the ACL
+     * @throws IOException as {@link #setAcl(Path, PosixAcl)}
+     */
+    public void setAcl(byte[] path, PosixAcl acl) throws IOException {
+        PosixAcl masked = PosixFiles.maskedIfNeeded(acl);
+        changeMeta(path, meta -> meta.setAcl(masked));
+    }
+
+    /**
+     * Sets the default ACL (empty: removes it), as {@link PosixFiles#setDefaultAcl}.
+     *
+     * @param path relative to the root
+     * @param acl the default ACL
+     * @throws IOException as {@link #setAcl(Path, PosixAcl)}
+     */
+    public void setDefaultAcl(Path path, PosixAcl acl) throws IOException {
+        setDefaultAcl(bytes(path), acl);
+    }
+
+    /**
+     * As {@link #setDefaultAcl(Path, PosixAcl)}, the path given as bytes.
+     *
+     * @param path relative to the root
+     * @param acl the default ACL
+     * @throws IOException as {@link #setAcl(Path, PosixAcl)}
+     */
+    public void setDefaultAcl(byte[] path, PosixAcl acl) throws IOException {
+        PosixAcl masked = PosixFiles.maskedIfNeeded(acl);
+        changeMeta(path, meta -> meta.setDefaultAcl(masked));
+    }
+
+    /**
+     * Removes the default ACL, as {@link PosixFiles#removeDefaultAcl}.
+     *
+     * @param path relative to the root
+     * @throws IOException as {@link #acl(Path)}
+     */
+    public void removeDefaultAcl(Path path) throws IOException {
+        removeDefaultAcl(bytes(path));
+    }
+
+    /**
+     * As {@link #removeDefaultAcl(Path)}, the path given as bytes.
+     *
+     * @param path relative to the root
+     * @throws IOException as {@link #acl(Path)}
+     */
+    public void removeDefaultAcl(byte[] path) throws IOException {
+        changeMeta(path, meta -> meta.removeIfPresent(PosixMeta.DEFAULT_ACL));
+    }
+
+    /**
+     * The extended attribute names, as {@link PosixFiles#xattrNames}, of the file itself.
+     *
+     * @param path relative to the root
+     * @return the names
+     * @throws IOException as {@link PosixFiles#xattrNames}, or as {@link #acl(Path)}
+     */
+    public List<String> xattrNames(Path path) throws IOException {
+        return xattrNames(bytes(path));
+    }
+
+    /**
+     * As {@link #xattrNames(Path)}, the path given as bytes.
+     *
+     * @param path relative to the root
+     * @return the names
+     * @throws IOException as {@link #xattrNames(Path)}
+     */
+    public List<String> xattrNames(byte[] path) throws IOException {
+        return onMeta(path, PosixMeta::names);
+    }
+
+    /**
+     * An extended attribute's value, as {@link PosixFiles#getXattr}.
+     *
+     * @param path relative to the root
+     * @param name the attribute's full name
+     * @return its value
+     * @throws IOException as {@link PosixFiles#getXattr}, or as {@link #acl(Path)}
+     */
+    public byte[] getXattr(Path path, String name) throws IOException {
+        return getXattr(bytes(path), name);
+    }
+
+    /**
+     * As {@link #getXattr(Path, String)}, the path given as bytes.
+     *
+     * @param path relative to the root
+     * @param name the attribute's full name
+     * @return its value
+     * @throws IOException as {@link #getXattr(Path, String)}
+     */
+    public byte[] getXattr(byte[] path, String name) throws IOException {
+        return onMeta(path, meta -> meta.value(name));
+    }
+
+    /**
+     * Sets an extended attribute, as {@link PosixFiles#setXattr}.
+     *
+     * @param path relative to the root
+     * @param name the attribute's full name
+     * @param value its value
+     * @throws IOException as {@link PosixFiles#setXattr}, or as {@link #acl(Path)}
+     */
+    public void setXattr(Path path, String name, byte[] value) throws IOException {
+        setXattr(bytes(path), name, value);
+    }
+
+    /**
+     * As {@link #setXattr(Path, String, byte[])}, the path given as bytes.
+     *
+     * @param path relative to the root
+     * @param name the attribute's full name
+     * @param value its value
+     * @throws IOException as {@link #setXattr(Path, String, byte[])}
+     */
+    public void setXattr(byte[] path, String name, byte[] value) throws IOException {
+        changeMeta(path, meta -> meta.set(name, value));
+    }
+
+    /**
+     * Removes an extended attribute, as {@link PosixFiles#removeXattr}.
+     *
+     * @param path relative to the root
+     * @param name the attribute's full name
+     * @throws IOException as {@link PosixFiles#removeXattr}, or as {@link #acl(Path)}
+     */
+    public void removeXattr(Path path, String name) throws IOException {
+        removeXattr(bytes(path), name);
+    }
+
+    /**
+     * As {@link #removeXattr(Path, String)}, the path given as bytes.
+     *
+     * @param path relative to the root
+     * @param name the attribute's full name
+     * @throws IOException as {@link #removeXattr(Path, String)}
+     */
+    public void removeXattr(byte[] path, String name) throws IOException {
+        changeMeta(path, meta -> meta.remove(name));
+    }
+
+    /**
+     * The file capabilities, as {@link PosixFiles#capabilities}.
+     *
+     * @param path relative to the root
+     * @return the capabilities, empty when none
+     * @throws IOException as {@link PosixFiles#capabilities}, or as {@link #acl(Path)}
+     */
+    public FileCapabilities capabilities(Path path) throws IOException {
+        return capabilities(bytes(path));
+    }
+
+    /**
+     * As {@link #capabilities(Path)}, the path given as bytes.
+     *
+     * @param path relative to the root
+     * @return the capabilities, empty when none
+     * @throws IOException as {@link #capabilities(Path)}
+     */
+    public FileCapabilities capabilities(byte[] path) throws IOException {
+        return onMeta(path, PosixMeta::capabilities);
+    }
+
+    /**
+     * Sets the file capabilities (empty ones remove them), as
+     * {@link PosixFiles#setCapabilities}.
+     *
+     * @param path relative to the root
+     * @param caps the capabilities
+     * @throws IOException as {@link PosixFiles#setCapabilities}, or as {@link #acl(Path)}
+     */
+    public void setCapabilities(Path path, FileCapabilities caps) throws IOException {
+        setCapabilities(bytes(path), caps);
+    }
+
+    /**
+     * As {@link #setCapabilities(Path, FileCapabilities)}, the path given as bytes.
+     *
+     * @param path relative to the root
+     * @param caps the capabilities
+     * @throws IOException as {@link #setCapabilities(Path, FileCapabilities)}
+     */
+    public void setCapabilities(byte[] path, FileCapabilities caps) throws IOException {
+        changeMeta(path, meta -> meta.setCapabilities(caps));
+    }
+
+    /**
+     * The inode flags, as {@link PosixFiles#inodeFlags}: a final link is refused (EOPNOTSUPP),
+     * never followed.
+     *
+     * @param path relative to the root
+     * @return the flags
+     * @throws IOException as {@link PosixFiles#inodeFlags}, or as {@link #acl(Path)}
+     */
+    public Set<InodeFlag> inodeFlags(Path path) throws IOException {
+        return inodeFlags(bytes(path));
+    }
+
+    /**
+     * As {@link #inodeFlags(Path)}, the path given as bytes.
+     *
+     * @param path relative to the root
+     * @return the flags
+     * @throws IOException as {@link #inodeFlags(Path)}
+     */
+    public Set<InodeFlag> inodeFlags(byte[] path) throws IOException {
+        return onMeta(path, PosixMeta::inodeFlags);
+    }
+
+    /**
+     * Sets the inode flags, as {@link PosixFiles#setInodeFlags}.
+     *
+     * @param path relative to the root
+     * @param flags the flags it is to have
+     * @throws IOException as {@link PosixFiles#setInodeFlags}, or as {@link #acl(Path)}
+     */
+    public void setInodeFlags(Path path, Set<InodeFlag> flags) throws IOException {
+        setInodeFlags(bytes(path), flags);
+    }
+
+    /**
+     * As {@link #setInodeFlags(Path, Set)}, the path given as bytes.
+     *
+     * @param path relative to the root
+     * @param flags the flags it is to have
+     * @throws IOException as {@link #setInodeFlags(Path, Set)}
+     */
+    public void setInodeFlags(byte[] path, Set<InodeFlag> flags) throws IOException {
+        changeMeta(path, meta -> meta.setInodeFlags(flags));
+    }
+
+    /**
+     * Copies every permission fact of one file of the root to another, as
+     * {@link PosixFiles#copyMetadata}, both resolved beneath the root with its link policy,
+     * each fact written relative to the directory that holds to.
+     *
+     * @param from relative to the root: the file whose facts are copied
+     * @param to relative to the root: the file that gets them
+     * @return what could not be copied, one exception each ({@link PathEscapeException} for
+     *     a path of to that leads out); empty when all was
+     * @throws IOException when from's status cannot be read beneath the root
+     */
+    public List<IOException> copyMetadata(Path from, Path to) throws IOException {
+        return copyMetadata(bytes(from), bytes(to));
+    }
+
+    /**
+     * As {@link #copyMetadata(Path, Path)}, the paths given as bytes.
+     *
+     * @param from relative to the root: the file whose facts are copied
+     * @param to relative to the root: the file that gets them
+     * @return what could not be copied, one exception each; empty when all was
+     * @throws IOException as {@link #copyMetadata(Path, Path)}
+     */
+    public List<IOException> copyMetadata(byte[] from, byte[] to) throws IOException {
+        PosixMeta target = meta(to);
+        List<IOException> problems = onMeta(from, source -> MetadataCopy.copy(source, target));
+        List<IOException> shown = new java.util.ArrayList<>(problems.size());
+        for (IOException problem : problems) {
+            shown.add(problem instanceof FileSystemException
+                    ? escaped((FileSystemException) problem, to) : problem);
+        }
+        return java.util.Collections.unmodifiableList(shown);
+    }
 }

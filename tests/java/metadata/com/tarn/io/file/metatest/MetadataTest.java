@@ -6,9 +6,11 @@ import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import com.tarn.io.file.FileCapabilities;
 import com.tarn.io.file.InodeFlag;
+import com.tarn.io.file.PathEscapeException;
 import com.tarn.io.file.PosixAcl;
 import com.tarn.io.file.PosixException;
 import com.tarn.io.file.PosixFiles;
+import com.tarn.io.file.PosixRoot;
 import java.io.IOException;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.FileSystemException;
@@ -215,5 +217,113 @@ class MetadataTest {
         assertEquals("[f [system.posix_acl_access, user.entry, user.target], link [trusted.own]]",
                 seen.toString());
         assertTrue(run("lsattr", file.toString()).startsWith("------d-------e-------"));
+    }
+
+    /** One metadata call of a root on a path, changing the file it names. */
+    interface RootCall {
+        void apply(PosixRoot root, String path) throws IOException;
+    }
+
+    static Stream<Arguments> rootCalls() {
+        return Stream.of(
+                Arguments.of("setXattr", (RootCall) (r, p) ->
+                        r.setXattr(Paths.get(p), "user.root", new byte[] {'r'})),
+                Arguments.of("setAcl", (RootCall) (r, p) ->
+                        r.setAcl(p.getBytes(StandardCharsets.UTF_8),
+                                PosixAcl.parse("u::rw,u:daemon:r,g::r,o::-"))),
+                Arguments.of("removeXattr", (RootCall) (r, p) ->
+                        r.removeXattr(Paths.get(p), "user.mark")),
+                Arguments.of("setInodeFlags", (RootCall) (r, p) -> r.setInodeFlags(Paths.get(p),
+                        EnumSet.of(InodeFlag.EXTENTS, InodeFlag.NO_DUMP))),
+                Arguments.of("copyMetadata", (RootCall) (r, p) -> {
+                    List<IOException> problems = r.copyMetadata(Paths.get("src"), Paths.get(p));
+                    if (!problems.isEmpty()) {
+                        throw problems.get(0);
+                    }
+                }));
+    }
+
+    /**
+     * Each metadata call of a root, on paths inside it, through "..", through a link inside and
+     * one that leads out, under both link policies: the file inside changed, or the escape
+     * (or the refused link) reported and the file outside unchanged.
+     */
+    @ParameterizedTest(name = "{0}")
+    @MethodSource("rootCalls")
+    void rootCallsStayBeneathTheRoot(String what, RootCall call) throws Exception {
+        Path top = Files.createDirectory(dir.resolve("top"));
+        Path served = Files.createDirectories(top.resolve("served/d"));
+        Path outside = Files.createDirectory(top.resolve("outside"));
+        Path root = served.getParent();
+        for (Path p : Arrays.asList(root.resolve("src"), served.resolve("g"),
+                outside.resolve("g"))) {
+            Files.write(p, new byte[0]);
+            PosixFiles.setXattr(p, "user.mark", new byte[] {'m'});
+        }
+        PosixFiles.setXattr(root.resolve("src"), "user.root", new byte[] {'r'});
+        PosixFiles.setAcl(root.resolve("src"), PosixAcl.parse("u::rw,u:daemon:r,g::r,o::-"));
+        PosixFiles.setInodeFlags(root.resolve("src"), EnumSet.of(InodeFlag.EXTENTS,
+                InodeFlag.NO_DUMP));
+        Files.createSymbolicLink(root.resolve("in"), Paths.get("d"));
+        Files.createSymbolicLink(root.resolve("out"), Paths.get("../outside"));
+        Files.createSymbolicLink(root.resolve("abs"), outside);
+        String outsideBefore = facts(outside.resolve("g"));
+        // path, then what NEVER and INSIDE give: "ok", "escape" or an errno's name.
+        String[][] cases = {
+            {"d/g", "ok", "ok"},
+            {"d/../d/g", "ok", "ok"},
+            {"../outside/g", "escape", "escape"},
+            {"d/../../outside/g", "escape", "escape"},
+            {outside.resolve("g").toString(), "escape", "escape"},
+            {"in/g", "ELOOP", "ok"},
+            {"out/g", "ELOOP", "escape"},
+            {"abs/g", "ELOOP", "escape"},
+        };
+        for (PosixRoot.Links links : PosixRoot.Links.values()) {
+            for (String[] c : cases) {
+                String expected = links == PosixRoot.Links.NEVER ? c[1] : c[2];
+                Path inside = served.resolve("g");
+                Files.delete(inside);
+                Files.write(inside, new byte[0]);
+                PosixFiles.setXattr(inside, "user.mark", new byte[] {'m'});
+                String insideBefore = facts(inside);
+                String label = what + " " + links + " " + c[0];
+                try (PosixRoot r = PosixFiles.openRoot(root, links)) {
+                    if (expected.equals("ok")) {
+                        call.apply(r, c[0]);
+                        assertTrue(!facts(inside).equals(insideBefore), label + ": unchanged");
+                    } else {
+                        IOException e = assertThrows(IOException.class, () -> call.apply(r, c[0]),
+                                label);
+                        if (expected.equals("escape")) {
+                            assertTrue(e instanceof PathEscapeException, label + ": " + e);
+                            assertEquals(c[0], ((PathEscapeException) e).getFile(), label);
+                        } else {
+                            assertEquals(expected, ((PosixException) e).errnoName(), label);
+                        }
+                        assertEquals(insideBefore, facts(inside), label);
+                    }
+                }
+                assertEquals(outsideBefore, facts(outside.resolve("g")), label);
+            }
+        }
+    }
+
+    @Test
+    void rootReadsAFinalLinkItselfAndTheRootByAnEmptyPath() throws Exception {
+        Path root = Files.createDirectory(tmp.resolve("root"));
+        Path outside = Files.createFile(tmp.resolve("target"));
+        PosixFiles.setXattr(outside, "user.outside", new byte[] {1});
+        Path link = Files.createSymbolicLink(root.resolve("link"), outside);
+        run("setfattr", "-h", "-n", "trusted.own", "-v", "1", link.toString());
+        PosixFiles.setXattr(root, "user.top", new byte[] {2});
+        try (PosixRoot r = PosixFiles.openRoot(root, PosixRoot.Links.INSIDE)) {
+            assertEquals(Arrays.asList("trusted.own"), r.xattrNames(Paths.get("link")));
+            assertEquals(Arrays.asList("user.top"), r.xattrNames(new byte[0]));
+            assertEquals(PosixFiles.acl(root), r.acl(Paths.get(".")));
+            FileSystemException e = assertThrows(FileSystemException.class,
+                    () -> r.inodeFlags(Paths.get("link")));
+            assertEquals("EOPNOTSUPP", ((PosixException) e).errnoName());
+        }
     }
 }

@@ -3,7 +3,6 @@ package com.tarn.io.file.tool;
 import com.tarn.io.file.InodeFlag;
 import com.tarn.io.file.PosixFiles;
 import java.io.IOException;
-import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.EnumSet;
 import java.util.List;
@@ -68,11 +67,21 @@ final class ChattrCommand implements Command {
             }
         }
         for (Operand file : files) {
-            Path path = MetaTool.path(file);
+            byte[] path = file.pathBytes();
+            Set<InodeFlag> old;
             try {
-                PosixFiles.setInodeFlags(path, changed(PosixFiles.inodeFlags(path), changes));
+                old = PosixFiles.inodeFlags(path);
             } catch (IOException e) {
-                reporter.fail(file, MetaTool.message(e));
+                reporter.failPrefixed("chattr: " + MetaTool.text(e) + (MetaTool.missing(e)
+                        ? " while trying to stat " : " while reading flags on "), file,
+                        MetaTool.detail(e));
+                continue;
+            }
+            try {
+                PosixFiles.setInodeFlags(path, changed(old, changes));
+            } catch (IOException e) {
+                reporter.failPrefixed("chattr: " + MetaTool.text(e) + " while setting flags on ",
+                        file, MetaTool.detail(e));
             }
         }
         return reporter.status();

@@ -41,14 +41,14 @@ final class GetcapCommand implements Command {
     public int run(CommandArguments args, Reporter reporter) throws UsageException {
         for (Operand operand : args.operands(name(), 1, -1, "FILE...")) {
             try {
-                FileCapabilities caps = PosixFiles.capabilities(MetaTool.path(operand));
+                FileCapabilities caps = PosixFiles.capabilities(operand.pathBytes());
                 if (!caps.isEmpty()) {
-                    reporter.print(operand.text() + " " + caps
-                            + (args.has(ROOT_ID) && caps.rootId() != 0 ? " [rootid=" + caps.rootId() + "]" : "")
-                            + "\n");
+                    reporter.print(operand, " " + caps + (args.has(ROOT_ID) && caps.rootId() != 0
+                            ? " [rootid=" + caps.rootId() + "]" : "") + "\n");
                 }
             } catch (IOException e) {
-                reporter.fail(operand, MetaTool.message(e));
+                // getcap's line, NAME (REASON), which leaves its exit status as it was.
+                reporter.warnPrefixed(operand, " (" + MetaTool.text(e) + MetaTool.detail(e) + ")");
             }
         }
         return reporter.status();

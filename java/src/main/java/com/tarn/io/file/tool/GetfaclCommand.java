@@ -1,11 +1,11 @@
 package com.tarn.io.file.tool;
 
 import com.tarn.io.file.PosixAcl;
+import com.tarn.io.file.PosixEntry;
 import com.tarn.io.file.PosixFacts;
 import com.tarn.io.file.PosixFiles;
 import java.io.IOException;
 import java.nio.file.Path;
-import java.nio.file.Paths;
 import java.util.Arrays;
 import java.util.List;
 
@@ -51,45 +51,51 @@ final class GetfaclCommand implements Command {
     public int run(CommandArguments args, Reporter reporter) throws UsageException {
         boolean warned = false;
         for (Operand operand : args.operands(name(), 1, -1, "FILE...")) {
-            if (!warned && operand.text().startsWith("/") && !args.has(OMIT_HEADER)) {
+            if (!warned && MetaTool.absolute(operand) && !args.has(OMIT_HEADER)) {
                 reporter.warn(name(), "Removing leading '/' from absolute path names");
                 warned = true;
             }
             try {
-                for (String file : MetaTool.files(operand, args.has(RECURSIVE))) {
-                    Path path = Paths.get(file);
-                    print(file.equals(operand.path()) ? MetaTool.followed(path) : path, file,
-                            args, reporter);
-                }
+                MetaTool.each(operand, args.has(RECURSIVE),
+                        (path, entry, shown) -> print(path, entry, shown, args, reporter),
+                        (shown, e) -> fail(reporter, shown, e));
             } catch (IOException e) {
-                reporter.fail(operand, MetaTool.message(e));
+                fail(reporter, operand.bytes(), e);
             }
         }
         return reporter.status();
     }
 
-    private static void print(Path path, String file, CommandArguments args, Reporter reporter)
-            throws IOException {
-        PosixFacts facts = PosixFiles.facts(path);
-        StringBuilder text = new StringBuilder();
+    /** getfacl's error line: {@code getfacl: NAME: REASON}, the name quoted as it quotes it. */
+    static void fail(Reporter reporter, byte[] shown, IOException e) {
+        reporter.failPrefixed("getfacl: ", MetaTool.bytes(MetaTool.aclQuoted(shown)),
+                ": " + MetaTool.text(e) + MetaTool.detail(e));
+    }
+
+    /** One file's lines: of the entry when the walk gave one, else of path. */
+    private static void print(byte[] path, PosixEntry entry, byte[] shown, CommandArguments args,
+            Reporter reporter) throws IOException {
+        PosixFacts facts = entry != null ? entry.facts() : PosixFiles.facts(path);
+        MetaTool.Text text = new MetaTool.Text();
         if (!args.has(OMIT_HEADER)) {
-            text.append("# file: ").append(MetaTool.shownName(file)).append('\n');
-            text.append("# owner: ").append(facts.owner().getName()).append('\n');
-            text.append("# group: ").append(facts.group().getName()).append('\n');
+            text.add("# file: ").add(MetaTool.aclQuoted(MetaTool.shownName(shown))).add("\n");
+            text.add("# owner: " + facts.owner().getName() + "\n");
+            text.add("# group: " + facts.group().getName() + "\n");
             if ((facts.mode() & 07000) != 0) {
-                text.append("# flags: ").append(facts.isSetUid() ? 's' : '-')
-                        .append(facts.isSetGid() ? 's' : '-').append(facts.isSticky() ? 't' : '-')
-                        .append('\n');
+                text.add("# flags: " + (facts.isSetUid() ? 's' : '-')
+                        + (facts.isSetGid() ? 's' : '-') + (facts.isSticky() ? 't' : '-')
+                        + "\n");
             }
         }
         if (!args.has(DEFAULT)) {
-            text.append(PosixFiles.acl(path));
+            text.add((entry != null ? entry.acl() : PosixFiles.acl(path)).toString());
         }
         if (facts.isDirectory()) {
-            String lines = PosixFiles.defaultAcl(path).toString();
-            text.append(args.has(DEFAULT) ? lines : lines.replaceAll("(?m)^(?=.)", "default:"));
+            String lines = (entry != null ? entry.defaultAcl() : PosixFiles.defaultAcl(path))
+                    .toString();
+            text.add(args.has(DEFAULT) ? lines : lines.replaceAll("(?m)^(?=.)", "default:"));
         }
-        reporter.print(text.append('\n').toString());
+        text.add("\n").print(reporter);
     }
 
     /** The access ACL, for callers that only show it. */

@@ -1,8 +1,8 @@
 package com.tarn.io.file.tool;
 
+import com.tarn.io.file.PosixException;
 import com.tarn.io.file.PosixFiles;
 import java.io.IOException;
-import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.Base64;
@@ -66,20 +66,40 @@ final class GetfattrCommand implements Command {
         }
         boolean warned = false;
         for (Operand operand : operands) {
-            if (!warned && operand.text().startsWith("/")) {
+            if (!warned && MetaTool.absolute(operand)) {
                 reporter.warn(name(), "Removing leading '/' from absolute path names");
                 warned = true;
             }
+            byte[] shown = operand.bytes();
             try {
-                Path path = MetaTool.followed(MetaTool.path(operand));
+                byte[] path = MetaTool.followed(operand.pathBytes());
                 List<String> names = wanted != null ? Collections.singletonList(wanted)
                         : matching(PosixFiles.xattrNames(path), pattern);
-                print(path, operand, names, reporter);
+                print(path, shown, names, reporter);
             } catch (IOException e) {
-                reporter.fail(operand, MetaTool.message(e));
+                fail(reporter, shown, wanted, e);
             }
         }
         return reporter.status();
+    }
+
+    /** Whether the failure is that the file has no attribute of the name (ENODATA). */
+    static boolean noAttribute(IOException e) {
+        return e instanceof PosixException
+                && ((PosixException) e).errnoName().equals("ENODATA");
+    }
+
+    /**
+     * getfattr's error lines: {@code getfattr: NAME: REASON}, and for an attribute the file
+     * lacks {@code NAME: ATTRIBUTE: No such attribute}, the name quoted as it quotes it.
+     */
+    private static void fail(Reporter reporter, byte[] shown, String attribute, IOException e) {
+        Operand name = MetaTool.bytes(MetaTool.attrQuoted(shown));
+        if (attribute != null && noAttribute(e)) {
+            reporter.failPrefixed(name, ": " + attribute + ": No such attribute");
+        } else {
+            reporter.failPrefixed("getfattr: ", name, ": " + MetaTool.text(e) + MetaTool.detail(e));
+        }
     }
 
     private static List<String> matching(List<String> all, Pattern pattern) {
@@ -93,18 +113,17 @@ final class GetfattrCommand implements Command {
         return names;
     }
 
-    private static void print(Path path, Operand operand, List<String> names, Reporter reporter)
-            throws IOException {
+    private static void print(byte[] path, byte[] shown, List<String> names,
+            Reporter reporter) throws IOException {
         if (names.isEmpty()) {
             return;
         }
-        StringBuilder text = new StringBuilder("# file: ")
-                .append(MetaTool.shownName(operand.text())).append('\n');
+        MetaTool.Text text = new MetaTool.Text().add("# file: ")
+                .add(MetaTool.attrQuoted(MetaTool.shownName(shown))).add("\n");
         for (String name : names) {
-            text.append(name).append('=').append(encoded(PosixFiles.getXattr(path, name)))
-                    .append('\n');
+            text.add(name + "=" + encoded(PosixFiles.getXattr(path, name)) + "\n");
         }
-        reporter.print(text.append('\n').toString());
+        text.add("\n").print(reporter);
     }
 
     private static boolean printable(int b) {

@@ -2,12 +2,13 @@ package com.tarn.io.file.tool;
 
 import com.tarn.io.file.InodeFlag;
 import com.tarn.io.file.PosixEntry;
+import com.tarn.io.file.PosixFacts;
 import com.tarn.io.file.PosixFiles;
 import java.io.IOException;
-import java.nio.file.Path;
-import java.nio.file.Paths;
+import java.nio.file.FileVisitResult;
 import java.util.Collections;
 import java.util.List;
+import java.util.Set;
 
 /** {@code lsattr [-d] [FILE...]}: the inode flags of files, as lsattr prints them. */
 final class LsattrCommand implements Command {
@@ -45,33 +46,52 @@ final class LsattrCommand implements Command {
     @Override
     public int run(CommandArguments args, Reporter reporter) throws UsageException {
         List<Operand> operands = args.operands(name(), 0, -1, "[FILE...]");
-        List<String> files = operands.isEmpty() ? Collections.singletonList(".")
-                : MetaTool.texts(operands);
-        for (String file : files) {
+        List<Operand> files = operands.isEmpty()
+                ? Collections.singletonList(Operand.ofStored(new byte[] {'.'})) : operands;
+        for (Operand file : files) {
+            byte[] path = file.pathBytes();
+            byte[] shown = file.bytes();
+            PosixFacts facts;
             try {
-                if (!args.has(DIRECTORY) && PosixFiles.facts(Paths.get(file)).isDirectory()) {
-                    for (PosixEntry entry : PosixFiles.list(Paths.get(file))) {
-                        String name = new String(entry.name(), java.nio.charset.StandardCharsets.UTF_8);
-                        if (!name.startsWith(".")) {
-                            show(entry.path(), file + "/" + name, reporter);
-                        }
-                    }
-                } else {
-                    show(Paths.get(file), file, reporter);
-                }
+                facts = PosixFiles.facts(path);
             } catch (IOException e) {
-                reporter.fail(file, MetaTool.message(e));
+                reporter.failPrefixed("lsattr: " + MetaTool.text(e) + " while trying to stat ",
+                        file);
+                continue;
+            }
+            if (args.has(DIRECTORY) || !facts.isDirectory()) {
+                show(null, path, shown, reporter);
+                continue;
+            }
+            try {
+                // The entries by their names in the directory's descriptor, never through a
+                // link, as a walk one deep hands them over.
+                PosixFiles.walk(path, 1, entry -> {
+                    byte[] name = entry.name();
+                    if (entry.depth() == 1 && name.length > 0 && name[0] != '.') {
+                        show(entry, null, MetaTool.concat(MetaTool.concat(shown,
+                                new byte[] {'/'}), name), reporter);
+                    }
+                    return FileVisitResult.CONTINUE;
+                });
+            } catch (IOException e) {
+                reporter.failPrefixed("lsattr: " + MetaTool.text(e) + " While reading ", file);
             }
         }
         return reporter.status();
     }
 
-    private static void show(Path path, String name, Reporter reporter) {
+    /** One file's line, or lsattr's error line for it. */
+    private static void show(PosixEntry entry, byte[] path, byte[] shown, Reporter reporter) {
+        Set<InodeFlag> flags;
         try {
-            reporter.print(InodeFlag.letters(PosixFiles.inodeFlags(path)) + " " + name + "\n");
+            flags = entry != null ? entry.inodeFlags() : PosixFiles.inodeFlags(path);
         } catch (IOException e) {
-            reporter.fail(name, MetaTool.message(e));
+            reporter.failPrefixed("lsattr: " + MetaTool.text(e) + " While reading flags on ",
+                    MetaTool.bytes(shown), MetaTool.detail(e));
+            return;
         }
+        reporter.print(MetaTool.bytes(MetaTool.concat(MetaTool.bytes(InodeFlag.letters(flags)
+                + " "), shown)), "\n");
     }
-
 }

@@ -98,6 +98,23 @@ final class Reporter {
         failed = true;
     }
 
+    /**
+     * Reports a failure in a line made of parts, as {@link #println(Object...)} makes one:
+     * {@code orvane: PARTS} on standard error (the words of another tool's error line).
+     */
+    void failPrefixed(Object... parts) {
+        warnPrefixed(parts);
+        failed = true;
+    }
+
+    /** A line of parts on standard error, {@code orvane: PARTS}, that does not fail the run. */
+    void warnPrefixed(Object... parts) {
+        Object[] line = new Object[parts.length + 1];
+        line[0] = TOOL + ": ";
+        System.arraycopy(parts, 0, line, 1, parts.length);
+        write(err, line);
+    }
+
     /** Marks the run failed without a line, for a command told to be silent. */
     void failQuietly() {
         failed = true;

@@ -59,9 +59,10 @@ final class SetcapCommand implements Command {
         }
         for (Operand operand : operands) {
             try {
-                PosixFiles.setCapabilities(MetaTool.path(operand), caps);
+                PosixFiles.setCapabilities(operand.pathBytes(), caps);
             } catch (IOException e) {
-                reporter.fail(operand, MetaTool.message(e));
+                reporter.failPrefixed("Failed to set capabilities on file '", operand, "': "
+                        + MetaTool.text(e) + MetaTool.detail(e));
             }
         }
         return reporter.status();

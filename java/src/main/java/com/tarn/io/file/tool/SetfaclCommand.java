@@ -1,11 +1,10 @@
 package com.tarn.io.file.tool;
 
 import com.tarn.io.file.PosixAcl;
+import com.tarn.io.file.PosixEntry;
 import com.tarn.io.file.PosixFacts;
 import com.tarn.io.file.PosixFiles;
 import java.io.IOException;
-import java.nio.file.Path;
-import java.nio.file.Paths;
 import java.util.Arrays;
 import java.util.List;
 
@@ -77,34 +76,49 @@ final class SetfaclCommand implements Command {
         }
         for (Operand operand : operands) {
             try {
-                for (String file : MetaTool.files(operand, args.has(RECURSIVE))) {
-                    Path path = Paths.get(file);
-                    apply(change, file.equals(operand.path()) ? MetaTool.followed(path) : path,
-                            file, reporter);
-                }
+                MetaTool.each(operand, args.has(RECURSIVE),
+                        (path, entry, shown) -> apply(change, path, entry, shown, reporter),
+                        (shown, e) -> fail(reporter, shown, e));
             } catch (IOException e) {
-                reporter.fail(operand, MetaTool.message(e));
+                fail(reporter, operand.bytes(), e);
             }
         }
         return reporter.status();
     }
 
-    private static void apply(AclChange change, Path path, String file, Reporter reporter)
-            throws IOException {
-        PosixFacts facts = PosixFiles.facts(path);
-        PosixAcl access = PosixFiles.acl(path);
-        PosixAcl defaults = facts.isDirectory() ? PosixFiles.defaultAcl(path) : PosixAcl.EMPTY;
+    /** setfacl's error line: {@code setfacl: NAME: REASON}, the name as its bytes. */
+    private static void fail(Reporter reporter, byte[] shown, IOException e) {
+        reporter.failPrefixed("setfacl: ", MetaTool.bytes(shown),
+                ": " + MetaTool.text(e) + MetaTool.detail(e));
+    }
+
+    /** The change of one file: of the walk's entry, relative to its directory, or of path. */
+    private static void apply(AclChange change, byte[] path, PosixEntry entry, byte[] shown,
+            Reporter reporter) throws IOException {
+        PosixFacts facts = entry != null ? entry.facts() : PosixFiles.facts(path);
+        PosixAcl access = entry != null ? entry.acl() : PosixFiles.acl(path);
+        PosixAcl defaults = !facts.isDirectory() ? PosixAcl.EMPTY
+                : entry != null ? entry.defaultAcl() : PosixFiles.defaultAcl(path);
         PosixAcl newAccess = change.access(access);
         PosixAcl newDefault = change.defaults(defaults, access);
         if (!facts.isDirectory() && !newDefault.entries().isEmpty()) {
-            reporter.fail(file, "Only directories can have default ACLs");
+            reporter.failPrefixed("setfacl: ", MetaTool.bytes(shown),
+                    ": Only directories can have default ACLs");
             return;
         }
         if (!newAccess.equals(access)) {
-            PosixFiles.setAcl(path, newAccess);
+            if (entry != null) {
+                entry.setAcl(newAccess);
+            } else {
+                PosixFiles.setAcl(path, newAccess);
+            }
         }
         if (facts.isDirectory() && !newDefault.equals(defaults)) {
-            PosixFiles.setDefaultAcl(path, newDefault);
+            if (entry != null) {
+                entry.setDefaultAcl(newDefault);
+            } else {
+                PosixFiles.setDefaultAcl(path, newDefault);
+            }
         }
     }
 }

@@ -63,14 +63,17 @@ final class SetfattrCommand implements Command {
         }
         for (Operand operand : operands) {
             try {
-                java.nio.file.Path path = MetaTool.followed(MetaTool.path(operand));
+                byte[] path = MetaTool.followed(operand.pathBytes());
                 if (removed != null) {
                     PosixFiles.removeXattr(path, removed);
                 } else {
                     PosixFiles.setXattr(path, name, value);
                 }
             } catch (IOException e) {
-                reporter.fail(operand, MetaTool.message(e));
+                // setfattr's line: setfattr: NAME: REASON, the name quoted as getfattr does.
+                reporter.failPrefixed("setfattr: ", MetaTool.bytes(MetaTool.attrQuoted(
+                        operand.bytes())), ": " + (GetfattrCommand.noAttribute(e)
+                                ? "No such attribute" : MetaTool.text(e) + MetaTool.detail(e)));
             }
         }
         return reporter.status();
