@@ -15,7 +15,8 @@ start_checks
 jail_enter "$0"
 
 ln -s / "$tmp/rootlink"
-before=$(stat -c %a:%u:%g /)
+# Mode, ids and change time: a mode or owner written back unchanged would still move the last.
+before=$(stat -c %a:%u:%g:%z /)
 
 # gnu COMMAND ARG...: GNU's command with --preserve-root, its status and standard error kept.
 gnu() {
@@ -39,13 +40,13 @@ for spelling in / // /. /tmp/.. /./tmp/../ "$tmp/rootlink/"; do
     compare chown -R 1 "$spelling"
     compare chgrp -R 1 "$spelling"
 done
-[ "$(stat -c %a:%u:%g /)" = "$before" ] || fail "/ changed: $(stat -c %a:%u:%g /)"
+[ "$(stat -c %a:%u:%g:%z /)" = "$before" ] || fail "/ changed: $(stat -c %a:%u:%g:%z /)"
 
 # A link to / named: chmod -R follows it, as chown -R -H and -L do, and refuses.
 compare chmod -R 700 "$tmp/rootlink"
 compare chown -R -H 1 "$tmp/rootlink"
 compare chgrp -R -L 1 "$tmp/rootlink"
-[ "$(stat -c %a:%u:%g /)" = "$before" ] || fail "/ changed: $(stat -c %a:%u:%g /)"
+[ "$(stat -c %a:%u:%g:%z /)" = "$before" ] || fail "/ changed: $(stat -c %a:%u:%g:%z /)"
 
 # The link itself, as chown -R takes it without -H: its owner changes, nothing is refused.
 compare chown -R 1 "$tmp/rootlink"
@@ -59,5 +60,5 @@ tool chmod -R 700 "$tmp/bind"
 expect 1 "" "chmod: it is dangerous to operate recursively on '$tmp/bind' (same as '/')
 chmod: use --no-preserve-root to override this failsafe"
 umount "$tmp/bind"
-[ "$(stat -c %a:%u:%g /)" = "$before" ] || fail "/ changed: $(stat -c %a:%u:%g /)"
+[ "$(stat -c %a:%u:%g:%z /)" = "$before" ] || fail "/ changed: $(stat -c %a:%u:%g:%z /)"
 finish

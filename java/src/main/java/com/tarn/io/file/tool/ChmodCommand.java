@@ -123,11 +123,16 @@ final class ChmodCommand implements Command {
                 if (!recursive || !held.facts().isDirectory()) {
                     change(operand, held, mode, options, lines);
                 } else {
+                    // --preserve-root looks at the held start itself, before the walk
+                    // changes anything of it.
+                    Tree.Start start = Tree.Start.held(operand, held);
+                    if (preserveRoot && Tree.refusesHeldRoot(name(), start, lines)) {
+                        continue;
+                    }
                     // A directory first, so that a mode that lets it be read does so in time.
-                    Tree.walk(Tree.Start.held(operand, held),
-                            recursiveChange(mode, options, preserveRoot), false,
-                            new RecursiveLines(operand, mode, options, preserveRoot, lines),
-                            lines, preserveRoot ? name() : null);
+                    Tree.walk(start, recursiveChange(mode, options, false), false,
+                            new RecursiveLines(operand, mode, options, false, lines), lines,
+                            null);
                 }
             }
         }

@@ -97,6 +97,28 @@ final class Tree {
     private Tree() {}
 
     /**
+     * Whether --preserve-root refuses a walk from a held start: the file the one resolution
+     * reached, by the facts read through the descriptor the walk starts from, is {@code /}
+     * (the refusal told). Checked before the walk, so that nothing of it is changed.
+     */
+    static boolean refusesHeldRoot(String command, Start start, GnuLines lines) {
+        PosixFacts root;
+        try {
+            root = PosixFiles.facts(new byte[] {'/'});
+        } catch (IOException e) {
+            lines.failAlways("failed to get attributes of ", Quote.of(ROOT), ": ",
+                    GnuLines.text(e));
+            return true;
+        }
+        PosixFacts facts = start.held.facts();
+        if (facts.device() != root.device() || facts.inode() != root.inode()) {
+            return false;
+        }
+        refuseRoot(command, start.shownBytes, lines.reporter());
+        return true;
+    }
+
+    /**
      * The lines GNU's commands give for a recursive change of the root directory, which is
      * refused without --no-preserve-root.
      */
