@@ -3,7 +3,8 @@
 # tracked Java file of the checkout (the library's, the tests' and the benchmarks'): the layout
 # the code is written in (4-space indentation, lines of at most 120 characters, no tabs or
 # trailing blanks), imports (no star, none unused, static ones first, each group sorted), the
-# Java naming conventions and braces (a body on a line of its own is in braces). Exits 77,
+# Java naming conventions, braces (a body on a line of its own is in braces) and, outside the
+# tests and benchmarks, methods of at most 60 lines. Exits 77,
 # saying why, without checkstyle or outside a git checkout.
 set -euo pipefail
 cd "$1"
