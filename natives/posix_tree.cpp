@@ -43,6 +43,7 @@
 #include "mode_write.hpp"
 #include "path_intake.hpp"
 #include "retry.hpp"
+#include "root_ops.hpp"
 
 namespace orvane {
 namespace {
@@ -436,11 +437,8 @@ JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixTreeNative_facts(JNIEnv *env, 
     PathBuffer buffer;
     if (const int err = take_path(env, path, buffer); err != 0) return err;
     if (record == nullptr || env->GetArrayLength(record) < FACTS_LONGS) return EINVAL;
-    Place place;
-    if (const int err = locate(dirfd, buffer.data(), place); err != 0) return err;
     FactsStatus st;
-    if (const int err = read_facts_status(place.dir, place.name, st, place.empty_flag()))
-        return err;
+    if (const int err = root_facts(dirfd, buffer.data(), Links::never, st)) return err;
     std::array<jlong, FACTS_LONGS> facts;
     to_facts_record(st, facts.data());
     env->SetLongArrayRegion(record, 0, FACTS_LONGS, facts.data());
@@ -464,13 +462,8 @@ JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixTreeNative_setOwner(JNIEnv *en
                                                                       jint uid, jint gid) {
     PathBuffer buffer;
     if (const int err = take_path(env, path, buffer); err != 0) return err;
-    Place place;
-    if (const int err = locate(dirfd, buffer.data(), place); err != 0) return err;
-    const int rc = retry_eintr([&] {
-        return ::fchownat(place.dir, place.name, static_cast<uid_t>(uid), static_cast<gid_t>(gid),
-                          AT_SYMLINK_NOFOLLOW | place.empty_flag());
-    });
-    return rc == 0 ? 0 : errno;
+    return root_set_owner(dirfd, buffer.data(), Links::never, static_cast<uid_t>(uid),
+                          static_cast<gid_t>(gid));
 }
 
 JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixTreeNative_createSymbolicLink(JNIEnv *env, jclass,
@@ -481,27 +474,16 @@ JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixTreeNative_createSymbolicLink(
     PathBuffer text;
     if (const int err = take_path(env, path, buffer); err != 0) return err;
     if (const int err = take_path(env, target, text); err != 0) return err;
-    Place place;
-    if (const int err = locate(dirfd, buffer.data(), place); err != 0) return err;
-    if (place.whole()) return EEXIST;
-    const int rc = retry_eintr([&] { return ::symlinkat(text.data(), place.dir, place.name); });
-    return rc == 0 ? 0 : errno;
+    return root_make_symlink(dirfd, buffer.data(), Links::never, text.data());
 }
 
 JNIEXPORT jbyteArray JNICALL Java_com_tarn_io_file_PosixTreeNative_readSymbolicLink(
     JNIEnv *env, jclass, jint dirfd, jbyteArray path, jintArray errno_out) {
     PathBuffer buffer;
-    int err = take_path(env, path, buffer);
-    Place place;
-    if (err == 0) err = locate(dirfd, buffer.data(), place);
-    if (err == 0 && place.whole()) err = EINVAL;
     PathBuffer text;
     std::size_t length = 0;
-    if (err == 0) {
-        const LinkText read = read_link_at(place.dir, place.name, text);
-        err = read.err;
-        length = read.length;
-    }
+    int err = take_path(env, path, buffer);
+    if (err == 0) err = root_read_link(dirfd, buffer.data(), Links::never, text, length);
     if (err != 0) {
         put_errno(env, errno_out, err);
         return nullptr;
@@ -517,13 +499,7 @@ JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixTreeNative_delete(JNIEnv *env,
                                                                     jbyteArray path) {
     PathBuffer buffer;
     if (const int err = take_path(env, path, buffer); err != 0) return err;
-    Place place;
-    if (const int err = locate(dirfd, buffer.data(), place); err != 0) return err;
-    if (place.whole()) return EINVAL;
-    int rc = retry_eintr([&] { return ::unlinkat(place.dir, place.name, 0); });
-    if (rc != 0 && errno == EISDIR)
-        rc = retry_eintr([&] { return ::unlinkat(place.dir, place.name, AT_REMOVEDIR); });
-    return rc == 0 ? 0 : errno;
+    return root_remove(dirfd, buffer.data(), Links::never);
 }
 
 }  // extern "C"
