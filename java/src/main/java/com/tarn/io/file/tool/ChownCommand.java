@@ -43,7 +43,6 @@ final class ChownCommand implements Command {
         String reference = args.value(OwnerChange.REFERENCE);
         List<Operand> operands = args.operands(name(), reference != null ? 1 : 2, -1,
                 reference != null ? "PATH..." : "USER[:[GROUP]] PATH...");
-<<<<<<< HEAD
         if (reference == null) {
             List<Operand> paths = operands.subList(1, operands.size());
             return operands.get(0).exact() ? runByText(operands.get(0).text(), paths, args,
@@ -89,63 +88,10 @@ final class ChownCommand implements Command {
         user = user.isEmpty() ? null : user;
         group = group == null || group.isEmpty() ? null : group;
         if (user == null && group == null) {
-            OwnerChange.check(paths, args.has(OwnerChange.SILENT), reporter);
+            OwnerChange.check(args.names(paths, reporter), args.has(OwnerChange.SILENT),
+                    reporter);
         } else {
             new OwnerChange(name(), user, group, args).apply(paths, args, reporter);
-=======
-        String user;
-        String group;
-        List<Operand> paths;
-        if (reference != null) {
-            String[] ids = OwnerChange.reference(name(), reference, reporter);
-            if (ids == null) {
-                return reporter.status();
-            }
-            user = ids[0];
-            group = ids[1];
-            paths = operands;
-        } else {
-            paths = operands.subList(1, operands.size());
-            if (!operands.get(0).exact()) {
-                return runByBytes(operands.get(0), paths, args, reporter);
-            }
-            String spec = operands.get(0).text();
-            int colon = spec.indexOf(':');
-            if (colon < 0 && spec.indexOf('.') >= 0 && !AccountNames.isUser(spec)) {
-                // The old separator, still taken when no user has the whole name.
-                reporter.warn(name(), "warning: '.' should be ':': " + Quote.of(spec));
-                colon = spec.indexOf('.');
-            }
-            user = colon < 0 ? spec : spec.substring(0, colon);
-            group = colon < 0 ? null : spec.substring(colon + 1);
-            // Both names are checked before any file is touched: nothing or everything
-            // changes.
-            if (!user.isEmpty() && (!AccountNames.isUser(user) || user.equals(
-                    OwnerChange.UNCHANGED_ID))) {
-                reporter.fail(name(), "invalid user: " + Quote.of(spec));
-                return reporter.status();
-            }
-            if (group != null && group.isEmpty() && !user.isEmpty()) {
-                // USER: is USER's login group, which a bare id has none of.
-                group = AccountNames.isDecimal(user) ? null : AccountNames.loginGroup(user);
-                if (group == null) {
-                    reporter.fail(name(), "invalid spec: " + Quote.of(spec));
-                    return reporter.status();
-                }
-            } else if (group != null && !group.isEmpty() && (!AccountNames.isGroup(group)
-                    || group.equals(OwnerChange.UNCHANGED_ID))) {
-                reporter.fail(name(), "invalid group: " + Quote.of(spec));
-                return reporter.status();
-            }
-            // An empty name changes nothing, as with chown; the library would read it as 0.
-            user = user.isEmpty() ? null : user;
-            group = group == null || group.isEmpty() ? null : group;
-            if (user == null && group == null) {
-                OwnerChange.check(args.names(paths, reporter), args.has(OwnerChange.SILENT),
-                    reporter);
-                return reporter.status();
-            }
->>>>>>> tool-safety
         }
         return reporter.status();
     }
