@@ -658,4 +658,88 @@ public final class PosixFiles {
     public static PosixRoot openRoot(byte[] dir) throws IOException {
         return PosixRoot.open(PathBytes.checked(dir).clone());
     }
+
+    // ---- Held: one resolution, then the act on its descriptor
+
+    /**
+     * Makes link a new name (a hard link) of the file existing reaches: the file itself, or
+     * with followLinks what a final symbolic link of existing leads to. The name is resolved
+     * once, the file held, and the link made from that descriptor: a link swapped in after the
+     * resolution never changes which file gets the new name.
+     *
+     * @param link the new name's path bytes
+     * @param existing the path bytes of the file to link
+     * @param followLinks whether a final symbolic link of existing is followed
+     * @return the facts of the file linked, as held
+     * @throws IOException the java.nio exception for the errno (EPERM for a directory)
+     */
+    public static PosixFacts createHardLink(byte[] link, byte[] existing, boolean followLinks)
+            throws IOException {
+        long[] record = new long[PosixFacts.RECORD_LONGS];
+        int errno = PosixHeldNative.hardLink(PathBytes.checked(existing),
+                PathBytes.checked(link), followLinks, record);
+        if (errno != 0) {
+            throw PosixErrors.exception(errno, PathBytes.display(link),
+                    PathBytes.display(existing));
+        }
+        return PosixFacts.fromRecord(record, 0, null);
+    }
+
+    /**
+     * The facts of what a path reaches with a final symbolic link followed: one resolution,
+     * the file held, its status read through the descriptor.
+     *
+     * @param path the path's bytes
+     * @return the facts (never those of a link)
+     * @throws IOException the java.nio exception for the errno (a dangling link: ENOENT)
+     */
+    public static PosixFacts factsFollowingLinks(byte[] path) throws IOException {
+        long[] record = new long[PosixFacts.RECORD_LONGS];
+        check(PosixHeldNative.factsFollowing(PathBytes.checked(path), record), null, path);
+        return PosixFacts.fromRecord(record, 0, null);
+    }
+
+    /**
+     * The facts of a descriptor the process has open (0: standard input).
+     *
+     * @param fd the descriptor
+     * @return its facts
+     * @throws IOException the java.nio exception for the errno (EBADF for one not open)
+     */
+    public static PosixFacts facts(int fd) throws IOException {
+        long[] record = new long[PosixFacts.RECORD_LONGS];
+        int errno = PosixHeldNative.descriptorFacts(fd, record);
+        if (errno != 0) {
+            throw PosixErrors.exception(errno, "fd " + fd, null);
+        }
+        return PosixFacts.fromRecord(record, 0, null);
+    }
+
+    /**
+     * The facts of the file system that holds what a path reaches (a final link followed,
+     * as statfs follows it), read from one descriptor of the path.
+     *
+     * @param path the path's bytes
+     * @return the file system's facts
+     * @throws IOException the java.nio exception for the errno
+     */
+    public static FileSystemFacts fileSystem(byte[] path) throws IOException {
+        long[] record = new long[PosixHeldNative.FILE_SYSTEM_LONGS];
+        check(PosixHeldNative.fileSystem(PathBytes.checked(path), record), null, path);
+        return new FileSystemFacts(record);
+    }
+
+    /**
+     * Renames from to to in one rename(2), replacing what stands at to as rename replaces it.
+     *
+     * @param from the path bytes of the entry to rename
+     * @param to its new path bytes
+     * @throws IOException the java.nio exception for the errno
+     */
+    public static void rename(byte[] from, byte[] to) throws IOException {
+        int errno = PosixHeldNative.rename(PathBytes.checked(from), PathBytes.checked(to));
+        if (errno != 0) {
+            throw PosixErrors.exception(errno, PathBytes.display(from), PathBytes.display(to));
+        }
+    }
 }
