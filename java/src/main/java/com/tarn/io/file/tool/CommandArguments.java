@@ -6,6 +6,7 @@ import java.util.Collection;
 import java.util.Collections;
 import java.util.HashMap;
 import java.util.Iterator;
+import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Map;
 import java.util.NoSuchElementException;
@@ -103,7 +104,7 @@ final class CommandArguments {
         final String command;
         final List<Operand> args;
         final List<OptionSpec> specs;
-        final Map<String, String> options = new HashMap<>();
+        final Map<String, String> options = new LinkedHashMap<>();
         final Map<String, Operand> values = new HashMap<>();
         final List<Operand> operands = new ArrayList<>();
         final List<String> dashOperands = new ArrayList<>();
@@ -180,7 +181,9 @@ final class CommandArguments {
     }
 
     private static void put(Map<String, String> options, OptionSpec spec, String value) {
-        // As with GNU's commands, a later value of the same option wins.
+        // As with GNU's commands, a later value of the same option wins; the order kept is
+        // that of each option's last use.
+        options.remove(spec.key());
         options.put(spec.key(), value == null ? "" : value);
     }
 
@@ -224,6 +227,17 @@ final class CommandArguments {
     /** Whether the option was given, asked for by its first name. */
     boolean has(String option) {
         return options.containsKey(option);
+    }
+
+    /** Of two options, the one given last (null for neither), as GNU's -L and -P settle. */
+    String lastOf(String one, String other) {
+        String last = null;
+        for (String key : options.keySet()) {
+            if (key.equals(one) || key.equals(other)) {
+                last = key;
+            }
+        }
+        return last;
     }
 
     /** The option's value (its last), "" for a switch, or null when it was not given. */

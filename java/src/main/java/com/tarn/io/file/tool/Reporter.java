@@ -27,8 +27,8 @@ final class Reporter {
     }
 
     /**
-     * Writes one line of results made of parts: an {@link Operand} as its bytes, anything else
-     * as its string.
+     * Writes one line of results made of parts: an {@link Operand} or a byte array as its
+     * bytes, anything else as its string.
      */
     void println(Object... parts) {
         write(out, parts);
@@ -77,6 +77,28 @@ final class Reporter {
         err.flush();
     }
 
+    /**
+     * A line on standard error made of parts as {@link #println(Object...)} takes them (and
+     * byte arrays as their bytes), with no prefix of the tool's: the run fails.
+     */
+    void failLine(Object... parts) {
+        write(err, parts);
+        failed = true;
+    }
+
+    /** A question on standard error, parts as {@link #println(Object...)} takes them, with no
+     *  line break: the answer is read after it. */
+    void prompt(Object... parts) {
+        for (Object part : parts) {
+            if (part instanceof byte[]) {
+                err.write((byte[]) part, 0, ((byte[]) part).length);
+            } else {
+                err.print(part);
+            }
+        }
+        err.flush();
+    }
+
     /** Marks the run failed without a line, for a command told to be silent. */
     void failQuietly() {
         failed = true;
@@ -102,6 +124,8 @@ final class Reporter {
             if (part instanceof Operand) {
                 byte[] bytes = ((Operand) part).bytes();
                 stream.write(bytes, 0, bytes.length);
+            } else if (part instanceof byte[]) {
+                stream.write((byte[]) part, 0, ((byte[]) part).length);
             } else {
                 stream.print(part);
             }
