@@ -229,12 +229,14 @@ final class CommandArguments {
         return options.containsKey(option);
     }
 
-    /** Of two options, the one given last (null for neither), as GNU's -L and -P settle. */
-    String lastOf(String one, String other) {
+    /** Of some options, the one given last (null for none), as GNU's -L and -P settle. */
+    String lastOf(String... keys) {
         String last = null;
         for (String key : options.keySet()) {
-            if (key.equals(one) || key.equals(other)) {
-                last = key;
+            for (String wanted : keys) {
+                if (key.equals(wanted)) {
+                    last = key;
+                }
             }
         }
         return last;

@@ -99,6 +99,13 @@ final class Reporter {
         err.flush();
     }
 
+    /** A line on standard error made of parts as {@link #prompt} takes them, that does not
+     *  fail the run: a warning in GNU's words. */
+    void warnLine(Object... parts) {
+        prompt(parts);
+        prompt("\n");
+    }
+
     /** Marks the run failed without a line, for a command told to be silent. */
     void failQuietly() {
         failed = true;

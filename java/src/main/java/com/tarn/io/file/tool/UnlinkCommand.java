@@ -29,9 +29,6 @@ final class UnlinkCommand implements Command {
     @Override
     public int run(CommandArguments args, Reporter reporter) throws UsageException {
         Operand path = args.operands(name(), 1, 1, "PATH").get(0);
-        if (args.refusedEmpty(path, reporter)) {
-            return reporter.status();
-        }
         unlinkExactly(path, reporter);
         return reporter.status();
     }
@@ -41,20 +38,18 @@ final class UnlinkCommand implements Command {
      * refuses it (EISDIR): the removal itself would take an empty one away.
      */
     static void unlinkExactly(Operand path, Reporter reporter) {
-        byte[] bytes = path.pathBytes();
         try {
-            if (PosixFiles.facts(bytes).isDirectory()) {
-                reporter.fail(path, Errnos.reason("EISDIR"));
-                return;
+            if (path.isEmpty()) {
+                throw new SystemError("ENOENT");
             }
-        } catch (IOException e) {
-            reporter.fail(path, e);
-            return;
-        }
-        try {
+            byte[] bytes = path.pathBytes();
+            if (PosixFiles.facts(bytes).isDirectory()) {
+                throw new SystemError("EISDIR");
+            }
             PosixFiles.delete(bytes);
         } catch (IOException e) {
-            reporter.fail(path, e);
+            reporter.failLine("unlink: cannot unlink ", GnuText.quoted(path.bytes()), ": "
+                    + GnuText.of(e));
         }
     }
 }
