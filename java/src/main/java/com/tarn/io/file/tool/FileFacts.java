@@ -37,11 +37,14 @@ final class FileFacts implements StatFormat.Directives {
     final FileTime changed;
     /** Where a link whose text cannot be read is told. */
     private final Reporter reporter;
+    /** Whether the facts are of what a final link leads to, or of standard input. */
+    private final boolean follow;
+    private final boolean standardInput;
     /** Whether %N quotes names (a format given), or shows them as they are (the default's). */
     private final boolean quoted;
 
     private FileFacts(byte[] name, byte[] pathBytes, PosixFacts f, Reporter reporter,
-            boolean quoted) {
+            boolean quoted, boolean follow) {
         this.name = name;
         this.pathBytes = pathBytes;
         this.mode = f.mode();
@@ -60,6 +63,8 @@ final class FileFacts implements StatFormat.Directives {
         this.changed = f.lastChangeTime();
         this.reporter = reporter;
         this.quoted = quoted;
+        this.follow = follow;
+        this.standardInput = follow && name.length == 1 && name[0] == '-' && name == pathBytes;
     }
 
     /**
@@ -75,13 +80,13 @@ final class FileFacts implements StatFormat.Directives {
         }
         byte[] bytes = operand.pathBytes();
         PosixFacts facts = follow ? PosixFiles.factsFollowingLinks(bytes) : PosixFiles.facts(bytes);
-        return new FileFacts(operand.bytes(), bytes, facts, reporter, quoted);
+        return new FileFacts(operand.bytes(), bytes, facts, reporter, quoted, follow);
     }
 
     /** The facts of standard input's descriptor, named {@code -}. */
     static FileFacts ofStandardInput(Reporter reporter, boolean quoted) throws IOException {
         byte[] dash = {'-'};
-        return new FileFacts(dash, dash, PosixFiles.facts(0), reporter, quoted);
+        return new FileFacts(dash, dash, PosixFiles.facts(0), reporter, quoted, true);
     }
 
     /** The java.nio path that names what the kernel names by {@code path}. */
@@ -150,7 +155,8 @@ final class FileFacts implements StatFormat.Directives {
             case 'z':
                 return CFormat.string(prefix, StatFormat.human(changed));
             case 'w':
-                return CFormat.string(prefix, "-");
+                FileTime born = birth();
+                return CFormat.string(prefix, born == null ? "-" : StatFormat.human(born));
             case 'C':
                 return CFormat.string(prefix, "?");
             case 'd':
@@ -196,7 +202,9 @@ final class FileFacts implements StatFormat.Directives {
             case 'o':
                 return CFormat.unsigned(prefix, StatFormat.ioBlockSize(pathBytes), 10);
             case 'W':
-                return StatFormat.epochSeconds(prefix, FileTime.fromMillis(0));
+                FileTime birth = birth();
+                return StatFormat.epochSeconds(prefix, birth == null ? FileTime.fromMillis(0)
+                        : birth);
             case 'X':
                 return StatFormat.epochSeconds(prefix, accessed);
             case 'Y':
@@ -205,6 +213,30 @@ final class FileFacts implements StatFormat.Directives {
                 return StatFormat.epochSeconds(prefix, changed);
             default:
                 return "?";
+        }
+    }
+
+    /**
+     * The birth time, or null where it is not known. The library's status record holds no
+     * birth time yet, so it is java.nio's creation time (statx's, on this JDK), of the same
+     * bytes; where java.nio gives none (the epoch) or cannot spell the name, it is not known.
+     */
+    private FileTime birth() {
+        String text = new String(pathBytes, CodeSet.ofVm());
+        if (!java.util.Arrays.equals(text.getBytes(CodeSet.ofVm()), pathBytes)) {
+            return null;
+        }
+        try {
+            java.nio.file.Path path = nioPath(standardInput ? "/proc/self/fd/0" : text);
+            java.nio.file.LinkOption[] options = follow ? new java.nio.file.LinkOption[0]
+                    : new java.nio.file.LinkOption[] {java.nio.file.LinkOption.NOFOLLOW_LINKS};
+            java.nio.file.attribute.BasicFileAttributes a = java.nio.file.Files.readAttributes(
+                    path, java.nio.file.attribute.BasicFileAttributes.class, options);
+            FileTime created = a.creationTime();
+            // A JDK whose statx got no birth time gives the epoch.
+            return created.toMillis() == 0 ? null : created;
+        } catch (IOException | RuntimeException e) {
+            return null;
         }
     }
 
