@@ -68,19 +68,38 @@ jint file_system(JNIEnv *env, jbyteArray path, jlongArray record) noexcept {
     if (!fits(env, record, FILE_SYSTEM_LONGS)) return EINVAL;
     FileSystemFacts fs;
     if (const int err = file_system_facts(name.data(), fs)) return err;
-    const std::array<jlong, FILE_SYSTEM_LONGS> longs{
-        fs.type,
-        fs.block_size,
-        fs.fragment_size,
-        static_cast<jlong>(fs.blocks),
-        static_cast<jlong>(fs.free),
-        static_cast<jlong>(fs.available),
-        static_cast<jlong>(fs.files),
-        static_cast<jlong>(fs.free_files),
-        static_cast<jlong>(fs.id),
-        fs.name_length,
-        fs.flags};
+    const std::array<jlong, FILE_SYSTEM_LONGS> longs{fs.type,
+                                                     fs.block_size,
+                                                     fs.fragment_size,
+                                                     static_cast<jlong>(fs.blocks),
+                                                     static_cast<jlong>(fs.free),
+                                                     static_cast<jlong>(fs.available),
+                                                     static_cast<jlong>(fs.files),
+                                                     static_cast<jlong>(fs.free_files),
+                                                     static_cast<jlong>(fs.id),
+                                                     fs.name_length,
+                                                     fs.flags};
     env->SetLongArrayRegion(record, 0, FILE_SYSTEM_LONGS, longs.data());
+    return 0;
+}
+
+// out: seconds, nanoseconds, 1 where known (0: not known), the I/O block size.
+jint birth_time(JNIEnv *env, jbyteArray path, jint fd, jboolean follow, jlongArray out) noexcept {
+    PathBuffer name;
+    name[0] = '\0';
+    if (path != nullptr) {
+        if (const int err = take_bytes(env, path, name)) return err;
+    }
+    if (!fits(env, out, 4)) return EINVAL;
+    const int dirfd = path != nullptr ? AT_FDCWD : fd;
+    const int flags = path == nullptr      ? AT_EMPTY_PATH
+                      : follow == JNI_TRUE ? 0
+                                           : AT_SYMLINK_NOFOLLOW;
+    BirthTime birth;
+    if (const int err = birth_time_at(dirfd, name.data(), flags, birth)) return err;
+    const std::array<jlong, 4> longs{birth.seconds, birth.nanoseconds, birth.known ? 1 : 0,
+                                     birth.io_block};
+    env->SetLongArrayRegion(out, 0, 4, longs.data());
     return 0;
 }
 
@@ -99,11 +118,8 @@ using namespace orvane;
 
 extern "C" {
 
-JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixHeldNative_hardLink(JNIEnv *env, jclass,
-                                                                      jbyteArray target,
-                                                                      jbyteArray link,
-                                                                      jboolean follow,
-                                                                      jlongArray record) {
+JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixHeldNative_hardLink(
+    JNIEnv *env, jclass, jbyteArray target, jbyteArray link, jboolean follow, jlongArray record) {
     return in_log_scope(__func__, hard_link, env, target, link, follow, record);
 }
 
@@ -123,6 +139,13 @@ JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixHeldNative_fileSystem(JNIEnv *
                                                                         jbyteArray path,
                                                                         jlongArray record) {
     return in_log_scope(__func__, file_system, env, path, record);
+}
+
+JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixHeldNative_birthTime(JNIEnv *env, jclass,
+                                                                       jbyteArray path, jint fd,
+                                                                       jboolean follow,
+                                                                       jlongArray out) {
+    return in_log_scope(__func__, birth_time, env, path, fd, follow, out);
 }
 
 JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixHeldNative_rename(JNIEnv *env, jclass,

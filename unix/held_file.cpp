@@ -1,8 +1,10 @@
 #include "held_file.hpp"
 
 #include <fcntl.h>
+#include <linux/stat.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <array>
@@ -31,7 +33,8 @@ int link_descriptor(int fd, const char *link) noexcept {
     int err = retry_errno([&] { return ::linkat(fd, "", AT_FDCWD, link, AT_EMPTY_PATH); });
     if (err != ENOENT) return err;
     const FdName name = fd_name(fd);
-    err = retry_errno([&] { return ::linkat(AT_FDCWD, name.data(), AT_FDCWD, link, AT_SYMLINK_FOLLOW); });
+    err = retry_errno(
+        [&] { return ::linkat(AT_FDCWD, name.data(), AT_FDCWD, link, AT_SYMLINK_FOLLOW); });
     return err;
 }
 
@@ -45,8 +48,7 @@ int hold_entry(int dirfd, const char *name, bool follow, Descriptor &file,
     return retry_errno([&] { return descriptor_status(file.get(), status); });
 }
 
-int make_hard_link(const char *target, const char *link, bool follow,
-                   FileStatus &status) noexcept {
+int make_hard_link(const char *target, const char *link, bool follow, FileStatus &status) noexcept {
     Descriptor file;
     if (const int err = hold_entry(AT_FDCWD, target, follow, file, status)) return err;
     if (S_ISDIR(status.st_mode)) return EPERM;
@@ -80,6 +82,31 @@ int file_system_facts(const char *path, FileSystemFacts &facts) noexcept {
     facts.name_length = static_cast<std::int64_t>(record.f_namelen);
     facts.flags = static_cast<std::int64_t>(record.f_flags);
     return 0;
+}
+
+int birth_time_at(int dirfd, const char *name, int flags, BirthTime &birth) noexcept {
+    birth = BirthTime{0, 0, false, 0};
+#ifdef SYS_statx
+    struct statx record{};
+    const int err = retry_errno([&] {
+        return static_cast<int>(
+            ::syscall(SYS_statx, dirfd, name, flags | AT_NO_AUTOMOUNT, STATX_BTIME, &record));
+    });
+    if (err == ENOSYS) return 0;
+    if (err != 0) return err;
+    birth.io_block = record.stx_blksize;
+    if ((record.stx_mask & STATX_BTIME) != 0) {
+        birth.seconds = record.stx_btime.tv_sec;
+        birth.nanoseconds = static_cast<std::int32_t>(record.stx_btime.tv_nsec);
+        birth.known = true;
+    }
+    return 0;
+#else
+    static_cast<void>(dirfd);
+    static_cast<void>(name);
+    static_cast<void>(flags);
+    return 0;
+#endif
 }
 
 int rename_entry(const char *from, const char *to) noexcept {

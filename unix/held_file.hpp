@@ -20,8 +20,7 @@ int hold_entry(int dirfd, const char *name, bool follow, Descriptor &file,
 // A new name link for the file target reaches (follow: what a final link
 // leads to, else the link itself), made from the one descriptor of that
 // resolution; status is then the file linked. EPERM for a directory.
-int make_hard_link(const char *target, const char *link, bool follow,
-                   FileStatus &status) noexcept;
+int make_hard_link(const char *target, const char *link, bool follow, FileStatus &status) noexcept;
 
 // The status of the open descriptor fd.
 int status_of_descriptor(int fd, FileStatus &status) noexcept;
@@ -44,6 +43,19 @@ struct FileSystemFacts {
 // The facts of the file system holding the file path reaches (statfs follows
 // a final link, as GNU's stat -f does): one open, one fstatfs of it.
 int file_system_facts(const char *path, FileSystemFacts &facts) noexcept;
+
+// The birth time of the entry name from dirfd (flags: AT_SYMLINK_NOFOLLOW,
+// or AT_EMPTY_PATH with an empty name for dirfd's own file), by statx;
+// known is false where the kernel or the file system gives none (ENOSYS from
+// a kernel without statx is no failure: the time is just not known).
+// The same call gives the preferred I/O size (stx_blksize, 0 where unknown).
+struct BirthTime {
+    std::int64_t seconds;
+    std::int32_t nanoseconds;
+    bool known;
+    std::uint32_t io_block;
+};
+int birth_time_at(int dirfd, const char *name, int flags, BirthTime &birth) noexcept;
 
 // from renamed to to, replacing what stands at to (not a directory over a file).
 int rename_entry(const char *from, const char *to) noexcept;

@@ -2,6 +2,7 @@ package com.tarn.io.file;
 
 import java.io.IOException;
 import java.nio.file.Path;
+import java.nio.file.attribute.FileTime;
 import java.nio.file.attribute.GroupPrincipal;
 import java.nio.file.attribute.PosixFileAttributeView;
 import java.nio.file.attribute.PosixFilePermission;
@@ -727,6 +728,48 @@ public final class PosixFiles {
         long[] record = new long[PosixHeldNative.FILE_SYSTEM_LONGS];
         check(PosixHeldNative.fileSystem(PathBytes.checked(path), record), null, path);
         return new FileSystemFacts(record);
+    }
+
+    /**
+     * The birth time of a file, where the kernel and its file system keep one (statx).
+     *
+     * @param path the path's bytes, or null for the descriptor fd's file
+     * @param fd the descriptor, when path is null
+     * @param followLinks whether a final symbolic link of path is followed
+     * @return the birth time, or null where it is not known
+     * @throws IOException the java.nio exception for the errno
+     */
+    public static FileTime birthTime(byte[] path, int fd, boolean followLinks)
+            throws IOException {
+        long[] out = statxExtras(path, fd, followLinks);
+        return out[2] == 0 ? null
+                : FileTime.from(java.time.Instant.ofEpochSecond(out[0], out[1]));
+    }
+
+    /**
+     * The preferred size of a file's reads and writes (statx's {@code stx_blksize}), as
+     * {@link #birthTime} takes the file.
+     *
+     * @param path the path's bytes, or null for the descriptor fd's file
+     * @param fd the descriptor, when path is null
+     * @param followLinks whether a final symbolic link of path is followed
+     * @return the size in bytes, 0 where the kernel gives none
+     * @throws IOException the java.nio exception for the errno
+     */
+    public static long ioBlockSize(byte[] path, int fd, boolean followLinks) throws IOException {
+        return statxExtras(path, fd, followLinks)[3];
+    }
+
+    private static long[] statxExtras(byte[] path, int fd, boolean followLinks)
+            throws IOException {
+        long[] out = new long[4];
+        int errno = PosixHeldNative.birthTime(path == null ? null : PathBytes.checked(path), fd,
+                followLinks, out);
+        if (errno != 0) {
+            throw PosixErrors.exception(errno, path == null ? "fd " + fd
+                    : PathBytes.display(path), null);
+        }
+        return out;
     }
 
     /**

@@ -29,6 +29,10 @@ final class PosixHeldNative {
      *  available, files, free files, id, name length, flags. */
     static native int fileSystem(byte[] path, long[] record);
 
+    /** statx's birth time of path (null: of the descriptor fd), a final link followed or not:
+     *  seconds, nanoseconds, 1 where known, and the I/O block size into {@code out}. */
+    static native int birthTime(byte[] path, int fd, boolean follow, long[] out);
+
     /** rename(2). */
     static native int rename(byte[] from, byte[] to);
 }

@@ -200,7 +200,7 @@ final class FileFacts implements StatFormat.Directives {
             case 'b':
                 return CFormat.unsigned(prefix, blocks, 10);
             case 'o':
-                return CFormat.unsigned(prefix, StatFormat.ioBlockSize(pathBytes), 10);
+                return CFormat.unsigned(prefix, ioBlock(), 10);
             case 'W':
                 FileTime birth = birth();
                 return StatFormat.epochSeconds(prefix, birth == null ? FileTime.fromMillis(0)
@@ -216,25 +216,22 @@ final class FileFacts implements StatFormat.Directives {
         }
     }
 
-    /**
-     * The birth time, or null where it is not known. The library's status record holds no
-     * birth time yet, so it is java.nio's creation time (statx's, on this JDK), of the same
-     * bytes; where java.nio gives none (the epoch) or cannot spell the name, it is not known.
-     */
-    private FileTime birth() {
-        String text = new String(pathBytes, CodeSet.ofVm());
-        if (!java.util.Arrays.equals(text.getBytes(CodeSet.ofVm()), pathBytes)) {
-            return null;
-        }
+    /** The preferred I/O size (statx's), 4096 where it cannot be read. */
+    private long ioBlock() {
         try {
-            java.nio.file.Path path = nioPath(standardInput ? "/proc/self/fd/0" : text);
-            java.nio.file.LinkOption[] options = follow ? new java.nio.file.LinkOption[0]
-                    : new java.nio.file.LinkOption[] {java.nio.file.LinkOption.NOFOLLOW_LINKS};
-            java.nio.file.attribute.BasicFileAttributes a = java.nio.file.Files.readAttributes(
-                    path, java.nio.file.attribute.BasicFileAttributes.class, options);
-            FileTime created = a.creationTime();
-            // A JDK whose statx got no birth time gives the epoch.
-            return created.toMillis() == 0 ? null : created;
+            long size = standardInput ? PosixFiles.ioBlockSize(null, 0, true)
+                    : PosixFiles.ioBlockSize(pathBytes, -1, follow);
+            return size != 0 ? size : 4096;
+        } catch (IOException | RuntimeException e) {
+            return 4096;
+        }
+    }
+
+    /** The birth time (statx's), or null where it is not known. */
+    private FileTime birth() {
+        try {
+            return standardInput ? PosixFiles.birthTime(null, 0, true)
+                    : PosixFiles.birthTime(pathBytes, -1, follow);
         } catch (IOException | RuntimeException e) {
             return null;
         }

@@ -290,13 +290,4 @@ final class StatFormat {
                 return "?";
         }
     }
-
-    /** The block size of the file system holding a path, for %o; 4096 when unknown. */
-    static long ioBlockSize(byte[] path) {
-        try {
-            return PosixFiles.fileSystem(path).blockSize();
-        } catch (IOException | RuntimeException e) {
-            return 4096;
-        }
-    }
 }
