@@ -24,10 +24,6 @@ cases=(
     "chmod -R 600 $d/f|$d/f: Operation not permitted (EPERM)"
     "chown -R nobody $d/f|$d/f: Operation not permitted (EPERM)"
     "chgrp -R nogroup $d/f|$d/f: Operation not permitted (EPERM)"
-    "stat $d/locked/inside|$d/locked/inside: Permission denied (EACCES)"
-    "readlink -v $d/locked/inside|$d/locked/inside: Permission denied (EACCES)"
-    "ln f $d/new-link|$d/new-link: Permission denied (EACCES)"
-    "unlink $d/f|$d/f: Permission denied (EACCES)"
     "df $d/locked/inside|$d/locked/inside: Permission denied (EACCES)"
 )
 for case in "${cases[@]}"; do
@@ -36,6 +32,20 @@ for case in "${cases[@]}"; do
     tool $args
     [ "$status" = 77 ] && exit 77
     expect 1 "" "orvane: $line"
+done
+# ln, stat, readlink and unlink write GNU's lines.
+gnu_cases=(
+    "stat $d/locked/inside|stat: cannot statx '$d/locked/inside': Permission denied"
+    "readlink -v $d/locked/inside|readlink: $d/locked/inside: Permission denied"
+    "ln -s f $d/new-link|ln: failed to create symbolic link '$d/new-link': Permission denied"
+    "ln $d/f $d/new-link|ln: failed to create hard link '$d/new-link' => '$d/f': Operation not permitted"
+    "unlink $d/f|unlink: cannot unlink '$d/f': Permission denied"
+)
+for case in "${gnu_cases[@]}"; do
+    IFS='|' read -r args line <<<"$case"
+    # shellcheck disable=SC2086
+    tool $args
+    expect 1 "" "$line"
 done
 [ "$(stat -c %a:%u:%g "$d/f")" = 644:0:0 ] && [ ! -e "$d/new-link" ] \
     || fail "a refused change changed something"
