@@ -92,7 +92,7 @@ orvane: $d/link-to-a: is a symbolic link; its mode is left unchanged"
     # The new mode shows in orvane stat.
     tool chmod u=rwx,g=rx,o=,u+s "$d/c"
     tool stat "$d/c"
-    expect_in "  Mode: rwsr-x--- (4750)" out
+    expect_in "Access: (4750/-rwsr-x---)" out
 fi
 
 finish

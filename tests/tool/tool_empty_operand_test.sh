@@ -1,7 +1,7 @@
 #!/bin/bash
 # An empty operand names no file: every command refuses it where a name is expected as GNU's
-# program does, with GNU's line after the tool's name (`orvane: ln: failed to create symbolic
-# link '': No such file or directory`) and GNU's exit status, in the C and the C.UTF-8 locale,
+# program does, with GNU's line (`ln: failed to create symbolic link '': No such file or
+# directory`; chmod's, chown's, chgrp's and df's after the tool's name) and GNU's exit status, in the C and the C.UTF-8 locale,
 # and leaves every file as GNU left it. No empty name may become "/" by a slash put after it:
 # as root, `ln -sf dir/victim ''` once replaced /victim with a link, and `ln -s x ''` created
 # /x.
@@ -160,9 +160,13 @@ cases=(
     "ln|-sf|-t|d/|@|orvane-eo-x"
 )
 
-# gnu_lines FILE: GNU's standard error as the tool writes it: "orvane: " before each line.
+# gnu_lines COMMAND FILE: GNU's standard error as the tool writes it: ln, stat, readlink and
+# unlink write GNU's lines as they are, the other commands with "orvane: " before each line.
 gnu_lines() {
-    sed -e 's/^/orvane: /' "$1"
+    case $1 in
+        ln | stat | readlink | unlink) cat "$2" ;;
+        *) sed -e 's/^/orvane: /' "$2" ;;
+    esac
 }
 
 for locale in C C.UTF-8; do
@@ -182,7 +186,7 @@ for locale in C C.UTF-8; do
         label="$locale: ${words[*]}"
         [ "$out" = "$(cat "$tmp/gnu.out")" ] || fail "$label: standard output differs from GNU's"
         [ "$status" = "$gnu_status" ] || fail "$label: exit status $status, GNU's $gnu_status"
-        expected=$(gnu_lines "$tmp/gnu.err")
+        expected=$(gnu_lines "${args[0]}" "$tmp/gnu.err")
         [ "$err" = "$expected" ] || fail "$label: standard error differs; GNU's, as the tool
 writes it:
 $expected"

@@ -152,14 +152,14 @@ tool_prefix=(env LC_ALL=C.UTF-8)
 # The error line of an exact action names the bytes given.
 tool chmod 600 "$tmp/msg/nothing$bad"
 expect 1 "" "orvane: $tmp/msg/nothing$bad: $ENOENT_LINE"
-# unlink by the bytes removes no directory, even an empty one, as GNU's unlink; its lines use
-# the library's words for unlink.
+# unlink by the bytes removes no directory, even an empty one, as GNU's unlink; its lines are
+# GNU's, the bytes quoted as GNU quotes them.
 mkdir "$tmp/msg/d$bad"
 tool unlink "$tmp/msg/d$bad"
-expect 1 "" "orvane: $tmp/msg/d$bad: Is a directory (EISDIR)"
+expect 1 "" "$(LC_ALL=C.UTF-8 unlink "$tmp/msg/d$bad" 2>&1)"
 [ -d "$tmp/msg/d$bad" ] || fail "unlink removed a directory"
 tool unlink "$tmp/msg/nothing$bad"
-expect 1 "" "orvane: $tmp/msg/nothing$bad: No such file or directory (ENOENT)"
+expect 1 "" "$(LC_ALL=C.UTF-8 unlink "$tmp/msg/nothing$bad" 2>&1)"
 
 # USER[:GROUP] names that are not valid UTF-8, looked up by their bytes: a private user and
 # group database (bind-mounted over /etc/passwd and /etc/group in a mount namespace of its

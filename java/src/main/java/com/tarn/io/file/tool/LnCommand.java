@@ -117,6 +117,11 @@ final class LnCommand implements Command {
         Backup backup;
         /** The hard links made in this run (device, inode, name), with several TARGETs and -f. */
         Set<String> made;
+        /**
+         * Whether the link's name in its directory is empty (a TARGET with no last name): the
+         * system refuses an empty name (ENOENT), and the line names the directory with a slash.
+         */
+        boolean emptyName;
 
         Run(Reporter reporter) {
             this.reporter = reporter;
@@ -176,7 +181,7 @@ final class LnCommand implements Command {
             IOException first = null;
             if (files.size() == 2) {
                 first = atomicLink(run, files.get(0), last.pathBytes());
-                linkErrno = first == null ? 0 : 1;
+                linkErrno = first == null ? 0 : first instanceof NotTried ? -1 : 1;
                 linkError = first == null ? null : GnuText.errnoName(first);
             }
             if (linkErrno < 0 || "EEXIST".equals(linkError) || "ENOTDIR".equals(linkError)
@@ -205,6 +210,7 @@ final class LnCommand implements Command {
         }
         boolean ok = true;
         for (Operand file : files) {
+            run.emptyName = lastName(file.bytes()).length == 0;
             ok &= doLink(run, file, inDirectory(directory.bytes(), file.bytes()), null, false);
         }
         return ok ? 0 : 1;
@@ -256,10 +262,18 @@ final class LnCommand implements Command {
     /** The one link: a symbolic link with the text, or a hard link from one resolution. */
     private static PosixFacts makeLink(Run run, byte[] source, byte[] dest) throws IOException {
         if (run.symbolic) {
-            PosixFiles.createSymbolicLink(nonEmpty(dest), nonEmpty(source));
+            PosixFiles.createSymbolicLink(destination(run, dest), nonEmpty(source));
             return null;
         }
-        return PosixFiles.createHardLink(nonEmpty(dest), nonEmpty(source), run.logical);
+        return PosixFiles.createHardLink(destination(run, dest), nonEmpty(source), run.logical);
+    }
+
+    /** The link's name as it goes to the system; an empty one fails there (ENOENT). */
+    private static byte[] destination(Run run, byte[] dest) throws IOException {
+        if (run.emptyName) {
+            throw new SystemError("ENOENT");
+        }
+        return nonEmpty(dest);
     }
 
     /** An empty name reaches the system, which refuses it (ENOENT). */
@@ -351,7 +365,7 @@ final class LnCommand implements Command {
         }
         PosixFacts destFacts;
         try {
-            destFacts = PosixFiles.facts(nonEmpty(dest));
+            destFacts = PosixFiles.facts(destination(run, dest));
         } catch (IOException e) {
             if (!"ENOENT".equals(GnuText.errnoName(e))) {
                 run.fail("failed to access ", GnuText.quoted(dest), ": " + GnuText.of(e));
