@@ -20,6 +20,7 @@ namespace orvane {
 namespace {
 
 inline constexpr int FILE_SYSTEM_LONGS = 11;
+inline constexpr int STATUS_LONGS = FACTS_LONGS + 4;
 
 // Writes st to record (FACTS_LONGS long at least); EINVAL for a short one.
 jint put_facts(JNIEnv *env, jlongArray record, const FileStatus &st) noexcept {
@@ -45,21 +46,35 @@ jint hard_link(JNIEnv *env, jbyteArray target, jbyteArray link, jboolean follow,
     return put_facts(env, record, st);
 }
 
-jint facts_following(JNIEnv *env, jbyteArray path, jlongArray record) noexcept {
-    PathBuffer name;
-    if (const int err = take_bytes(env, path, name)) return err;
-    if (!fits(env, record, FACTS_LONGS)) return EINVAL;
+// The status of the file held: path's (a final link followed where follow
+// says), or with a null path the descriptor fd's; the facts record, then from
+// the same descriptor the birth time (seconds, nanoseconds, 1 where known) and
+// the preferred I/O size.
+jint held_status(JNIEnv *env, jbyteArray path, jint fd, jboolean follow,
+                 jlongArray record) noexcept {
+    if (!fits(env, record, STATUS_LONGS)) return EINVAL;
     Descriptor file;
     FileStatus st;
-    if (const int err = hold_entry(AT_FDCWD, name.data(), true, file, st)) return err;
-    return put_facts(env, record, st);
-}
-
-jint descriptor_facts(JNIEnv *env, jint fd, jlongArray record) noexcept {
-    if (!fits(env, record, FACTS_LONGS)) return EINVAL;
-    FileStatus st;
-    if (const int err = status_of_descriptor(fd, st)) return err;
-    return put_facts(env, record, st);
+    int held = fd;
+    if (path != nullptr) {
+        PathBuffer name;
+        if (const int err = take_bytes(env, path, name)) return err;
+        if (const int err = hold_entry(AT_FDCWD, name.data(), follow == JNI_TRUE, file, st))
+            return err;
+        held = file.get();
+    } else if (const int err = status_of_descriptor(fd, st)) {
+        return err;
+    }
+    BirthTime birth;
+    if (const int err = birth_time_at(held, "", AT_EMPTY_PATH, birth)) return err;
+    std::array<jlong, STATUS_LONGS> longs;
+    to_facts_record(st, longs.data());
+    longs[FACTS_LONGS] = birth.seconds;
+    longs[FACTS_LONGS + 1] = birth.nanoseconds;
+    longs[FACTS_LONGS + 2] = birth.known ? 1 : 0;
+    longs[FACTS_LONGS + 3] = birth.io_block;
+    env->SetLongArrayRegion(record, 0, STATUS_LONGS, longs.data());
+    return 0;
 }
 
 jint file_system(JNIEnv *env, jbyteArray path, jlongArray record) noexcept {
@@ -83,26 +98,6 @@ jint file_system(JNIEnv *env, jbyteArray path, jlongArray record) noexcept {
     return 0;
 }
 
-// out: seconds, nanoseconds, 1 where known (0: not known), the I/O block size.
-jint birth_time(JNIEnv *env, jbyteArray path, jint fd, jboolean follow, jlongArray out) noexcept {
-    PathBuffer name;
-    name[0] = '\0';
-    if (path != nullptr) {
-        if (const int err = take_bytes(env, path, name)) return err;
-    }
-    if (!fits(env, out, 4)) return EINVAL;
-    const int dirfd = path != nullptr ? AT_FDCWD : fd;
-    const int flags = path == nullptr      ? AT_EMPTY_PATH
-                      : follow == JNI_TRUE ? 0
-                                           : AT_SYMLINK_NOFOLLOW;
-    BirthTime birth;
-    if (const int err = birth_time_at(dirfd, name.data(), flags, birth)) return err;
-    const std::array<jlong, 4> longs{birth.seconds, birth.nanoseconds, birth.known ? 1 : 0,
-                                     birth.io_block};
-    env->SetLongArrayRegion(out, 0, 4, longs.data());
-    return 0;
-}
-
 jint rename_to(JNIEnv *env, jbyteArray from, jbyteArray to) noexcept {
     PathBuffer source;
     PathBuffer target;
@@ -123,29 +118,17 @@ JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixHeldNative_hardLink(
     return in_log_scope(__func__, hard_link, env, target, link, follow, record);
 }
 
-JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixHeldNative_factsFollowing(JNIEnv *env, jclass,
-                                                                            jbyteArray path,
-                                                                            jlongArray record) {
-    return in_log_scope(__func__, facts_following, env, path, record);
-}
-
-JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixHeldNative_descriptorFacts(JNIEnv *env, jclass,
-                                                                             jint fd,
-                                                                             jlongArray record) {
-    return in_log_scope(__func__, descriptor_facts, env, fd, record);
+JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixHeldNative_status(JNIEnv *env, jclass,
+                                                                    jbyteArray path, jint fd,
+                                                                    jboolean follow,
+                                                                    jlongArray record) {
+    return in_log_scope(__func__, held_status, env, path, fd, follow, record);
 }
 
 JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixHeldNative_fileSystem(JNIEnv *env, jclass,
                                                                         jbyteArray path,
                                                                         jlongArray record) {
     return in_log_scope(__func__, file_system, env, path, record);
-}
-
-JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixHeldNative_birthTime(JNIEnv *env, jclass,
-                                                                       jbyteArray path, jint fd,
-                                                                       jboolean follow,
-                                                                       jlongArray out) {
-    return in_log_scope(__func__, birth_time, env, path, fd, follow, out);
 }
 
 JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixHeldNative_rename(JNIEnv *env, jclass,

@@ -25,7 +25,7 @@ cases=(
     "--debug|chmod 640|Orvane library initialized.|> entering: ["
     "--trace|chmod 640|> entering: [Java_com_tarn_io_file_PosixNative_setMode]|STATing file: ["
     "--debug --trace|chmod 640|< exiting: [Java_com_tarn_io_file_PosixNative_setMode]|"
-    "--trace|stat|< exiting: [Java_com_tarn_io_file_PosixNative_facts]|STATing file: ["
+    "--trace|stat|< exiting: [Java_com_tarn_io_file_PosixHeldNative_status]|STATing file: ["
 )
 for case in "${cases[@]}"; do
     IFS='|' read -r switches command present absent <<<"$case"

@@ -2,7 +2,6 @@ package com.tarn.io.file;
 
 import java.io.IOException;
 import java.nio.file.Path;
-import java.nio.file.attribute.FileTime;
 import java.nio.file.attribute.GroupPrincipal;
 import java.nio.file.attribute.PosixFileAttributeView;
 import java.nio.file.attribute.PosixFilePermission;
@@ -695,25 +694,42 @@ public final class PosixFiles {
      * @throws IOException the java.nio exception for the errno (a dangling link: ENOENT)
      */
     public static PosixFacts factsFollowingLinks(byte[] path) throws IOException {
-        long[] record = new long[PosixFacts.RECORD_LONGS];
-        check(PosixHeldNative.factsFollowing(PathBytes.checked(path), record), null, path);
-        return PosixFacts.fromRecord(record, 0, null);
+        return status(path, true).facts();
     }
 
     /**
-     * The facts of a descriptor the process has open (0: standard input).
+     * The status of a file from one resolution of its name: the file held (the link itself,
+     * or with followLinks what a final link leads to), and its facts, birth time and I/O size
+     * all read through that descriptor, so a link or directory swapped meanwhile never mixes
+     * two files' facts.
+     *
+     * @param path the path's bytes
+     * @param followLinks whether a final symbolic link is followed
+     * @return the status
+     * @throws IOException the java.nio exception for the errno
+     */
+    public static PosixStatus status(byte[] path, boolean followLinks) throws IOException {
+        long[] record = new long[PosixHeldNative.STATUS_LONGS];
+        check(PosixHeldNative.status(PathBytes.checked(path), -1, followLinks, record), null,
+                path);
+        return new PosixStatus(record);
+    }
+
+    /**
+     * {@link #status(byte[], boolean)} of a descriptor the process has open (0: standard
+     * input).
      *
      * @param fd the descriptor
-     * @return its facts
+     * @return its status
      * @throws IOException the java.nio exception for the errno (EBADF for one not open)
      */
-    public static PosixFacts facts(int fd) throws IOException {
-        long[] record = new long[PosixFacts.RECORD_LONGS];
-        int errno = PosixHeldNative.descriptorFacts(fd, record);
+    public static PosixStatus status(int fd) throws IOException {
+        long[] record = new long[PosixHeldNative.STATUS_LONGS];
+        int errno = PosixHeldNative.status(null, fd, false, record);
         if (errno != 0) {
             throw PosixErrors.exception(errno, "fd " + fd, null);
         }
-        return PosixFacts.fromRecord(record, 0, null);
+        return new PosixStatus(record);
     }
 
     /**
@@ -728,48 +744,6 @@ public final class PosixFiles {
         long[] record = new long[PosixHeldNative.FILE_SYSTEM_LONGS];
         check(PosixHeldNative.fileSystem(PathBytes.checked(path), record), null, path);
         return new FileSystemFacts(record);
-    }
-
-    /**
-     * The birth time of a file, where the kernel and its file system keep one (statx).
-     *
-     * @param path the path's bytes, or null for the descriptor fd's file
-     * @param fd the descriptor, when path is null
-     * @param followLinks whether a final symbolic link of path is followed
-     * @return the birth time, or null where it is not known
-     * @throws IOException the java.nio exception for the errno
-     */
-    public static FileTime birthTime(byte[] path, int fd, boolean followLinks)
-            throws IOException {
-        long[] out = statxExtras(path, fd, followLinks);
-        return out[2] == 0 ? null
-                : FileTime.from(java.time.Instant.ofEpochSecond(out[0], out[1]));
-    }
-
-    /**
-     * The preferred size of a file's reads and writes (statx's {@code stx_blksize}), as
-     * {@link #birthTime} takes the file.
-     *
-     * @param path the path's bytes, or null for the descriptor fd's file
-     * @param fd the descriptor, when path is null
-     * @param followLinks whether a final symbolic link of path is followed
-     * @return the size in bytes, 0 where the kernel gives none
-     * @throws IOException the java.nio exception for the errno
-     */
-    public static long ioBlockSize(byte[] path, int fd, boolean followLinks) throws IOException {
-        return statxExtras(path, fd, followLinks)[3];
-    }
-
-    private static long[] statxExtras(byte[] path, int fd, boolean followLinks)
-            throws IOException {
-        long[] out = new long[4];
-        int errno = PosixHeldNative.birthTime(path == null ? null : PathBytes.checked(path), fd,
-                followLinks, out);
-        if (errno != 0) {
-            throw PosixErrors.exception(errno, path == null ? "fd " + fd
-                    : PathBytes.display(path), null);
-        }
-        return out;
     }
 
     /**

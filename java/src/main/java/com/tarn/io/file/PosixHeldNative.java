@@ -19,19 +19,17 @@ final class PosixHeldNative {
      *  of the file linked into {@code record}. */
     static native int hardLink(byte[] target, byte[] link, boolean follow, long[] record);
 
-    /** The facts of what path reaches with a final link followed, read through its descriptor. */
-    static native int factsFollowing(byte[] path, long[] record);
+    /** The longs of {@link #status}'s record. */
+    static final int STATUS_LONGS = PosixFacts.RECORD_LONGS + 4;
 
-    /** The facts of the open descriptor fd. */
-    static native int descriptorFacts(int fd, long[] record);
+    /** The status of what path reaches (follow: a final link followed), or with a null path
+     *  of the descriptor fd, from one held descriptor: the facts record, then the birth time's
+     *  seconds and nanoseconds, 1 where it is known, and the preferred I/O size. */
+    static native int status(byte[] path, int fd, boolean follow, long[] record);
 
     /** statfs's facts of path's file system: type, block size, fragment size, blocks, free,
      *  available, files, free files, id, name length, flags. */
     static native int fileSystem(byte[] path, long[] record);
-
-    /** statx's birth time of path (null: of the descriptor fd), a final link followed or not:
-     *  seconds, nanoseconds, 1 where known, and the I/O block size into {@code out}. */
-    static native int birthTime(byte[] path, int fd, boolean follow, long[] out);
 
     /** rename(2). */
     static native int rename(byte[] from, byte[] to);

@@ -2,14 +2,15 @@ package com.tarn.io.file.tool;
 
 import com.tarn.io.file.PosixFacts;
 import com.tarn.io.file.PosixFiles;
+import com.tarn.io.file.PosixStatus;
 import java.io.IOException;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.attribute.FileTime;
 
 /**
  * The status of a file as {@code stat} shows it, read by the library on the operand's exact
- * bytes: the link itself (lstat), or with {@code -L} what the name reaches, a final link
- * followed, from the one resolution of an O_PATH open and the status of its descriptor; or
+ * bytes from one resolution: the file held by an O_PATH open (the link itself, or with
+ * {@code -L} what a final link leads to) and every fact read through that descriptor; or
  * the status of standard input's descriptor for {@code -}. Its directives are GNU's stat's.
  */
 final class FileFacts implements StatFormat.Directives {
@@ -37,14 +38,16 @@ final class FileFacts implements StatFormat.Directives {
     final FileTime changed;
     /** Where a link whose text cannot be read is told. */
     private final Reporter reporter;
-    /** Whether the facts are of what a final link leads to, or of standard input. */
-    private final boolean follow;
-    private final boolean standardInput;
     /** Whether %N quotes names (a format given), or shows them as they are (the default's). */
     private final boolean quoted;
 
-    private FileFacts(byte[] name, byte[] pathBytes, PosixFacts f, Reporter reporter,
-            boolean quoted, boolean follow) {
+    /** The birth time, or null; and the preferred I/O size, from the same descriptor. */
+    private final FileTime birth;
+    private final long ioBlock;
+
+    private FileFacts(byte[] name, byte[] pathBytes, PosixStatus status, Reporter reporter,
+            boolean quoted) {
+        PosixFacts f = status.facts();
         this.name = name;
         this.pathBytes = pathBytes;
         this.mode = f.mode();
@@ -63,8 +66,8 @@ final class FileFacts implements StatFormat.Directives {
         this.changed = f.lastChangeTime();
         this.reporter = reporter;
         this.quoted = quoted;
-        this.follow = follow;
-        this.standardInput = follow && name.length == 1 && name[0] == '-' && name == pathBytes;
+        this.birth = status.birthTime();
+        this.ioBlock = status.ioBlockSize() != 0 ? status.ioBlockSize() : 4096;
     }
 
     /**
@@ -79,14 +82,15 @@ final class FileFacts implements StatFormat.Directives {
             throw new SystemError("ENOENT");
         }
         byte[] bytes = operand.pathBytes();
-        PosixFacts facts = follow ? PosixFiles.factsFollowingLinks(bytes) : PosixFiles.facts(bytes);
-        return new FileFacts(operand.bytes(), bytes, facts, reporter, quoted, follow);
+        // One resolution: the file held, and all its facts read through that descriptor.
+        return new FileFacts(operand.bytes(), bytes, PosixFiles.status(bytes, follow), reporter,
+                quoted);
     }
 
     /** The facts of standard input's descriptor, named {@code -}. */
     static FileFacts ofStandardInput(Reporter reporter, boolean quoted) throws IOException {
         byte[] dash = {'-'};
-        return new FileFacts(dash, dash, PosixFiles.facts(0), reporter, quoted, true);
+        return new FileFacts(dash, dash, PosixFiles.status(0), reporter, quoted);
     }
 
     /** The java.nio path that names what the kernel names by {@code path}. */
@@ -155,7 +159,7 @@ final class FileFacts implements StatFormat.Directives {
             case 'z':
                 return CFormat.string(prefix, StatFormat.human(changed));
             case 'w':
-                FileTime born = birth();
+                FileTime born = birth;
                 return CFormat.string(prefix, born == null ? "-" : StatFormat.human(born));
             case 'C':
                 return CFormat.string(prefix, "?");
@@ -200,9 +204,8 @@ final class FileFacts implements StatFormat.Directives {
             case 'b':
                 return CFormat.unsigned(prefix, blocks, 10);
             case 'o':
-                return CFormat.unsigned(prefix, ioBlock(), 10);
+                return CFormat.unsigned(prefix, ioBlock, 10);
             case 'W':
-                FileTime birth = birth();
                 return StatFormat.epochSeconds(prefix, birth == null ? FileTime.fromMillis(0)
                         : birth);
             case 'X':
@@ -213,27 +216,6 @@ final class FileFacts implements StatFormat.Directives {
                 return StatFormat.epochSeconds(prefix, changed);
             default:
                 return "?";
-        }
-    }
-
-    /** The preferred I/O size (statx's), 4096 where it cannot be read. */
-    private long ioBlock() {
-        try {
-            long size = standardInput ? PosixFiles.ioBlockSize(null, 0, true)
-                    : PosixFiles.ioBlockSize(pathBytes, -1, follow);
-            return size != 0 ? size : 4096;
-        } catch (IOException | RuntimeException e) {
-            return 4096;
-        }
-    }
-
-    /** The birth time (statx's), or null where it is not known. */
-    private FileTime birth() {
-        try {
-            return standardInput ? PosixFiles.birthTime(null, 0, true)
-                    : PosixFiles.birthTime(pathBytes, -1, follow);
-        } catch (IOException | RuntimeException e) {
-            return null;
         }
     }
 
