@@ -41,7 +41,7 @@ snapshot() {
     entries=()
     local f
     while IFS= read -r -d '' f; do
-        entries[${f#"$1"/}]="$(stat -c '%F %a %u:%g' -- "$f") $( [ -L "$f" ] && readlink -- "$f")"
+        entries[${f#"$1"/}]="$(stat -c '%F %a %u:%g %h' -- "$f") $( [ -L "$f" ] && readlink -- "$f")"
     done < <(find "$1" -mindepth 1 -print0)
 }
 
@@ -64,6 +64,15 @@ cases=(
     "ln|-sr|plain|d$bad/r$bad"
     "ln|-sr|d$bad/f$bad|lr"
     "ln|-srt|d$bad|$bad"
+    "ln|$bad|H$bad"
+    "ln|-v|$bad|d$bad"
+    "ln|-L|lb$bad|H"
+    "ln|-P|lb$bad|H"
+    "ln|-fv|plain|$bad"
+    "ln|-bv|plain|$bad"
+    "ln|-v|-S|.$bad|plain|$bad"
+    "ln|-s|--backup=numbered|x|l$bad"
+    "ln|-sb|--backup=existing|x|l$bad"
     "readlink|l$bad"
     "readlink|badtext"
     "readlink|lhalves"
@@ -75,6 +84,8 @@ cases=(
     "stat|--printf=[%5n %-6.3n %N]\\n\\351\\n|$bad|lb$bad"
     "stat|-L|-c|%n %F %a|lb$bad"
     "stat|-c|%m|d$bad|lb$bad"
+    "stat|-f|-c|%n %T %l %s %S|$bad|d$bad|lb$bad"
+    "stat|-f|--printf=%n\\t%T\\n|nothing$bad|$bad"
     "chmod|600|$good"
     "readlink|l$good"
     "readlink|lemoji"
@@ -127,7 +138,7 @@ for how in jar launcher; do
             done
             # What it prints: GNU's bytes (an absolute name is in the tool's own copy).
             case ${args[0]} in
-                readlink | stat)
+                readlink | stat | ln)
                     printed=${out//"$tmp/tool$n"/"$tmp/gnu$n"}
                     if [ "${args[0]} ${#args[@]}" = "stat 2" ]; then
                         [ "$(head -n 1 <<<"$out")" = "  File: ${args[1]}" ] \
