@@ -95,7 +95,15 @@ expect 0 "" ""
 [ "$(stat -c %i:%h "$d/hard")" = "$(stat -c %i "$d/f"):2" ] || fail "ln made no hard link"
 tool ln "$d/f" "$d/hard"
 expect 1 "" "ln: failed to create hard link '$d/hard': File exists"
-rm "$d/hard"
+# -i asks on standard error and reads the answer from standard input, as GNU's ln.
+: >"$d/other"
+tool ln -i "$d/other" "$d/hard" <<<"no"
+expect 0 "" "ln: replace '$d/hard'? "
+[ "$(stat -c %h "$d/f")" = 2 ] || fail "ln -i replaced on a no"
+tool ln -iv "$d/other" "$d/hard" <<<"yes"
+expect 0 "'$d/hard' => '$d/other'" "ln: replace '$d/hard'? "
+[ "$(stat -c %i "$d/hard")" = "$(stat -c %i "$d/other")" ] || fail "ln -i did not replace on a yes"
+rm "$d/hard" "$d/other"
 tool ln
 expect 1 "" "orvane: ln: missing operand (expected TARGET [LINK])
 Try 'orvane ln --help' for more information."

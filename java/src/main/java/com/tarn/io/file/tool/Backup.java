@@ -81,8 +81,11 @@ final class Backup {
         }
         throw new UsageException(command, (ambiguous ? "ambiguous" : "invalid") + " argument "
                 + GnuText.locale(control) + " for " + GnuText.locale(what) + "\n"
-                + "Valid arguments are:\n  - 'none', 'off'\n  - 'simple', 'never'\n"
-                + "  - 'existing', 'nil'\n  - 'numbered', 't'");
+                + "Valid arguments are:\n  - " + GnuText.locale("none") + ", "
+                + GnuText.locale("off") + "\n  - " + GnuText.locale("simple") + ", "
+                + GnuText.locale("never") + "\n  - " + GnuText.locale("existing") + ", "
+                + GnuText.locale("nil") + "\n  - " + GnuText.locale("numbered") + ", "
+                + GnuText.locale("t"));
     }
 
     /**
