@@ -78,7 +78,7 @@ final class ReadlinkCommand implements Command {
         for (Operand path : paths) {
             // The link's text and the canonical path are read with the name's bytes.
             try {
-                byte[] value = mode != null ? Canonical.of(path.pathBytes(), mode)
+                byte[] value = mode != null ? Canonical.of(canonicalizable(path), mode)
                         : PosixFiles.readSymbolicLink(nonEmpty(path));
                 reporter.print(Operand.ofStored(value), end);
             } catch (Canonical.Failure e) {
@@ -88,6 +88,30 @@ final class ReadlinkCommand implements Command {
             }
         }
         return reporter.status();
+    }
+
+    /**
+     * The bytes to resolve: a relative name in a working directory that was removed has no
+     * absolute name to start from, and fails as GNU's getcwd fails there (ENOENT).
+     */
+    private static byte[] canonicalizable(Operand path) throws IOException {
+        byte[] bytes = path.bytes();
+        if (bytes.length > 0 && bytes[0] != '/' && workingDirectoryRemoved()) {
+            throw new SystemError("ENOENT");
+        }
+        return path.pathBytes();
+    }
+
+    private static boolean workingDirectoryRemoved() {
+        if (System.getProperty(Operand.GONE_DIRECTORY_PROPERTY) != null) {
+            return true;
+        }
+        try {
+            return PosixFiles.factsFollowingLinks("/proc/self/cwd".getBytes(
+                    java.nio.charset.StandardCharsets.US_ASCII)).linkCount() == 0;
+        } catch (IOException e) {
+            return false;
+        }
     }
 
     private static byte[] nonEmpty(Operand path) throws IOException {
