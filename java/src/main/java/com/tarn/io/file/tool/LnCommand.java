@@ -137,15 +137,7 @@ final class LnCommand implements Command {
 
     @Override
     public int run(CommandArguments args, Reporter reporter) throws UsageException {
-        Run run = new Run(reporter);
-        run.symbolic = args.has(SYMBOLIC);
-        // -f and -i: the later one counts.
-        String forceOrAsk = args.lastOf(FORCE, INTERACTIVE);
-        run.force = FORCE.equals(forceOrAsk);
-        run.interactive = INTERACTIVE.equals(forceOrAsk);
-        run.relative = args.has(RELATIVE);
-        run.verbose = args.has(VERBOSE);
-        run.logical = LOGICAL.equals(args.lastOf(LOGICAL, PHYSICAL));
+        Run run = settings(args, reporter);
         boolean noDirectory = args.has(NO_TARGET_DIRECTORY);
         boolean dereferenceDirectory = !args.has(NO_DEREFERENCE);
         Operand directory = args.valueOperand(TARGET_DIRECTORY);
@@ -153,18 +145,8 @@ final class LnCommand implements Command {
         if (run.relative && !run.symbolic) {
             return fatal(run, "cannot do --relative without --symbolic");
         }
-        if (directory != null) {
-            PosixFacts facts;
-            try {
-                facts = PosixFiles.factsFollowingLinks(directory.pathBytes());
-            } catch (IOException e) {
-                return fatal(run, "failed to access ", GnuText.quoted(directory.bytes()), ": "
-                        + GnuText.of(e));
-            }
-            if (!facts.isDirectory()) {
-                return fatal(run, "target ", GnuText.quoted(directory.bytes()),
-                        " is not a directory");
-            }
+        if (directory != null && !isTargetDirectory(run, directory)) {
+            return 1;
         }
         int linkErrno = -1;
         String linkError = null;
@@ -204,6 +186,42 @@ final class LnCommand implements Command {
         if (directory == null) {
             return doLink(run, files.get(0), files.get(1).bytes(), null, false) ? 0 : 1;
         }
+        return linkAll(run, files, directory) ? 0 : 1;
+    }
+
+    /** The options, as GNU's ln settles them. */
+    private static Run settings(CommandArguments args, Reporter reporter) {
+        Run run = new Run(reporter);
+        run.symbolic = args.has(SYMBOLIC);
+        // -f and -i: the later one counts; so for -L and -P.
+        String forceOrAsk = args.lastOf(FORCE, INTERACTIVE);
+        run.force = FORCE.equals(forceOrAsk);
+        run.interactive = INTERACTIVE.equals(forceOrAsk);
+        run.relative = args.has(RELATIVE);
+        run.verbose = args.has(VERBOSE);
+        run.logical = LOGICAL.equals(args.lastOf(LOGICAL, PHYSICAL));
+        return run;
+    }
+
+    /** Whether -t DIR is a directory (a link to one too); told in GNU's words if not. */
+    private static boolean isTargetDirectory(Run run, Operand directory) {
+        PosixFacts facts;
+        try {
+            facts = PosixFiles.factsFollowingLinks(directory.pathBytes());
+        } catch (IOException e) {
+            fatal(run, "failed to access ", GnuText.quoted(directory.bytes()), ": "
+                    + GnuText.of(e));
+            return false;
+        }
+        if (!facts.isDirectory()) {
+            fatal(run, "target ", GnuText.quoted(directory.bytes()), " is not a directory");
+            return false;
+        }
+        return true;
+    }
+
+    /** A link in the directory for each file, under the file's last name. */
+    private static boolean linkAll(Run run, List<Operand> files, Operand directory) {
         if (files.size() >= 2 && run.force && !run.symbolic
                 && run.backup.kind != Backup.Kind.NUMBERED) {
             run.made = new HashSet<>();
@@ -213,7 +231,7 @@ final class LnCommand implements Command {
             run.emptyName = lastName(file.bytes()).length == 0;
             ok &= doLink(run, file, inDirectory(directory.bytes(), file.bytes()), null, false);
         }
-        return ok ? 0 : 1;
+        return ok;
     }
 
     private Backup backup(CommandArguments args) throws UsageException {

@@ -108,18 +108,23 @@ final class StatFormat {
         return end;
     }
 
-    /** Seconds since the epoch with a precision's digits of the fraction, as GNU's stat. */
-    static String epochSeconds(String prefix, FileTime time) {
-        java.time.Instant instant = time.toInstant();
-        long seconds = instant.getEpochSecond();
-        int nanos = instant.getNano();
-        int dot = prefix.indexOf('.');
-        String secPrefix = prefix;
-        int width = 0;
-        int precision = 0;
-        boolean fracLeft = false;
-        if (dot >= 0) {
-            secPrefix = prefix.substring(0, dot);
+    /**
+     * How GNU's stat splits a directive of seconds: the printf directive of the whole
+     * seconds, the precision (digits of the fraction), the width, and whether the fraction
+     * pads on the right.
+     */
+    private static final class SecondsSpec {
+        String whole;
+        int width;
+        int precision;
+
+        SecondsSpec(String prefix) {
+            whole = prefix;
+            int dot = prefix.indexOf('.');
+            if (dot < 0) {
+                return;
+            }
+            whole = prefix.substring(0, dot);
             String digits = prefix.substring(dot + 1);
             precision = digits.isEmpty() ? 9 : (int) Math.min(Integer.MAX_VALUE,
                     Long.parseLong(digits.length() > 10 ? "9999999999" : digits));
@@ -127,28 +132,42 @@ final class StatFormat {
             while (p > 1 && Character.isDigit(prefix.charAt(p - 1))) {
                 p--;
             }
-            if (precision != 0 && p < dot) {
-                width = Integer.parseInt(prefix.substring(p, Math.min(dot, p + 9)));
-                if (width > 1) {
-                    if (prefix.charAt(p) == '0') {
-                        p++;
-                    }
-                    secPrefix = prefix.substring(0, p);
-                    int wd = width > 1 ? width - 1 : 0;
-                    if (wd > 1 && wd - precision > 1) {
-                        StringBuilder kept = new StringBuilder();
-                        for (char c : prefix.substring(0, p).toCharArray()) {
-                            if (c == '-') {
-                                fracLeft = true;
-                            } else {
-                                kept.append(c);
-                            }
-                        }
-                        secPrefix = kept + (fracLeft ? "" : Integer.toString(wd - precision));
+            if (precision == 0 || p == dot) {
+                return;
+            }
+            width = Integer.parseInt(prefix.substring(p, Math.min(dot, p + 9)));
+            if (width <= 1) {
+                return;
+            }
+            if (prefix.charAt(p) == '0') {
+                p++;
+            }
+            whole = prefix.substring(0, p);
+            int wd = width - 1;
+            if (wd > 1 && wd - precision > 1) {
+                // The whole seconds get the width less the point and the fraction; a - flag
+                // pads the fraction instead.
+                StringBuilder kept = new StringBuilder();
+                boolean left = false;
+                for (char c : prefix.substring(0, p).toCharArray()) {
+                    if (c == '-') {
+                        left = true;
+                    } else {
+                        kept.append(c);
                     }
                 }
+                whole = kept + (left ? "" : Integer.toString(wd - precision));
             }
         }
+    }
+
+    /** Seconds since the epoch with a precision's digits of the fraction, as GNU's stat. */
+    static String epochSeconds(String prefix, FileTime time) {
+        java.time.Instant instant = time.toInstant();
+        long seconds = instant.getEpochSecond();
+        int nanos = instant.getNano();
+        SecondsSpec spec = new SecondsSpec(prefix);
+        int precision = spec.precision;
         int divisor = 1;
         for (int k = precision; k < 9; k++) {
             divisor *= 10;
@@ -161,25 +180,25 @@ final class StatFormat {
             seconds += frac != 0 ? 1 : 0;
             minusZero = seconds == 0;
         }
-        String whole = minusZero ? CFormat.minusZero(secPrefix) : CFormat.signed(secPrefix,
-                seconds);
+        String whole = minusZero ? CFormat.minusZero(spec.whole)
+                : CFormat.signed(spec.whole, seconds);
         if (precision == 0) {
             return whole;
         }
         int prec = Math.min(precision, 9);
-        int trailingPrec = precision - prec;
         int intLen = whole.length();
-        int trailingWidth = intLen < width && 1 < width - intLen ? width - intLen - 1 - prec : 0;
+        int trailingWidth = intLen < spec.width && 1 < spec.width - intLen
+                ? spec.width - intLen - 1 - prec : 0;
         StringBuilder out = new StringBuilder(whole).append('.');
         String f = Integer.toString(frac);
         for (int k = f.length(); k < prec; k++) {
             out.append('0');
         }
         out.append(f);
-        for (int k = 0; k < trailingPrec; k++) {
+        for (int k = prec; k < precision; k++) {
             out.append('0');
         }
-        for (int k = trailingPrec; k < trailingWidth; k++) {
+        for (int k = precision - prec; k < trailingWidth; k++) {
             out.append(' ');
         }
         return out.toString();
