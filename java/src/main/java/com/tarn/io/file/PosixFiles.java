@@ -14,7 +14,8 @@ import java.util.Set;
 /**
  * Unix file facts and changes over {@link Path}s of the default file system, each method one
  * native call and, for most, one system call. None follows a final symbolic link: a link is
- * read, changed or refused as itself.
+ * read, changed or refused as itself; only the calls that say so follow one when asked, and
+ * then from one resolution of the name, acting on the descriptor it gave.
  *
  * <p>Failures throw java.nio's exception types ({@link java.nio.file.NoSuchFileException},
  * {@link java.nio.file.AccessDeniedException} for EACCES and EPERM, ...), with
