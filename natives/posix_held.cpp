@@ -11,6 +11,7 @@
 #include "com_tarn_io_file_PosixHeldNative.h"
 #include "errno_result.hpp"
 #include "facts_record.hpp"
+#include "file_ops.hpp"
 #include "held_file.hpp"
 #include "log_scope.hpp"
 #include "path_buffer.hpp"
@@ -98,6 +99,12 @@ jint file_system(JNIEnv *env, jbyteArray path, jlongArray record) noexcept {
     return 0;
 }
 
+jint unlink_entry(JNIEnv *env, jbyteArray path) noexcept {
+    PathBuffer name;
+    if (const int err = take_bytes(env, path, name)) return err;
+    return remove_entry(name.data());
+}
+
 jint rename_to(JNIEnv *env, jbyteArray from, jbyteArray to) noexcept {
     PathBuffer source;
     PathBuffer target;
@@ -129,6 +136,11 @@ JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixHeldNative_fileSystem(JNIEnv *
                                                                         jbyteArray path,
                                                                         jlongArray record) {
     return in_log_scope(__func__, file_system, env, path, record);
+}
+
+JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixHeldNative_unlink(JNIEnv *env, jclass,
+                                                                    jbyteArray path) {
+    return in_log_scope(__func__, unlink_entry, env, path);
 }
 
 JNIEXPORT jint JNICALL Java_com_tarn_io_file_PosixHeldNative_rename(JNIEnv *env, jclass,

@@ -748,6 +748,17 @@ public final class PosixFiles {
     }
 
     /**
+     * Removes an entry that is no directory in one unlink(2): a link itself, never what it
+     * names; a directory is refused by the kernel (EISDIR), even an empty one.
+     *
+     * @param path the entry's path bytes
+     * @throws IOException the java.nio exception for the errno
+     */
+    public static void unlink(byte[] path) throws IOException {
+        check(PosixHeldNative.unlink(PathBytes.checked(path)), null, path);
+    }
+
+    /**
      * Renames from to to in one rename(2), replacing what stands at to as rename replaces it.
      *
      * @param from the path bytes of the entry to rename

@@ -31,6 +31,9 @@ final class PosixHeldNative {
      *  available, files, free files, id, name length, flags. */
     static native int fileSystem(byte[] path, long[] record);
 
+    /** unlink(2): never a directory. */
+    static native int unlink(byte[] path);
+
     /** rename(2). */
     static native int rename(byte[] from, byte[] to);
 }

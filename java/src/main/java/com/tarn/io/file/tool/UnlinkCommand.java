@@ -34,19 +34,15 @@ final class UnlinkCommand implements Command {
     }
 
     /**
-     * Removes the entry by its operand's exact bytes. A directory is refused as unlink(2)
-     * refuses it (EISDIR): the removal itself would take an empty one away.
+     * Removes the entry by its operand's exact bytes, in one unlink(2), which refuses a
+     * directory (EISDIR).
      */
     static void unlinkExactly(Operand path, Reporter reporter) {
         try {
             if (path.isEmpty()) {
                 throw new SystemError("ENOENT");
             }
-            byte[] bytes = path.pathBytes();
-            if (PosixFiles.facts(bytes).isDirectory()) {
-                throw new SystemError("EISDIR");
-            }
-            PosixFiles.delete(bytes);
+            PosixFiles.unlink(path.pathBytes());
         } catch (IOException e) {
             reporter.failLine("unlink: cannot unlink ", GnuText.quoted(path.bytes()), ": "
                     + GnuText.of(e));
