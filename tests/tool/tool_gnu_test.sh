@@ -240,6 +240,7 @@ read_cases=(
     "stat missing"
     "stat --printf='%n\\q\\' f"
     "stat -c '%5%' f"
+    "stat -c 'a%Cb' f"
     "readlink missing f"
     "readlink -v missing f loop"
     "readlink -fv loop dang/x f/x"

@@ -130,6 +130,14 @@ final class FileFacts implements StatFormat.Directives {
         if (code == 'N') {
             return quotedName(out, prefix);
         }
+        if (code == 'C') {
+            // No security context is read: GNU's stat on a system without SELinux says so.
+            StatFormat.flush(out, reporter);
+            reporter.failLine("stat: failed to get security context of ", GnuText.quoted(name),
+                    ": " + GnuText.of("ENODATA"));
+            out.append(CFormat.string(prefix, "?"));
+            return false;
+        }
         String text = text(prefix, modifier, code);
         out.append(text != null ? text : number(prefix, code));
         return true;
@@ -161,8 +169,6 @@ final class FileFacts implements StatFormat.Directives {
             case 'w':
                 FileTime born = birth;
                 return CFormat.string(prefix, born == null ? "-" : StatFormat.human(born));
-            case 'C':
-                return CFormat.string(prefix, "?");
             case 'd':
                 return CFormat.unsigned(prefix, modifier == 'H' ? major(dev)
                         : modifier == 'L' ? minor(dev) : dev, 10);
