@@ -173,6 +173,7 @@ change_cases=(
     "ln f f"
     "ln -f f f"
     "ln d newd"
+    "ln -d d newd"
     "ln missing new"
     "ln -L l hl"
     "ln -P l hl"

@@ -114,6 +114,8 @@ final class LnCommand implements Command {
         boolean relative;
         boolean verbose;
         boolean logical;
+        /** -d: a hard link to a directory is tried (and refused by the kernel: EPERM). */
+        boolean directories;
         Backup backup;
         /** The hard links made in this run (device, inode, name), with several TARGETs and -f. */
         Set<String> made;
@@ -200,6 +202,7 @@ final class LnCommand implements Command {
         run.relative = args.has(RELATIVE);
         run.verbose = args.has(VERBOSE);
         run.logical = LOGICAL.equals(args.lastOf(LOGICAL, PHYSICAL));
+        run.directories = args.has(DIRECTORY);
         return run;
     }
 
@@ -323,7 +326,7 @@ final class LnCommand implements Command {
         }
         byte[] backupName = null;
         if (failure != null) {
-            if (!run.symbolic && sourceFacts.isDirectory()) {
+            if (!run.symbolic && !run.directories && sourceFacts.isDirectory()) {
                 run.fail(GnuText.bare(source), ": hard link not allowed for directory");
                 return false;
             }
@@ -467,9 +470,8 @@ final class LnCommand implements Command {
         }
         byte[] dir = PosixFiles.parentOf(dest);
         for (int attempt = 0; attempt < 100; attempt++) {
-            byte[] temporary = sibling(dest, ("CuXXXXXX".substring(0, 2)
-                    + Long.toString(RANDOM.nextLong() & Long.MAX_VALUE, 36)).getBytes(
-                    java.nio.charset.StandardCharsets.US_ASCII));
+            byte[] temporary = sibling(dest, ("Cu" + Long.toString(RANDOM.nextLong()
+                    & Long.MAX_VALUE, 36)).getBytes(java.nio.charset.StandardCharsets.US_ASCII));
             try {
                 makeLink(run, source, temporary);
             } catch (IOException e) {
