@@ -128,23 +128,4 @@ final class ReadlinkCommand implements Command {
             reporter.failLine("readlink: ", GnuText.bare(path.bytes()), ": " + GnuText.of(e));
         }
     }
-
-    /**
-     * The text of the link as the bytes stored, read with the name's exact bytes; or null
-     * after reporting why not (when {@code reporter} is not null).
-     */
-    static Operand linkText(Operand link, Reporter reporter) {
-        IOException failure;
-        try {
-            return Operand.ofStored(PosixFiles.readSymbolicLink(link.pathBytes()));
-        } catch (IOException e) {
-            failure = e;
-        } catch (IllegalArgumentException e) {
-            failure = new IOException(e.getMessage(), e);
-        }
-        if (reporter != null) {
-            reporter.fail(link, ErrorMessage.of(failure));
-        }
-        return null;
-    }
 }
