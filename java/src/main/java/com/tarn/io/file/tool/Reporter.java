@@ -86,6 +86,21 @@ final class Reporter {
         failed = true;
     }
 
+    /** Marks the run failed without a line, for a command told to be silent. */
+    void failQuietly() {
+        failed = true;
+    }
+
+    /**
+     * A path as the user gave it: without the hold on a removed working directory that
+     * {@link Operand#path} puts before a relative one.
+     */
+    static String shown(String path) {
+        String gone = System.getProperty(Operand.GONE_DIRECTORY_PROPERTY);
+        return gone != null && path.startsWith(gone + "/")
+                ? path.substring(gone.length() + 1) : path;
+    }
+
     /** A question on standard error, parts as {@link #println(Object...)} takes them, with no
      *  line break: the answer is read after it. */
     void prompt(Object... parts) {
@@ -104,21 +119,6 @@ final class Reporter {
     void warnLine(Object... parts) {
         prompt(parts);
         prompt("\n");
-    }
-
-    /** Marks the run failed without a line, for a command told to be silent. */
-    void failQuietly() {
-        failed = true;
-    }
-
-    /**
-     * A path as the user gave it: without the hold on a removed working directory that
-     * {@link Operand#path} puts before a relative one.
-     */
-    static String shown(String path) {
-        String gone = System.getProperty(Operand.GONE_DIRECTORY_PROPERTY);
-        return gone != null && path.startsWith(gone + "/")
-                ? path.substring(gone.length() + 1) : path;
     }
 
     /** The exit status so far: 1 once any path failed, else 0. */
