@@ -124,16 +124,20 @@ mode_of() {
     printf '%04o' "$((8#$(stat -c %a "$1")))"
 }
 
-# stat_block PATH MODE-TEXT OCTAL OWNER GROUP [LINK-TEXT]: what orvane stat prints for a path;
-# its type is the one coreutils' stat names (of the path itself, a link not followed).
+# stat_block PATH MODE-TEXT OCTAL OWNER GROUP [LINK-TEXT]: what orvane stat prints for a path,
+# which is what coreutils' stat prints, once coreutils' stat agrees that the path has that mode
+# (as ls -l shows it, and in octal), owner and group (and is a link with that text).
 stat_block() {
-    local name=$1 type
-    type=$(stat -c %F -- "$1")
-    if [ $# -ge 6 ]; then
-        name="$1 -> $6"
+    local mode_text octal user uid group gid
+    IFS='|' read -r mode_text octal user uid group gid < <(stat -c '%A|%a|%U|%u|%G|%g' -- "$1")
+    if [ "${mode_text#?}" != "$2" ] || [ "$octal" != "$(printf '%o' "$((8#$3))")" ] \
+        || { [ "$4" != "$user" ] && [ "$4" != "$uid" ]; } \
+        || { [ "$5" != "$group" ] && [ "$5" != "$gid" ]; } \
+        || { [ $# -ge 6 ] && [ "$(readlink -- "$1")" != "$6" ]; }; then
+        printf 'stat_block: %s is not %s %s %s:%s' "$1" "$2" "$3" "$4" "$5"
+        return
     fi
-    printf '  File: %s\n  Type: %s\n  Mode: %s (%s)\n Owner: %s\n Group: %s' \
-        "$name" "$type" "$2" "$3" "$4" "$5"
+    stat -- "$1"
 }
 
 # part_case: counts one case of the test (in the order met, from 0) and says whether this run

@@ -93,7 +93,7 @@ if part_case; then
     # The new mode shows in orvane stat.
     tool chmod u=rwx,g=rx,o=,u+s "$d/c"
     tool stat "$d/c"
-    expect_in "  Mode: rwsr-x--- (4750)" out
+    expect_in "Access: (4750/-rwsr-x---)" out
 fi
 
 finish

@@ -1,7 +1,7 @@
 #!/bin/bash
 # An empty operand names no file: every command refuses it where a name is expected as GNU's
-# program does, with GNU's line after the tool's name (`orvane: ln: failed to create symbolic
-# link '': No such file or directory`) and GNU's exit status, in the C and the C.UTF-8 locale,
+# program does, with GNU's line (`ln: failed to create symbolic link '': No such file or
+# directory`; chmod's, chown's, chgrp's and df's after the tool's name) and GNU's exit status, in the C and the C.UTF-8 locale,
 # and leaves every file as GNU left it. No empty name may become "/" by a slash put after it:
 # as root, `ln -sf dir/victim ''` once replaced /victim with a link, and `ln -s x ''` created
 # /x.
@@ -104,7 +104,7 @@ cases=(
 # each line.
 gnu_lines() {
     case $1 in
-        chmod | chown | chgrp | df) cat "$2" ;;
+        chmod | chown | chgrp | df | ln | stat | readlink | unlink) cat "$2" ;;
         *) sed -e 's/^/orvane: /' "$2" ;;
     esac
 }

@@ -34,7 +34,9 @@ done
 tool stat "${paths[@]}"
 expect 0 "${expected%$'\n'}" ""
 
-# A link is described itself, with its text; a directory is no link.
+# A link is described itself, with its text; a directory is no link. (A link's first read
+# sets its access time: read before both stats show it.)
+readlink "$d/link" "$d/dangling" >/dev/null
 tool stat "$d/link" "$d/dangling" "$d/dir"
 expect 0 "$(stat_block "$d/link" rwxrwxrwx 0777 "$user" "$group" f)
 $(stat_block "$d/dangling" rwxrwxrwx 0777 "$user" "$group" missing/target)
@@ -60,33 +62,50 @@ expect 0 "${expected%$'\n'}" ""
 # Several paths, some failing: each failure is one line, the others are still described.
 tool stat "$d/missing" "$d/f" "$d/f/below" "$d/loop-a/x"
 expect 1 "$(stat_block "$d/f" rw-r----- 0640 "$user" "$group")" \
-"orvane: $d/missing: $ENOENT_LINE
-orvane: $d/f/below: Not a directory (ENOTDIR)
-orvane: $d/loop-a/x: Too many levels of symbolic links (ELOOP)"
+"stat: cannot statx '$d/missing': No such file or directory
+stat: cannot statx '$d/f/below': Not a directory
+stat: cannot statx '$d/loop-a/x': Too many levels of symbolic links"
 
 # ---- readlink
 tool readlink "$d/link" "$d/dangling"
 expect 0 "f
 missing/target" ""
 tool readlink -v "$d/f" "$d/link" "$d/missing"
-expect 1 "f" "orvane: $d/f: Invalid argument (EINVAL)
-orvane: $d/missing: $ENOENT_LINE"
-# With -q no error lines, the exit status tells.
+expect 1 "f" "readlink: $d/f: Invalid argument
+readlink: $d/missing: No such file or directory"
+# Without -v, or with -q, no error lines: the exit status tells.
+tool readlink "$d/f" "$d/link" "$d/missing"
+expect 1 "f" ""
 tool readlink -q "$d/f" "$d/link" "$d/missing"
 expect 1 "f" ""
 
 # ---- ln: the text is stored as given; an existing LINK stays and is reported
-tool ln ../some/where "$d/new-link"
+tool ln -s ../some/where "$d/new-link"
 expect 0 "" ""
 [ "$(readlink "$d/new-link")" = ../some/where ] || fail "ln made no link with the given text"
 tool ln -s f "$d/new-link-s"
 expect 0 "" ""
 [ "$(readlink "$d/new-link-s")" = f ] || fail "ln -s made no link"
-tool ln elsewhere "$d/f"
-expect 1 "" "orvane: $d/f: File exists (EEXIST)"
+tool ln -s elsewhere "$d/f"
+expect 1 "" "ln: failed to create symbolic link '$d/f': File exists"
 [ -f "$d/f" ] && [ ! -L "$d/f" ] || fail "ln replaced an existing file"
-tool ln f "$d/no-such-dir/link"
-expect 1 "" "orvane: $d/no-such-dir/link: $ENOENT_LINE"
+tool ln -s f "$d/no-such-dir/link"
+expect 1 "" "ln: failed to create symbolic link '$d/no-such-dir/link': No such file or directory"
+# Without -s a hard link: a new name of the same file.
+tool ln "$d/f" "$d/hard"
+expect 0 "" ""
+[ "$(stat -c %i:%h "$d/hard")" = "$(stat -c %i "$d/f"):2" ] || fail "ln made no hard link"
+tool ln "$d/f" "$d/hard"
+expect 1 "" "ln: failed to create hard link '$d/hard': File exists"
+# -i asks on standard error and reads the answer from standard input, as GNU's ln.
+: >"$d/other"
+tool ln -i "$d/other" "$d/hard" <<<"no"
+expect 0 "" "ln: replace '$d/hard'? "
+[ "$(stat -c %h "$d/f")" = 2 ] || fail "ln -i replaced on a no"
+tool ln -iv "$d/other" "$d/hard" <<<"yes"
+expect 0 "'$d/hard' => '$d/other'" "ln: replace '$d/hard'? "
+[ "$(stat -c %i "$d/hard")" = "$(stat -c %i "$d/other")" ] || fail "ln -i did not replace on a yes"
+rm "$d/hard" "$d/other"
 tool ln
 expect 1 "" "orvane: ln: missing operand (expected TARGET [LINK])
 Try 'orvane ln --help' for more information."
@@ -100,9 +119,9 @@ tool unlink "$d/plain"
 expect 0 "" ""
 [ ! -e "$d/plain" ] || fail "unlink left a regular file"
 tool unlink "$d/missing"
-expect 1 "" "orvane: $d/missing: No such file or directory (ENOENT)"
+expect 1 "" "unlink: cannot unlink '$d/missing': No such file or directory"
 tool unlink "$d/dir"
-expect 1 "" "orvane: $d/dir: Is a directory (EISDIR)"
+expect 1 "" "unlink: cannot unlink '$d/dir': Is a directory"
 [ -d "$d/dir" ] || fail "unlink removed a directory"
 tool unlink "$d/f" "$d/dangling"
 expect 1 "" "orvane: unlink: extra operand '$d/dangling'
@@ -117,7 +136,7 @@ usage_cases=(
     "2||missing command|"
     "2|frobnicate|unknown command 'frobnicate'|"
     "1|--frob stat|unrecognized option '--frob'|"
-    "1|stat|stat: missing operand (expected PATH...)|stat "
+    "1|stat|stat: missing operand (expected FILE...)|stat "
     "1|stat -x $d/f|stat: invalid option -- 'x'|stat "
     "1|chmod 600 $d/f --debug|chmod: unrecognized option '--debug'|chmod "
     "1|chmod --trace 600 $d/f|chmod: unrecognized option '--trace'|chmod "

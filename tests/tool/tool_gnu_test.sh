@@ -50,6 +50,14 @@ $gnu_out"
     if [ -z "$err" ] && [ -n "$gnu_err" ] || [ -n "$err" ] && [ -z "$gnu_err" ]; then
         fail "$what: GNU's standard error is '$gnu_err'"
     fi
+    # ln, stat, readlink and unlink write GNU's very lines, but for a usage error (the
+    # tool's own, with its hint).
+    case $what in
+        ln* | stat* | readlink* | unlink*)
+            [[ $gnu_err == *"Try '"* ]] && return
+            [ "$err" = "$gnu_err" ] || fail "$what: standard error differs from GNU's:
+$gnu_err" ;;
+    esac
 }
 
 # gnu_run DIR COMMAND ARG...: runs GNU's command in DIR; sets gnu_status, gnu_out, gnu_err.
@@ -157,6 +165,37 @@ change_cases=(
     "ln -s f x d"
     "ln -s f x dang"
     "ln -s nowhere dang/below"
+    # ln: hard links (the default), -L and -P, backups, -f and -i
+    "ln f new"
+    "ln -v f x d"
+    "ln f x"
+    "ln -f f x"
+    "ln -fv x f"
+    "ln f f"
+    "ln -f f f"
+    "ln d newd"
+    "ln -d d newd"
+    "ln missing new"
+    "ln -L l hl"
+    "ln -P l hl"
+    "ln -L dang hl"
+    "ln -P dang hl"
+    "ln -L ld hl"
+    "ln -bv f x"
+    "ln -b -S .old -v f x"
+    "ln --backup=numbered -v f x"
+    "ln --backup=nil -v f x"
+    "ln --backup=never -sv f x"
+    "ln --backup=off -f f x"
+    "ln -sbv f l"
+    "ln -sfbv f dang"
+    "ln -f -t d f x"
+    "ln -T f d"
+    "ln -r f rel"
+    "ln -s -t missing f"
+    "ln -st f x"
+    "ln f x missing"
+    "unlink missing"
     # unlink
     "unlink l"
     "unlink dang"
@@ -196,6 +235,21 @@ read_cases=(
     "stat -c %F ld/ l/ dang/"
     "stat -c %n missing f"
     "stat -c '%a %q' f"
+    "stat -t f d l dang"
+    "stat -L -t l ld"
+    "stat -L -c '%n %i %F' l ld dang"
+    "stat -f -c '%n %T %t %l %s %S' . d l"
+    "stat -f -t /proc"
+    "stat -f missing"
+    "stat -c %N l ld dang"
+    "stat f d l"
+    "stat missing"
+    "stat --printf='%n\\q\\' f"
+    "stat -c '%5%' f"
+    "stat -c 'a%Cb' f"
+    "readlink missing f"
+    "readlink -v missing f loop"
+    "readlink -fv loop dang/x f/x"
     # df on file systems whose figures stay put while the test runs: devtmpfs, proc
     "df -P /dev /proc"
     "df -T -P /dev"

@@ -45,9 +45,10 @@ for how in jar launcher; do
         run "$how" stat "$name"
         expect 0 "$block" ""
         [ "$out" = "$block" ] || fail "$what: stat changed the name's bytes"
-        run "$how" readlink "$d/link" "$name"
+        run "$how" readlink -v "$d/link" "$name"
+        # GNU's line, the name quoted as GNU's readlink quotes it in that locale.
         expect 1 $'z\xc3\xafel/\xc3\xb1' \
-            "orvane: $name: Invalid argument (EINVAL)"
+            "$("${tool_prefix[@]}" readlink -v "$name" 2>&1 >/dev/null)"
         run "$how" --debug readlink "$d/link"
         grep -qxF $'z\xc3\xafel/\xc3\xb1' <<<"$out" && [ -z "$err" ] \
             || fail "$what: --debug readlink"

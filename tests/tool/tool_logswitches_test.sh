@@ -27,14 +27,14 @@ cases=(
     "--debug|chmod 640|Orvane library initialized.|> entering: ["
     "--trace|chmod 640|> entering: [Java_com_tarn_io_file_PosixTargetNative_setMode]|STATing file: ["
     "--debug --trace|chmod 640|< exiting: [Java_com_tarn_io_file_PosixTargetNative_setMode]|"
-    "--trace|stat|< exiting: [Java_com_tarn_io_file_PosixNative_facts]|STATing file: ["
+    "--trace|stat|< exiting: [Java_com_tarn_io_file_PosixHeldNative_status]|STATing file: ["
 )
 for case in "${cases[@]}"; do
     IFS='|' read -r switches command present absent <<<"$case"
     # shellcheck disable=SC2086
     tool $switches $command "$f"
     [ "$status" = 0 ] && [ -z "$err" ] || fail "$switches: status $status"
-    expected=$([ "$command" = stat ] && echo "$block")
+    expected=$([ "$command" = stat ] && stat_block "$f" rw-r----- 0640 "$user" "$group")
     [ "$(results)" = "$expected" ] || fail "$switches: the results changed"
     grep -E "$log_line" <<<"$out" | grep -qF -- "$present" || fail "$switches: no log line '$present'"
     if [ -n "$absent" ] && grep -qF -- "$absent" <<<"$out"; then
@@ -45,13 +45,13 @@ done
 # Only before the command's name: after it a switch is the command's unknown option (below),
 # and after "--" a path.
 tool stat -- --debug
-expect 1 "" "orvane: --debug: $ENOENT_LINE"
+expect 1 "" "stat: cannot statx '--debug': No such file or directory"
 # The launcher of the source tree, on the build of these tests.
 orvane() {
     launcher env ORVANE_BUILD_DIR="$ORVANE_BUILD" "$ORVANE_SOURCE/orvane" "$@"
 }
 orvane stat "$f"
-expect 0 "$block" ""
+expect 0 "$(stat_block "$f" rw-r----- 0640 "$user" "$group")" ""
 orvane --debug chmod 640 "$f"
 [ -z "$(results)" ] && grep -qF "Orvane library initialized." <<<"$out" \
     || fail "launcher --debug: no log"

@@ -47,7 +47,7 @@ snapshot() {
     entries=()
     local f
     while IFS= read -r -d '' f; do
-        entries[${f#"$1"/}]="$(stat -c '%F %a %u:%g' -- "$f") $( [ -L "$f" ] && readlink -- "$f")"
+        entries[${f#"$1"/}]="$(stat -c '%F %a %u:%g %h' -- "$f") $( [ -L "$f" ] && readlink -- "$f")"
     done < <(find "$1" -mindepth 1 -print0)
 }
 
@@ -74,6 +74,15 @@ cases=(
     "ln|-sr|plain|d$bad/r$bad"
     "ln|-sr|d$bad/f$bad|lr"
     "ln|-srt|d$bad|$bad"
+    "ln|$bad|H$bad"
+    "ln|-v|$bad|d$bad"
+    "ln|-L|lb$bad|H"
+    "ln|-P|lb$bad|H"
+    "ln|-fv|plain|$bad"
+    "ln|-bv|plain|$bad"
+    "ln|-v|-S|.$bad|plain|$bad"
+    "ln|-s|--backup=numbered|x|l$bad"
+    "ln|-sb|--backup=existing|x|l$bad"
     "readlink|l$bad"
     "readlink|badtext"
     "readlink|lhalves"
@@ -85,6 +94,8 @@ cases=(
     "stat|--printf=[%5n %-6.3n %N]\\n\\351\\n|$bad|lb$bad"
     "stat|-L|-c|%n %F %a|lb$bad"
     "stat|-c|%m|d$bad|lb$bad"
+    "stat|-f|-c|%n %T %l %s %S|$bad|d$bad|lb$bad"
+    "stat|-f|--printf=%n\\t%T\\n|nothing$bad|$bad"
     "chmod|600|$good"
     "readlink|l$good"
     "readlink|lemoji"
@@ -138,7 +149,7 @@ for how in jar launcher; do
             done
             # What it prints: GNU's bytes (an absolute name is in the tool's own copy).
             case ${args[0]} in
-                readlink | stat)
+                readlink | stat | ln)
                     printed=${out//"$tmp/tool$n"/"$tmp/gnu$n"}
                     if [ "${args[0]} ${#args[@]}" = "stat 2" ]; then
                         [ "$(head -n 1 <<<"$out")" = "  File: ${args[1]}" ] \
@@ -166,14 +177,14 @@ tool_prefix=(env LC_ALL=C.UTF-8)
 gnu_err=$(LC_ALL=C.UTF-8 chmod 600 "$tmp/msg/nothing$bad" 2>&1)
 tool chmod 600 "$tmp/msg/nothing$bad"
 expect 1 "" "$gnu_err"
-# unlink by the bytes removes no directory, even an empty one, as GNU's unlink; its lines use
-# the library's words for unlink.
+# unlink by the bytes removes no directory, even an empty one, as GNU's unlink; its lines are
+# GNU's, the bytes quoted as GNU quotes them.
 mkdir "$tmp/msg/d$bad"
 tool unlink "$tmp/msg/d$bad"
-expect 1 "" "orvane: $tmp/msg/d$bad: Is a directory (EISDIR)"
+expect 1 "" "$(LC_ALL=C.UTF-8 unlink "$tmp/msg/d$bad" 2>&1)"
 [ -d "$tmp/msg/d$bad" ] || fail "unlink removed a directory"
 tool unlink "$tmp/msg/nothing$bad"
-expect 1 "" "orvane: $tmp/msg/nothing$bad: No such file or directory (ENOENT)"
+expect 1 "" "$(LC_ALL=C.UTF-8 unlink "$tmp/msg/nothing$bad" 2>&1)"
 
 fi
 

@@ -62,6 +62,8 @@ tool chown -h "$nobody:$nogroup" "$d/link"
 expect 0 "" ""
 [ "$(owner_of "$d/link")" = 65534:65534 ] && [ "$(owner_of "$d/f")" = 0:0 ] \
     || fail "chown -h of a link: link $(owner_of "$d/link"), target $(owner_of "$d/f")"
+# A link's first read sets its access time: read it before both stats show it.
+readlink "$d/link" >/dev/null
 tool stat "$d/link"
 expect 0 "$(stat_block "$d/link" rwxrwxrwx 0777 "$nobody" "$nogroup" f)" ""
 

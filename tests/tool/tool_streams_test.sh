@@ -64,11 +64,15 @@ cd "$gone" || exit 1
 rmdir "$gone"
 launcher env ORVANE_BUILD_DIR="$ORVANE_BUILD" "$ORVANE_SOURCE/orvane" readlink "$tmp/link"
 [ "$status" = 0 ] && [ "$out" = target ] || fail "removed cwd: an absolute path failed"
-for args in "stat relative" "chmod 600 relative" "readlink link" "ln -s x relative"; do
+for args in "stat relative" "chmod 600 relative" "readlink -v link" "ln -s x relative"; do
     # shellcheck disable=SC2086
     launcher env ORVANE_BUILD_DIR="$ORVANE_BUILD" "$ORVANE_SOURCE/orvane" $args
     [ "$status" = 1 ] && [ -z "$out" ] || fail "removed cwd: $args"
-    grep -q "^orvane: relative: No such file or directory (ENOENT)$\|^orvane: link: .*(ENOENT\|^chmod: cannot access 'relative': No such file or directory$" \
+    grep -q "^orvane: relative: No such file or directory (ENOENT)$\|^orvane: link: .*(ENOENT\|\
+^stat: cannot statx 'relative': No such file or directory$\|\
+^readlink: link: No such file or directory$\|\
+^ln: failed to create symbolic link 'relative': No such file or directory$\|\
+^chmod: cannot access 'relative': No such file or directory$" \
         <<<"$err" || fail "removed cwd: $args: no ENOENT line"
 done
 cd /

@@ -28,10 +28,6 @@ cases=(
     "chmod -R 600 $d/f|chmod: changing permissions of '$d/f$eperm"
     "chown -R nobody $d/f|chown: changing ownership of '$d/f$eperm"
     "chgrp -R nogroup $d/f|chgrp: changing group of '$d/f$eperm"
-    "stat $d/locked/inside|orvane: $d/locked/inside: Permission denied (EACCES)"
-    "readlink -v $d/locked/inside|orvane: $d/locked/inside: Permission denied (EACCES)"
-    "ln f $d/new-link|orvane: $d/new-link: Permission denied (EACCES)"
-    "unlink $d/f|orvane: $d/f: Permission denied (EACCES)"
     # df words its lines as GNU's df: tool_filesys compares them, as this user too
 )
 for case in "${cases[@]}"; do
@@ -40,6 +36,20 @@ for case in "${cases[@]}"; do
     # shellcheck disable=SC2086
     tool $args
     [ "$status" = 77 ] && exit 77
+    expect 1 "" "$line"
+done
+# ln, stat, readlink and unlink write GNU's lines.
+gnu_cases=(
+    "stat $d/locked/inside|stat: cannot statx '$d/locked/inside': Permission denied"
+    "readlink -v $d/locked/inside|readlink: $d/locked/inside: Permission denied"
+    "ln -s f $d/new-link|ln: failed to create symbolic link '$d/new-link': Permission denied"
+    "ln $d/f $d/new-link|ln: failed to create hard link '$d/new-link' => '$d/f': Operation not permitted"
+    "unlink $d/f|unlink: cannot unlink '$d/f': Permission denied"
+)
+for case in "${gnu_cases[@]}"; do
+    IFS='|' read -r args line <<<"$case"
+    # shellcheck disable=SC2086
+    tool $args
     expect 1 "" "$line"
 done
 [ "$(stat -c %a:%u:%g "$d/f")" = 644:0:0 ] && [ ! -e "$d/new-link" ] \

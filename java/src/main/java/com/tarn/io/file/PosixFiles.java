@@ -15,7 +15,8 @@ import java.util.Set;
 /**
  * Unix file facts and changes over {@link Path}s of the default file system, each method one
  * native call and, for most, one system call. None follows a final symbolic link: a link is
- * read, changed or refused as itself.
+ * read, changed or refused as itself; only the calls that say so follow one when asked, and
+ * then from one resolution of the name, acting on the descriptor it gave.
  *
  * <p>Failures throw java.nio's exception types ({@link java.nio.file.NoSuchFileException},
  * {@link java.nio.file.AccessDeniedException} for EACCES and EPERM, ...), with
@@ -1105,5 +1106,117 @@ public final class PosixFiles {
         byte[] target = PathBytes.checked(to).clone();
         return MetadataCopy.copy(source, PathBytes.display(source), target,
                 PathBytes.display(target));
+    }
+
+    // ---- Held: one resolution, then the act on its descriptor
+
+    /**
+     * Makes link a new name (a hard link) of the file existing reaches: the file itself, or
+     * with followLinks what a final symbolic link of existing leads to. The name is resolved
+     * once, the file held, and the link made from that descriptor: a link swapped in after the
+     * resolution never changes which file gets the new name.
+     *
+     * @param link the new name's path bytes
+     * @param existing the path bytes of the file to link
+     * @param followLinks whether a final symbolic link of existing is followed
+     * @return the facts of the file linked, as held
+     * @throws IOException the java.nio exception for the errno (EPERM for a directory)
+     */
+    public static PosixFacts createHardLink(byte[] link, byte[] existing, boolean followLinks)
+            throws IOException {
+        long[] record = new long[PosixFacts.RECORD_LONGS];
+        int errno = PosixHeldNative.hardLink(PathBytes.checked(existing),
+                PathBytes.checked(link), followLinks, record);
+        if (errno != 0) {
+            throw PosixErrors.exception(errno, PathBytes.display(link),
+                    PathBytes.display(existing));
+        }
+        return PosixFacts.fromRecord(record, 0, null);
+    }
+
+    /**
+     * The facts of what a path reaches with a final symbolic link followed: one resolution,
+     * the file held, its status read through the descriptor.
+     *
+     * @param path the path's bytes
+     * @return the facts (never those of a link)
+     * @throws IOException the java.nio exception for the errno (a dangling link: ENOENT)
+     */
+    public static PosixFacts factsFollowingLinks(byte[] path) throws IOException {
+        return status(path, true).facts();
+    }
+
+    /**
+     * The status of a file from one resolution of its name: the file held (the link itself,
+     * or with followLinks what a final link leads to), and its facts, birth time and I/O size
+     * all read through that descriptor, so a link or directory swapped meanwhile never mixes
+     * two files' facts.
+     *
+     * @param path the path's bytes
+     * @param followLinks whether a final symbolic link is followed
+     * @return the status
+     * @throws IOException the java.nio exception for the errno
+     */
+    public static PosixStatus status(byte[] path, boolean followLinks) throws IOException {
+        long[] record = new long[PosixHeldNative.STATUS_LONGS];
+        check(PosixHeldNative.status(PathBytes.checked(path), -1, followLinks, record), null,
+                path);
+        return new PosixStatus(record);
+    }
+
+    /**
+     * {@link #status(byte[], boolean)} of a descriptor the process has open (0: standard
+     * input).
+     *
+     * @param fd the descriptor
+     * @return its status
+     * @throws IOException the java.nio exception for the errno (EBADF for one not open)
+     */
+    public static PosixStatus status(int fd) throws IOException {
+        long[] record = new long[PosixHeldNative.STATUS_LONGS];
+        int errno = PosixHeldNative.status(null, fd, false, record);
+        if (errno != 0) {
+            throw PosixErrors.exception(errno, "fd " + fd, null);
+        }
+        return new PosixStatus(record);
+    }
+
+    /**
+     * The facts of the file system that holds what a path reaches (a final link followed,
+     * as statfs follows it), read from one descriptor of the path.
+     *
+     * @param path the path's bytes
+     * @return the file system's facts
+     * @throws IOException the java.nio exception for the errno
+     */
+    public static FileSystemFacts fileSystem(byte[] path) throws IOException {
+        long[] record = new long[PosixHeldNative.FILE_SYSTEM_LONGS];
+        check(PosixHeldNative.fileSystem(PathBytes.checked(path), record), null, path);
+        return new FileSystemFacts(record);
+    }
+
+    /**
+     * Removes an entry that is no directory in one unlink(2): a link itself, never what it
+     * names; a directory is refused by the kernel (EISDIR), even an empty one.
+     *
+     * @param path the entry's path bytes
+     * @throws IOException the java.nio exception for the errno
+     */
+    public static void unlink(byte[] path) throws IOException {
+        check(PosixHeldNative.unlink(PathBytes.checked(path)), null, path);
+    }
+
+    /**
+     * Renames from to to in one rename(2), replacing what stands at to as rename replaces it.
+     *
+     * @param from the path bytes of the entry to rename
+     * @param to its new path bytes
+     * @throws IOException the java.nio exception for the errno
+     */
+    public static void rename(byte[] from, byte[] to) throws IOException {
+        int errno = PosixHeldNative.rename(PathBytes.checked(from), PathBytes.checked(to));
+        if (errno != 0) {
+            throw PosixErrors.exception(errno, PathBytes.display(from), PathBytes.display(to));
+        }
     }
 }

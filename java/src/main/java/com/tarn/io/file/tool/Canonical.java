@@ -33,13 +33,23 @@ final class Canonical {
     static final class Failure extends Exception {
         private static final long serialVersionUID = 1L;
 
-        /** @param reason the C library's text and the errno's name, as an error line shows */
-        Failure(String reason) {
-            super(reason);
+        private final IOException cause;
+
+        /** @param errnoName the errno the resolution found itself, such as ELOOP */
+        Failure(String errnoName) {
+            this(new SystemError(errnoName));
         }
 
         Failure(IOException e) {
-            this(ErrorMessage.of(e));
+            super(ErrorMessage.of(e instanceof SystemError
+                    ? new java.nio.file.FileSystemException(null, null,
+                            Errnos.reason(((SystemError) e).errnoName())) : e));
+            this.cause = e;
+        }
+
+        /** The failure of the call, or the errno found: its C library text is GNU's line's. */
+        IOException failure() {
+            return cause;
         }
     }
 
@@ -61,7 +71,7 @@ final class Canonical {
      */
     static byte[] of(byte[] path, Mode mode) throws Failure {
         if (path.length == 0) {
-            throw new Failure(Errnos.reason("ENOENT"));
+            throw new Failure("ENOENT");
         }
         Resolution resolution = new Resolution(mode);
         push(resolution.rest, path);
@@ -127,7 +137,7 @@ final class Canonical {
             // Anything after a file, a trailing slash too, needs a directory.
             if (!facts.isDirectory() && !rest.isEmpty()) {
                 if (mode != Mode.MISSING) {
-                    throw new Failure(Errnos.reason("ENOTDIR"));
+                    throw new Failure("ENOTDIR");
                 }
                 missingBefore = true;
             }
@@ -155,7 +165,7 @@ final class Canonical {
                     set(result, candidate);
                     return;
                 }
-                throw new Failure(Errnos.reason("ELOOP"));
+                throw new Failure("ELOOP");
             }
             byte[] target;
             try {

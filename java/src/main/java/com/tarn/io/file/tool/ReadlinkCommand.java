@@ -34,7 +34,7 @@ final class ReadlinkCommand implements Command {
     public String help() {
         return "Prints the text stored in each symbolic link PATH, one a line, exactly as stored:\n"
                 + "relative texts stay relative and a missing target does not matter. A PATH that\n"
-                + "is no symbolic link is an error (EINVAL).\n"
+                + "is no symbolic link fails (EINVAL), silently unless -v, as GNU's readlink.\n"
                 + "\n"
                 + "  -f, --canonicalize           the absolute name with every link, . and ..\n"
                 + "                               resolved; all but the last component must exist\n"
@@ -42,8 +42,9 @@ final class ReadlinkCommand implements Command {
                 + "  -m, --canonicalize-missing   the same; no component need exist\n"
                 + "  -n, --no-newline             no line break after a single PATH\n"
                 + "  -z, --zero                   end each name with a zero byte, not a line break\n"
-                + "  -q, -s, --quiet, --silent    no error lines (the exit status tells)\n"
-                + "  -v, --verbose                error lines (the default)\n";
+                + "  -q, -s, --quiet, --silent    no error lines (the default: the exit status\n"
+                + "                               tells)\n"
+                + "  -v, --verbose                a line for each PATH that fails\n";
     }
 
     @Override
@@ -61,61 +62,70 @@ final class ReadlinkCommand implements Command {
     @Override
     public int run(CommandArguments args, Reporter reporter) throws UsageException {
         List<Operand> paths = args.operands(name(), 1, -1, "PATH...");
-        Canonical.Mode mode = args.has(MISSING) ? Canonical.Mode.MISSING
-                : args.has(EXISTING) ? Canonical.Mode.EXISTING
-                : args.has(CANONICALIZE) ? Canonical.Mode.ALL_BUT_LAST : null;
-        // Error lines unless -q: GNU's readlink is silent unless -v, but the tool tells why.
-        boolean quiet = args.has(QUIET) && !args.has(VERBOSE);
+        // Of -e, -f and -m, and of -q and -v, the last one given counts, as with GNU's.
+        String last = args.lastOf(MISSING, EXISTING, CANONICALIZE);
+        Canonical.Mode mode = MISSING.equals(last) ? Canonical.Mode.MISSING
+                : EXISTING.equals(last) ? Canonical.Mode.EXISTING
+                : CANONICALIZE.equals(last) ? Canonical.Mode.ALL_BUT_LAST : null;
+        // Silent unless -v, as GNU's readlink.
+        boolean quiet = !VERBOSE.equals(args.lastOf(QUIET, VERBOSE));
         boolean noNewline = args.has(NO_NEWLINE);
         if (noNewline && paths.size() > 1) {
-            reporter.warn(name(), "ignoring --no-newline with multiple arguments");
+            reporter.warnLine("readlink: ignoring --no-newline with multiple arguments");
             noNewline = false;
         }
         String end = noNewline ? "" : args.has(ZERO) ? "\0" : "\n";
-        for (Operand path : args.names(paths, reporter, quiet)) {
+        for (Operand path : paths) {
             // The link's text and the canonical path are read with the name's bytes.
-            if (mode != null) {
-                try {
-                    reporter.print(Operand.ofStored(Canonical.of(path.pathBytes(), mode)), end);
-                } catch (Canonical.Failure e) {
-                    fail(reporter, quiet, path, "cannot resolve: " + e.getMessage());
-                }
-                continue;
-            }
-            Operand text = linkText(path, quiet ? null : reporter);
-            if (text != null) {
-                reporter.print(text, end);
-            } else {
-                reporter.failQuietly();
+            try {
+                byte[] value = mode != null ? Canonical.of(canonicalizable(path), mode)
+                        : PosixFiles.readSymbolicLink(nonEmpty(path));
+                reporter.print(Operand.ofStored(value), end);
+            } catch (Canonical.Failure e) {
+                fail(reporter, quiet, path, e.failure());
+            } catch (IOException | IllegalArgumentException e) {
+                fail(reporter, quiet, path, e);
             }
         }
         return reporter.status();
     }
 
     /**
-     * The text of the link as the bytes stored, read with the name's exact bytes; or null
-     * after reporting why not (when {@code reporter} is not null).
+     * The bytes to resolve: a relative name in a working directory that was removed has no
+     * absolute name to start from, and fails as GNU's getcwd fails there (ENOENT).
      */
-    static Operand linkText(Operand link, Reporter reporter) {
-        IOException failure;
-        try {
-            return Operand.ofStored(PosixFiles.readSymbolicLink(link.pathBytes()));
-        } catch (IOException e) {
-            failure = e;
-        } catch (IllegalArgumentException e) {
-            failure = new IOException(e.getMessage(), e);
+    private static byte[] canonicalizable(Operand path) throws IOException {
+        byte[] bytes = path.bytes();
+        if (bytes.length > 0 && bytes[0] != '/' && workingDirectoryRemoved()) {
+            throw new SystemError("ENOENT");
         }
-        if (reporter != null) {
-            reporter.fail(link, ErrorMessage.of(failure));
-        }
-        return null;
+        return path.pathBytes();
     }
 
-    private static void fail(Reporter reporter, boolean quiet, Operand path, String message) {
+    private static boolean workingDirectoryRemoved() {
+        if (System.getProperty(Operand.GONE_DIRECTORY_PROPERTY) != null) {
+            return true;
+        }
+        try {
+            return PosixFiles.factsFollowingLinks("/proc/self/cwd".getBytes(
+                    java.nio.charset.StandardCharsets.US_ASCII)).linkCount() == 0;
+        } catch (IOException e) {
+            return false;
+        }
+    }
+
+    private static byte[] nonEmpty(Operand path) throws IOException {
+        if (path.isEmpty()) {
+            throw new SystemError("ENOENT");
+        }
+        return path.pathBytes();
+    }
+
+    private static void fail(Reporter reporter, boolean quiet, Operand path, Exception e) {
         if (quiet) {
             reporter.failQuietly();
         } else {
-            reporter.fail(path, message);
+            reporter.failLine("readlink: ", GnuText.bare(path.bytes()), ": " + GnuText.of(e));
         }
     }
 }

@@ -130,6 +130,19 @@ final class Reporter {
                 ? path.substring(gone.length() + 1) : path;
     }
 
+    /** A question on standard error, parts as {@link #println(Object...)} takes them, with no
+     *  line break: the answer is read after it. */
+    void prompt(Object... parts) {
+        for (Object part : parts) {
+            if (part instanceof byte[]) {
+                err.write((byte[]) part, 0, ((byte[]) part).length);
+            } else {
+                err.print(part);
+            }
+        }
+        err.flush();
+    }
+
     /** The exit status so far: 1 once any path failed, else 0. */
     int status() {
         return failed ? 1 : 0;

@@ -1,48 +1,60 @@
 package com.tarn.io.file.tool;
 
-import com.tarn.io.file.PosixFiles;
-import java.io.IOException;
-import java.nio.charset.Charset;
+import com.tarn.io.file.FileSystemFacts;
 import java.nio.charset.StandardCharsets;
-import java.nio.file.Files;
-import java.nio.file.Path;
 import java.nio.file.attribute.FileTime;
 import java.time.ZoneId;
 import java.time.ZonedDateTime;
 import java.time.format.DateTimeFormatter;
 
 /**
- * The formats of {@code stat -c} and {@code --printf}: text with directives {@code %X},
- * each with printf's flags, width and precision, and for {@code --printf} backslash escapes.
+ * The formats of {@code stat -c} and {@code --printf}, as GNU's stat reads them: text with
+ * directives {@code %X}, each with printf's flags, width and precision, and for
+ * {@code --printf} backslash escapes. Formats and results hold bytes as the characters of
+ * ISO 8859-1, so names go out as their bytes, and widths and precisions count bytes.
  */
 final class StatFormat {
     private static final DateTimeFormatter TIME =
             DateTimeFormatter.ofPattern("yyyy-MM-dd HH:mm:ss.SSSSSSSSS Z");
+    private static final String PRINTF_FLAGS = "'-+ #0I";
+
+    /** What one kind of directives gives: a file's status, or a file system's. */
+    interface Directives {
+        /**
+         * Appends the directive's text.
+         *
+         * @param prefix the directive from {@code %} up to its letter
+         * @param modifier {@code H} or {@code L} before d and r, else 0
+         * @return false when it failed (its line told)
+         */
+        boolean put(StringBuilder out, String prefix, char modifier, char code);
+
+        /** Whether {@code H} and {@code L} modify a {@code d} or {@code r} after them. */
+        boolean takesModifiers();
+    }
+
+    /** A format that holds a directive GNU's stat refuses, with its text. */
+    static final class InvalidDirective extends IllegalArgumentException {
+        private static final long serialVersionUID = 1L;
+
+        /** What the format gave before it, which GNU's stat has written by then. */
+        final byte[] before;
+
+        InvalidDirective(String directive, StringBuilder before) {
+            super(directive);
+            this.before = before.toString().getBytes(StandardCharsets.ISO_8859_1);
+        }
+    }
 
     private StatFormat() {}
 
     /**
-     * The format filled in for one file, as bytes. The format holds bytes as the characters
-     * of ISO 8859-1, and the result is made the same way, so that names go out as their
-     * bytes, and widths and precisions count bytes, as printf counts them for stat.
+     * The format filled in, as bytes; {@code ok[0]} is cleared where a directive failed.
      *
-     * @throws IllegalArgumentException for a directive that does not exist, with its text
+     * @throws InvalidDirective for {@code %} with flags and no letter
      */
-    static byte[] format(String format, boolean escapes, FileFacts facts, Reporter reporter) {
-        return text(format, escapes, facts, reporter).getBytes(StandardCharsets.ISO_8859_1);
-    }
-
-    /** Bytes as the characters of ISO 8859-1. */
-    private static String bytes(byte[] bytes) {
-        return new String(bytes, StandardCharsets.ISO_8859_1);
-    }
-
-    /** A text in the locale's character set, as bytes (see {@link #bytes}). */
-    private static String encoded(String text) {
-        return bytes(text.getBytes(CodeSet.ofVm()));
-    }
-
-    private static String text(String format, boolean escapes, FileFacts facts, Reporter reporter) {
+    static byte[] format(String format, boolean escapes, Directives directives,
+            Reporter reporter, boolean[] ok) {
         StringBuilder out = new StringBuilder();
         for (int i = 0; i < format.length(); i++) {
             char c = format.charAt(i);
@@ -51,248 +63,153 @@ final class StatFormat {
             } else if (c != '%') {
                 out.append(c);
             } else {
-                int start = i++;
-                while (i < format.length() && "-#0 +'I".indexOf(format.charAt(i)) >= 0) {
-                    i++;
-                }
-                while (i < format.length() && Character.isDigit(format.charAt(i))) {
-                    i++;
-                }
-                // Flags and width; I (the locale's digits) changes nothing in the C locale.
-                String flagsAndWidth = format.substring(start, i).replace("I", "");
-                int precision = -1;
-                if (i < format.length() && format.charAt(i) == '.') {
-                    int p = ++i;
-                    while (i < format.length() && Character.isDigit(format.charAt(i))) {
-                        i++;
-                    }
-                    // %.X alone: every digit of the nanoseconds.
-                    precision = p == i ? 9 : Integer.parseInt(format.substring(p, i));
-                }
-                String spec = format.substring(start, i);
-                if (i >= format.length() || format.charAt(i) == '%') {
-                    if (spec.length() > 1) {
-                        throw new IllegalArgumentException(spec
-                                + (i < format.length() ? "%" : ""));
-                    }
-                    out.append('%');
-                    if (i >= format.length()) {
-                        break;
-                    }
-                    continue;
-                }
-                directive(out, flagsAndWidth, precision, format.charAt(i), facts);
+                i = directive(format, i, out, directives, ok);
             }
+        }
+        return out.toString().getBytes(StandardCharsets.ISO_8859_1);
+    }
+
+    /** One directive at i; the index of its last character. */
+    private static int directive(String format, int i, StringBuilder out, Directives directives,
+            boolean[] ok) {
+        int end = i + 1;
+        while (end < format.length() && PRINTF_FLAGS.indexOf(format.charAt(end)) >= 0) {
+            end++;
+        }
+        while (end < format.length() && Character.isDigit(format.charAt(end))) {
+            end++;
+        }
+        if (end < format.length() && format.charAt(end) == '.') {
+            end++;
+            while (end < format.length() && Character.isDigit(format.charAt(end))) {
+                end++;
+            }
+        }
+        String prefix = format.substring(i, end);
+        char code = end < format.length() ? format.charAt(end) : '\0';
+        if (code == '\0' || code == '%') {
+            if (prefix.length() > 1) {
+                throw new InvalidDirective(prefix + (code == '%' ? "%" : ""), out);
+            }
+            out.append('%');
+            return code == '\0' ? end - 1 : end;
+        }
+        char modifier = 0;
+        if ((code == 'H' || code == 'L') && directives.takesModifiers() && end + 1 < format.length()
+                && (format.charAt(end + 1) == 'd' || format.charAt(end + 1) == 'r')) {
+            modifier = code;
+            code = format.charAt(++end);
+        }
+        if (!directives.put(out, prefix, modifier, code)) {
+            ok[0] = false;
+        }
+        return end;
+    }
+
+    /**
+     * How GNU's stat splits a directive of seconds: the printf directive of the whole
+     * seconds, the precision (digits of the fraction), the width, and whether the fraction
+     * pads on the right.
+     */
+    private static final class SecondsSpec {
+        String whole;
+        int width;
+        int precision;
+
+        SecondsSpec(String prefix) {
+            whole = prefix;
+            int dot = prefix.indexOf('.');
+            if (dot < 0) {
+                return;
+            }
+            whole = prefix.substring(0, dot);
+            String digits = prefix.substring(dot + 1);
+            precision = digits.isEmpty() ? 9 : (int) Math.min(Integer.MAX_VALUE,
+                    Long.parseLong(digits.length() > 10 ? "9999999999" : digits));
+            int p = dot;
+            while (p > 1 && Character.isDigit(prefix.charAt(p - 1))) {
+                p--;
+            }
+            if (precision == 0 || p == dot) {
+                return;
+            }
+            width = Integer.parseInt(prefix.substring(p, Math.min(dot, p + 9)));
+            if (width <= 1) {
+                return;
+            }
+            if (prefix.charAt(p) == '0') {
+                p++;
+            }
+            whole = prefix.substring(0, p);
+            int wd = width - 1;
+            if (wd > 1 && wd - precision > 1) {
+                // The whole seconds get the width less the point and the fraction; a - flag
+                // pads the fraction instead.
+                StringBuilder kept = new StringBuilder();
+                boolean left = false;
+                for (char c : prefix.substring(0, p).toCharArray()) {
+                    if (c == '-') {
+                        left = true;
+                    } else {
+                        kept.append(c);
+                    }
+                }
+                whole = kept + (left ? "" : Integer.toString(wd - precision));
+            }
+        }
+    }
+
+    /** Seconds since the epoch with a precision's digits of the fraction, as GNU's stat. */
+    static String epochSeconds(String prefix, FileTime time) {
+        java.time.Instant instant = time.toInstant();
+        long seconds = instant.getEpochSecond();
+        int nanos = instant.getNano();
+        SecondsSpec spec = new SecondsSpec(prefix);
+        int precision = spec.precision;
+        int divisor = 1;
+        for (int k = precision; k < 9; k++) {
+            divisor *= 10;
+        }
+        int frac = nanos / divisor;
+        boolean minusZero = false;
+        if (seconds < 0 && nanos != 0) {
+            int modulus = 1000000000 / divisor;
+            frac = modulus - frac - (nanos % divisor != 0 ? 1 : 0);
+            seconds += frac != 0 ? 1 : 0;
+            minusZero = seconds == 0;
+        }
+        String whole = minusZero ? CFormat.minusZero(spec.whole)
+                : CFormat.signed(spec.whole, seconds);
+        if (precision == 0) {
+            return whole;
+        }
+        int prec = Math.min(precision, 9);
+        int intLen = whole.length();
+        int trailingWidth = intLen < spec.width && 1 < spec.width - intLen
+                ? spec.width - intLen - 1 - prec : 0;
+        StringBuilder out = new StringBuilder(whole).append('.');
+        String f = Integer.toString(frac);
+        for (int k = f.length(); k < prec; k++) {
+            out.append('0');
+        }
+        out.append(f);
+        for (int k = prec; k < precision; k++) {
+            out.append('0');
+        }
+        for (int k = precision - prec; k < trailingWidth; k++) {
+            out.append(' ');
         }
         return out.toString();
     }
 
-    private static void directive(StringBuilder out, String spec, int precision, char code,
-            FileFacts f) {
-        String flags = spec.substring(1);
-        String text = textOf(code, f);
-        if (text != null) {
-            // A precision cuts a text, as printf's %.Ns.
-            text(out, flags, precision >= 0 ? cut(text, precision) : text);
-            return;
-        }
-        String figure = numberOf(code, f);
-        if (figure != null) {
-            number(out, flags, figure, code == 'a');
-            return;
-        }
-        switch (code) {
-            case 'X':
-                seconds(out, flags, precision, f.accessed);
-                return;
-            case 'Y':
-                seconds(out, flags, precision, f.modified);
-                return;
-            case 'Z':
-                seconds(out, flags, precision, f.changed);
-                return;
-            default:
-                // As stat does with a directive it does not know: shown as given, with a '?'.
-                out.append('?');
-        }
-    }
-
-    /** The text of a directive that gives one (%A %F %n %N %U %G %x %y %z %m), else null. */
-    private static String textOf(char code, FileFacts f) {
-        switch (code) {
-            case 'A':
-                return f.typeLetter() + ModeFormat.symbolic(f.mode);
-            case 'F':
-                return f.typeName();
-            case 'n':
-                return bytes(f.name);
-            case 'N':
-                return quotedName(f);
-            case 'U':
-                return f.owner.equals(Integer.toUnsignedString(f.uid))
-                        ? "UNKNOWN" : encoded(f.owner);
-            case 'G':
-                return f.group.equals(Integer.toUnsignedString(f.gid))
-                        ? "UNKNOWN" : encoded(f.group);
-            case 'x':
-                return human(f.accessed);
-            case 'y':
-                return human(f.modified);
-            case 'z':
-                return human(f.changed);
-            case 'm':
-                return f.byBytes ? bytes(mountPointBytes(f)) : encoded(mountPoint(f));
-            default:
-                return null;
-        }
-    }
-
-    /** The digits of a directive that gives a number (%a in octal, %s %u %g %h %i %d). */
-    private static String numberOf(char code, FileFacts f) {
-        switch (code) {
-            case 'a':
-                return Integer.toOctalString(f.mode & ModeFormat.ALL);
-            case 's':
-                return Long.toString(f.size);
-            case 'u':
-                return Integer.toUnsignedString(f.uid);
-            case 'g':
-                return Integer.toUnsignedString(f.gid);
-            case 'h':
-                return Integer.toUnsignedString(f.nlink);
-            case 'i':
-                return Long.toUnsignedString(f.ino);
-            case 'd':
-                return Long.toUnsignedString(f.dev);
-            default:
-                return null;
-        }
-    }
-
-    private static String cut(String text, int precision) {
-        return text.length() > precision ? text.substring(0, precision) : text;
-    }
-
-    /** A text with the flags and width of its directive (- pads on the right). */
-    private static void text(StringBuilder out, String flags, String value) {
-        out.append(pad(value, flags.replaceAll("[^-0-9]", "").replaceFirst("^0+", "")));
-    }
-
-    /** A number: 0 pads with zeros, # gives octal a leading 0. */
-    private static void number(StringBuilder out, String flags, String digits, boolean octal) {
-        if (octal && flags.contains("#") && !digits.equals("0")) {
-            digits = "0" + digits;
-        }
-        String width = flags.replaceAll("[^0-9]", "");
-        boolean left = flags.contains("-");
-        if (!left && width.startsWith("0") && width.length() > 1) {
-            int w = Integer.parseInt(width);
-            StringBuilder padded = new StringBuilder(digits);
-            while (padded.length() < w) {
-                padded.insert(0, '0');
-            }
-            out.append(padded);
-            return;
-        }
-        out.append(pad(digits, (left ? "-" : "") + width.replaceFirst("^0+", "")));
-    }
-
-    private static String pad(String value, String width) {
-        boolean left = width.startsWith("-");
-        String digits = width.replace("-", "");
-        if (digits.isEmpty()) {
-            return value;
-        }
-        int w = Integer.parseInt(digits);
-        StringBuilder padded = new StringBuilder(value);
-        while (padded.length() < w) {
-            if (left) {
-                padded.append(' ');
-            } else {
-                padded.insert(0, ' ');
-            }
-        }
-        return padded.toString();
-    }
-
-    /** Seconds since the epoch; with a precision, that many digits of the fraction. */
-    private static void seconds(StringBuilder out, String flags, int precision, FileTime time) {
-        java.time.Instant instant = time.toInstant();
-        String text = Long.toString(instant.getEpochSecond());
-        if (precision > 0) {
-            String nanos = String.format("%09d", instant.getNano());
-            while (nanos.length() < precision) {
-                nanos += "0";
-            }
-            text += "." + nanos.substring(0, precision);
-        }
-        number(out, flags, text, false);
-    }
-
-    private static String human(FileTime time) {
+    static String human(FileTime time) {
         return ZonedDateTime.ofInstant(time.toInstant(), ZoneId.systemDefault()).format(TIME);
-    }
-
-    /** The name quoted as stat quotes it, and for a link {@code -> } and its text quoted. */
-    private static String quotedName(FileFacts f) {
-        Charset names = CodeSet.ofUser();
-        String quoted = bytes(ShellQuote.of(f.name, names));
-        if (!f.isLink()) {
-            return quoted;
-        }
-        try {
-            return quoted + " -> " + bytes(ShellQuote.of(
-                    PosixFiles.readSymbolicLink(f.pathBytes), names));
-        } catch (IOException | RuntimeException e) {
-            return quoted;
-        }
-    }
-
-    /**
-     * {@link #mountPoint} by the exact bytes: the canonical directory (the file's own, or the
-     * one that holds it), then up while the device stays.
-     */
-    private static byte[] mountPointBytes(FileFacts f) {
-        try {
-            byte[] dir = f.isDirectory() ? f.pathBytes : Canonical.parentOf(f.pathBytes);
-            dir = Canonical.of(dir, Canonical.Mode.EXISTING);
-            long dev = f.isDirectory() ? f.dev : PosixFiles.facts(dir).device();
-            while (dir.length > 1) {
-                byte[] up = Canonical.parentOf(dir);
-                if (PosixFiles.facts(up).device() != dev) {
-                    break;
-                }
-                dir = up;
-            }
-            return dir;
-        } catch (IOException | Canonical.Failure | RuntimeException e) {
-            return new byte[] {'?'};
-        }
-    }
-
-    /** The directory the file's file system is mounted on: up while the device stays. */
-    private static String mountPoint(FileFacts f) {
-        try {
-            Path dir = FileFacts.nioPath(f.path).toAbsolutePath().normalize();
-            if (!f.isDirectory()) {
-                dir = dir.getParent() != null ? dir.getParent() : dir;
-            }
-            dir = dir.toRealPath();
-            long dev = f.isDirectory() ? f.dev : (Long) Files.getAttribute(dir, "unix:dev");
-            while (dir.getParent() != null
-                    && (Long) Files.getAttribute(dir.getParent(), "unix:dev") == dev) {
-                dir = dir.getParent();
-            }
-            return dir.toString();
-        } catch (IOException | UnsupportedOperationException e) {
-            return "?";
-        }
     }
 
     /** One backslash escape of {@code --printf}; returns the index of its last character. */
     private static int escape(String format, int i, StringBuilder out, Reporter reporter) {
         if (i + 1 >= format.length()) {
-            reporter.warn("stat", "warning: backslash at end of format");
+            warn(out, reporter, "stat: warning: backslash at end of format");
             out.append('\\');
             return i;
         }
@@ -318,11 +235,76 @@ final class StatFormat {
         }
         int found = "abefnrtv\"\\".indexOf(c);
         if (found < 0) {
-            reporter.warn("stat", "warning: unrecognized escape '\\" + c + "'");
+            warn(out, reporter, "stat: warning: unrecognized escape '\\" + c + "'");
             out.append(c);
         } else {
             out.append("\u0007\b\u001b\f\n\r\t\u000b\"\\".charAt(found));
         }
         return i;
+    }
+
+    /**
+     * A warning, after what the format gave so far is written (and taken from out): GNU's
+     * stat writes its output as it goes, and flushes it before a line on standard error.
+     */
+    static void warn(StringBuilder out, Reporter reporter, String line) {
+        flush(out, reporter);
+        reporter.warnLine(line);
+    }
+
+    /** Writes what out holds, as bytes, and empties it. */
+    static void flush(StringBuilder out, Reporter reporter) {
+        reporter.print(Operand.ofStored(out.toString().getBytes(StandardCharsets.ISO_8859_1)),
+                "");
+        out.setLength(0);
+    }
+
+    /** The directives of {@code stat -f}: a file system's facts. */
+    static Directives fileSystem(byte[] name, FileSystemFacts fs) {
+        return new Directives() {
+            @Override
+            public boolean put(StringBuilder out, String prefix, char modifier, char code) {
+                out.append(fileSystemText(prefix, code, name, fs));
+                return true;
+            }
+
+            @Override
+            public boolean takesModifiers() {
+                return false;
+            }
+        };
+    }
+
+    private static String fileSystemText(String prefix, char code, byte[] name,
+            FileSystemFacts fs) {
+        switch (code) {
+            case 'n':
+                return CFormat.string(prefix, new String(name, StandardCharsets.ISO_8859_1));
+            case 'i':
+                return CFormat.unsigned(prefix, fs.id(), 16);
+            case 'l':
+                return CFormat.unsigned(prefix, fs.maxNameLength(), 10);
+            case 't':
+                return CFormat.unsigned(prefix, fs.type(), 16);
+            case 'T':
+                return CFormat.string(prefix, FileSystemType.name(fs.type()));
+            case 'b':
+                return CFormat.signed(prefix, fs.blocks());
+            case 'f':
+                return CFormat.signed(prefix, fs.freeBlocks());
+            case 'a':
+                return CFormat.signed(prefix, fs.availableBlocks());
+            case 's':
+                return CFormat.unsigned(prefix, fs.blockSize(), 10);
+            case 'S':
+                return CFormat.unsigned(prefix, fs.fundamentalBlockSize() != 0
+                        ? fs.fundamentalBlockSize() : fs.blockSize(), 10);
+            case 'c':
+                return CFormat.unsigned(prefix, fs.files(), 10);
+            case 'd':
+                return CFormat.signed(prefix, fs.freeFiles());
+            default:
+                return "?";
+        }
     }
 }

@@ -29,32 +29,23 @@ final class UnlinkCommand implements Command {
     @Override
     public int run(CommandArguments args, Reporter reporter) throws UsageException {
         Operand path = args.operands(name(), 1, 1, "PATH").get(0);
-        if (args.refusedEmpty(path, reporter)) {
-            return reporter.status();
-        }
         unlinkExactly(path, reporter);
         return reporter.status();
     }
 
     /**
-     * Removes the entry by its operand's exact bytes. A directory is refused as unlink(2)
-     * refuses it (EISDIR): the removal itself would take an empty one away.
+     * Removes the entry by its operand's exact bytes, in one unlink(2), which refuses a
+     * directory (EISDIR).
      */
     static void unlinkExactly(Operand path, Reporter reporter) {
-        byte[] bytes = path.pathBytes();
         try {
-            if (PosixFiles.facts(bytes).isDirectory()) {
-                reporter.fail(path, Errnos.reason("EISDIR"));
-                return;
+            if (path.isEmpty()) {
+                throw new SystemError("ENOENT");
             }
+            PosixFiles.unlink(path.pathBytes());
         } catch (IOException e) {
-            reporter.fail(path, e);
-            return;
-        }
-        try {
-            PosixFiles.delete(bytes);
-        } catch (IOException e) {
-            reporter.fail(path, e);
+            reporter.failLine("unlink: cannot unlink ", GnuText.quoted(path.bytes()), ": "
+                    + GnuText.of(e));
         }
     }
 }
