@@ -190,6 +190,16 @@ public final class PosixRoot implements Closeable {
      * @throws IOException as {@link #setMode(Path, int)}
      */
     public void setMode(byte[] path, int mode) throws IOException {
+        if (links == Links.INSIDE) {
+            TreeOps.Split split = TreeOps.split(bytes(path));
+            int dir = open(split.parent, PosixRootNative.OPEN_DIRECTORY, 0);
+            try {
+                check(PosixTreeNative.setMode(dir, split.nameOrDot(), mode), path);
+            } finally {
+                PosixTreeNative.close(dir);
+            }
+            return;
+        }
         int fd = handle.acquire();
         try {
             check(PosixTreeNative.setMode(fd, PathBytes.checked(path), mode), path);
@@ -221,17 +231,33 @@ public final class PosixRoot implements Closeable {
      */
     public void setPermissions(byte[] path, Set<PosixFilePermission> permissions)
             throws IOException {
-        byte[] checked = PathBytes.checked(path);
-        long[] record = new long[PosixFacts.RECORD_LONGS];
+        if (links == Links.INSIDE) {
+            // The directories of the path by the root's policy, its last name itself.
+            TreeOps.Split split = TreeOps.split(bytes(path));
+            int dir = open(split.parent, PosixRootNative.OPEN_DIRECTORY, 0);
+            try {
+                setPermissionsAt(dir, split.nameOrDot(), path, permissions);
+            } finally {
+                PosixTreeNative.close(dir);
+            }
+            return;
+        }
         int fd = handle.acquire();
         try {
-            check(PosixTreeNative.facts(fd, checked, record), path);
-            check(EntryChange.checked(fd, checked, record, PosixTreeNative.CHANGE_MODE,
-                    EntryChange.keepingSpecialBits(TreeOps.permissionBits(permissions)), -1, -1,
-                    true), path);
+            setPermissionsAt(fd, PathBytes.checked(path), path, permissions);
         } finally {
             handle.release();
         }
+    }
+
+    /** setPermissions of name relative to dirfd: the set-id and sticky bits the file has. */
+    private void setPermissionsAt(int dirfd, byte[] name, byte[] path,
+            Set<PosixFilePermission> permissions) throws IOException {
+        long[] record = new long[PosixFacts.RECORD_LONGS];
+        check(PosixTreeNative.facts(dirfd, name, record), path);
+        check(EntryChange.checked(dirfd, name, record, PosixTreeNative.CHANGE_MODE,
+                EntryChange.keepingSpecialBits(TreeOps.permissionBits(permissions)), -1, -1,
+                true), path);
     }
 
     /**
