@@ -38,11 +38,10 @@ import java.util.Set;
  * <p>An escape (an absolute path, a {@code ..} that would climb out, a link that leads out)
  * fails with a {@link PathEscapeException} naming the relative path and saying why; a link
  * refused under {@link Links#NEVER} fails with ELOOP
- * ({@link java.nio.file.FileSystemLoopException}). {@link #setMode} and
- * {@link #setPermissions} resolve their path as under {@link Links#NEVER} whatever the
- * policy. Paths are given as {@link Path}s of the default file system (relative ones; "" and
- * "." name the root itself), whose own bytes go to the kernel as {@link PosixFiles} describes,
- * or as the bytes the kernel gets; the paths of entries and links are made from the bytes,
+ * ({@link java.nio.file.FileSystemLoopException}). Paths are given as {@link Path}s of the
+ * default file system (relative ones; "" and "." name the root itself), whose own bytes go to
+ * the kernel as {@link PosixFiles} describes, or as the bytes the kernel gets (no bytes: the
+ * root itself, for every method); the paths of entries and links are made from the bytes,
  * relative to the root.
  *
  * <p>The handle stays on the directory it opened even if that is renamed. It may be used from
@@ -202,7 +201,7 @@ public final class PosixRoot implements Closeable {
         }
         int fd = handle.acquire();
         try {
-            check(PosixTreeNative.setMode(fd, PathBytes.checked(path), mode), path);
+            check(PosixTreeNative.setMode(fd, bytes(path), mode), path);
         } finally {
             handle.release();
         }
@@ -244,7 +243,7 @@ public final class PosixRoot implements Closeable {
         }
         int fd = handle.acquire();
         try {
-            setPermissionsAt(fd, PathBytes.checked(path), path, permissions);
+            setPermissionsAt(fd, bytes(path), path, permissions);
         } finally {
             handle.release();
         }
@@ -337,7 +336,7 @@ public final class PosixRoot implements Closeable {
     private void setOwnerIds(byte[] path, int uid, int gid) throws IOException {
         int fd = handle.acquire();
         try {
-            check(PosixRootNative.setOwner(fd, PathBytes.checked(path), linkCode(), uid, gid),
+            check(PosixRootNative.setOwner(fd, bytes(path), linkCode(), uid, gid),
                     path);
         } finally {
             handle.release();
@@ -367,7 +366,7 @@ public final class PosixRoot implements Closeable {
     public void createSymbolicLink(byte[] link, byte[] target) throws IOException {
         int fd = handle.acquire();
         try {
-            check(PosixRootNative.createSymbolicLink(fd, PathBytes.checked(link), linkCode(),
+            check(PosixRootNative.createSymbolicLink(fd, bytes(link), linkCode(),
                     PathBytes.checked(target)), link);
         } finally {
             handle.release();
@@ -398,7 +397,7 @@ public final class PosixRoot implements Closeable {
         byte[] text;
         int fd = handle.acquire();
         try {
-            text = PosixRootNative.readSymbolicLink(fd, PathBytes.checked(link), linkCode(),
+            text = PosixRootNative.readSymbolicLink(fd, bytes(link), linkCode(),
                     errno);
         } finally {
             handle.release();
@@ -431,7 +430,7 @@ public final class PosixRoot implements Closeable {
     public void delete(byte[] path) throws IOException {
         int fd = handle.acquire();
         try {
-            check(PosixRootNative.delete(fd, PathBytes.checked(path), linkCode()), path);
+            check(PosixRootNative.delete(fd, bytes(path), linkCode()), path);
         } finally {
             handle.release();
         }
@@ -740,7 +739,7 @@ public final class PosixRoot implements Closeable {
     public void createDirectory(byte[] path, int mode) throws IOException {
         int fd = handle.acquire();
         try {
-            check(PosixRootNative.createDirectory(fd, PathBytes.checked(path), linkCode(),
+            check(PosixRootNative.createDirectory(fd, bytes(path), linkCode(),
                     mode), path);
         } finally {
             handle.release();
@@ -790,7 +789,7 @@ public final class PosixRoot implements Closeable {
         int errno;
         int fd = handle.acquire();
         try {
-            errno = PosixRootNative.move(fd, PathBytes.checked(source), PathBytes.checked(target),
+            errno = PosixRootNative.move(fd, bytes(source), bytes(target),
                     linkCode(), replace);
         } finally {
             handle.release();
@@ -823,8 +822,8 @@ public final class PosixRoot implements Closeable {
         int errno;
         int fd = handle.acquire();
         try {
-            errno = PosixRootNative.createLink(fd, PathBytes.checked(link),
-                    PathBytes.checked(existing), linkCode());
+            errno = PosixRootNative.createLink(fd, bytes(link),
+                    bytes(existing), linkCode());
         } finally {
             handle.release();
         }
@@ -918,7 +917,7 @@ public final class PosixRoot implements Closeable {
         int opened;
         int fd = handle.acquire();
         try {
-            opened = PosixRootNative.open(fd, PathBytes.checked(path), flags, mode, linkCode(),
+            opened = PosixRootNative.open(fd, bytes(path), flags, mode, linkCode(),
                     errno);
         } finally {
             handle.release();
