@@ -93,11 +93,6 @@ final class FileFacts implements StatFormat.Directives {
         return new FileFacts(dash, dash, PosixFiles.status(0), reporter, quoted);
     }
 
-    /** The java.nio path that names what the kernel names by {@code path}. */
-    static java.nio.file.Path nioPath(String path) {
-        return java.nio.file.Paths.get(path.length() > 1 && path.endsWith("/") ? path + "." : path);
-    }
-
     int type() {
         return mode & TYPE_MASK;
     }

@@ -1,11 +1,9 @@
 package com.tarn.io.file.tool;
 
-import com.tarn.io.file.PosixAcl;
 import com.tarn.io.file.PosixEntry;
 import com.tarn.io.file.PosixFacts;
 import com.tarn.io.file.PosixFiles;
 import java.io.IOException;
-import java.nio.file.Path;
 import java.util.Arrays;
 import java.util.List;
 
@@ -96,10 +94,5 @@ final class GetfaclCommand implements Command {
             text.add(args.has(DEFAULT) ? lines : lines.replaceAll("(?m)^(?=.)", "default:"));
         }
         text.add("\n").print(reporter);
-    }
-
-    /** The access ACL, for callers that only show it. */
-    static PosixAcl access(Path path) throws IOException {
-        return PosixFiles.acl(path);
     }
 }
