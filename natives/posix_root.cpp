@@ -52,7 +52,8 @@ constexpr std::size_t CHUNK = 32768;
 int open_flags(jint flags) noexcept {
     const bool read = (flags & OPEN_READ) != 0;
     const bool write = (flags & OPEN_WRITE) != 0;
-    int oflags = read && write ? O_RDWR : write ? O_WRONLY : O_RDONLY;
+    // O_LARGEFILE: a file over 2 GiB opens on a 32-bit machine too (0 where off_t is 64-bit).
+    int oflags = (read && write ? O_RDWR : write ? O_WRONLY : O_RDONLY) | O_LARGEFILE;
     for (const OpenFlag &flag : OPEN_FLAGS)
         if ((flags & flag.given) != 0) oflags |= flag.oflag;
     return oflags;

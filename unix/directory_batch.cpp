@@ -44,7 +44,9 @@ std::size_t read_size(std::size_t entries_left, std::size_t name_bytes_left) noe
 int read_name_batch(int fd, BatchCursor &cursor, std::size_t max_entries,
                     std::size_t max_name_bytes, NameSink &sink) noexcept {
     if (max_entries < BATCH_MIN_ENTRIES || max_name_bytes < BATCH_MIN_NAME_BYTES) return EINVAL;
-    if (::lseek(fd, static_cast<off_t>(cursor.cookie), SEEK_SET) < 0) return errno;
+    // The position is a directory cookie of 64 bits (ext4 gives hashes that a 32-bit off_t
+    // cannot hold): lseek64 takes it whole on every machine.
+    if (::lseek64(fd, static_cast<off64_t>(cursor.cookie), SEEK_SET) < 0) return errno;
     alignas(8) std::array<char, READ_BYTES> buffer;
     std::int64_t cookie = cursor.cookie;
     std::size_t entries = 0;

@@ -119,7 +119,7 @@ int root_make_link(int dirfd, char *link, char *existing, Links links) noexcept 
 int fd_read(int fd, void *into, std::size_t length, std::int64_t position,
             std::size_t &got) noexcept {
     const ssize_t n = retry_eintr([&] {
-        return position < 0 ? ::read(fd, into, length) : ::pread(fd, into, length, position);
+        return position < 0 ? ::read(fd, into, length) : ::pread64(fd, into, length, position);
     });
     if (n < 0) return failure();
     got = static_cast<std::size_t>(n);
@@ -129,7 +129,7 @@ int fd_read(int fd, void *into, std::size_t length, std::int64_t position,
 int fd_write(int fd, const void *from, std::size_t length, std::int64_t position,
              std::size_t &put) noexcept {
     const ssize_t n = retry_eintr([&] {
-        return position < 0 ? ::write(fd, from, length) : ::pwrite(fd, from, length, position);
+        return position < 0 ? ::write(fd, from, length) : ::pwrite64(fd, from, length, position);
     });
     if (n < 0) return failure();
     put = static_cast<std::size_t>(n);
@@ -137,14 +137,14 @@ int fd_write(int fd, const void *from, std::size_t length, std::int64_t position
 }
 
 int fd_seek(int fd, std::int64_t offset, int whence, std::int64_t &at) noexcept {
-    const off_t n = ::lseek(fd, offset, whence);
+    const off64_t n = ::lseek64(fd, offset, whence);
     if (n < 0) return failure();
     at = n;
     return 0;
 }
 
 int fd_truncate(int fd, std::int64_t size) noexcept {
-    return retry_errno([&] { return ::ftruncate(fd, size); });
+    return retry_errno([&] { return ::ftruncate64(fd, size); });
 }
 
 int fd_size(int fd, std::int64_t &size) noexcept {
