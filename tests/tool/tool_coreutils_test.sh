@@ -31,10 +31,10 @@ if [ "$(id -u)" = 0 ]; then
     # which they could not open, makes HotSpot abort.
     user_options=${JAVA_TOOL_OPTIONS:-}
     user_options=${user_options//vm-%p.log/vm-user-%p.log}
-    # The scripts of the commands whose runs as a user are held to GNU's so far.
+    # Every script again as the user (CU_USER_SCRIPTS, a grep pattern, picks fewer).
     JAVA_TOOL_OPTIONS=$user_options \
     ORVANE_PICKED_UP=${ORVANE_PICKED_UP:+"Picked up JAVA_TOOL_OPTIONS: $user_options"} \
-    CU_SCRIPTS=${CU_USER_SCRIPTS:-^tests/(chmod|chown|chgrp)/} \
+    CU_SCRIPTS=${CU_USER_SCRIPTS:-.} \
     ORVANE_NOBODY_GROUPS=65534,100 COREUTILS_GROUPS="65534 100" TMPDIR=/tmp \
         "$here/../support/as-nobody.sh" "$here/coreutils/run-scripts.sh" "$src" "$user_out" \
         "$here/../support/drop-picked-up.sh" env ORVANE_BUILD_DIR="$ORVANE_BUILD" \

@@ -64,8 +64,10 @@ run_one() {
             EGREP='grep -E' EXEEXT='' MAKE=make PACKAGE_VERSION="$version" PERL=perl SHELL=/bin/sh \
             TMPDIR="$tmpdir" COREUTILS_GROUPS="$groups" PATH="$out/run/src:$PATH"
         case $script in
+            # A Perl script's temporary folder beside a name in OUT/run, which the user
+            # running it can write (the source tree may be another's).
             *.pl) exec timeout 600 perl -w -I"$src/tests" -MCuSkip -MCoreutils \
-                    -M"CuTmpdir qw($src/$script)" -- "$src/$script" ;;
+                    -M"CuTmpdir qw($out/run/${script##*/})" -- "$src/$script" ;;
             *) exec timeout 600 /bin/sh "$src/$script" ;;
         esac
     ) >"$log" 2>&1 </dev/null 9>&2
