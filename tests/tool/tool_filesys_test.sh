@@ -11,8 +11,17 @@ mtab_dirs() {
     perl -ne '@f = split / /; $f[1] =~ s/\\([0-7]{3})/chr(oct($1))/ge; print "$f[1]\n"' /etc/mtab
 }
 
-tool mounts
-expect 0 "$(mtab_dirs)" ""
+# The host's mount table is shared: other tests mount and unmount meanwhile (coreutils' df
+# scripts among them). A reading that differs is taken again, up to TRIES times, and only
+# readings that never agree fail.
+TRIES=10
+
+for _ in $(seq "$TRIES"); do
+    tool mounts
+    dirs=$(mtab_dirs)
+    [ "$out" = "$dirs" ] && break
+done
+expect 0 "$dirs" ""
 
 # same ARG...: df ARG... by the tool and by GNU's df, under the commands of tool_prefix, in the
 # C locale and in C.UTF-8: exit status, standard output and standard error alike, byte for
@@ -20,16 +29,17 @@ expect 0 "$(mtab_dirs)" ""
 same() {
     local locale gnu_status gnu_out gnu_err
     for locale in C C.UTF-8; do
-        checked ${tool_prefix[@]+"${tool_prefix[@]}"} env LC_ALL=$locale df "$@"
-        gnu_status=$status gnu_out=$(od -An -c <<<"$out") gnu_err=$(od -An -c <<<"$err")
-        checked ${tool_prefix[@]+"${tool_prefix[@]}"} env LC_ALL=$locale "$jdk/bin/java" \
-            -jar "$ORVANE_JAR" df "$@"
-        if [ "$status" != "$gnu_status" ] || [ "$(od -An -c <<<"$out")" != "$gnu_out" ] \
-            || [ "$(od -An -c <<<"$err")" != "$gnu_err" ]; then
-            fail "df $* in $locale: not GNU's (status $gnu_status); GNU's output, then errors:
+        for _ in $(seq "$TRIES"); do
+            checked ${tool_prefix[@]+"${tool_prefix[@]}"} env LC_ALL=$locale df "$@"
+            gnu_status=$status gnu_out=$(od -An -c <<<"$out") gnu_err=$(od -An -c <<<"$err")
+            checked ${tool_prefix[@]+"${tool_prefix[@]}"} env LC_ALL=$locale "$jdk/bin/java" \
+                -jar "$ORVANE_JAR" df "$@"
+            [ "$status" = "$gnu_status" ] && [ "$(od -An -c <<<"$out")" = "$gnu_out" ] \
+                && [ "$(od -An -c <<<"$err")" = "$gnu_err" ] && continue 2
+        done
+        fail "df $* in $locale: not GNU's (status $gnu_status); GNU's output, then errors:
 $gnu_out
 $gnu_err"
-        fi
     done
 }
 
