@@ -62,7 +62,7 @@ jint held_status(JNIEnv *env, jbyteArray path, jint fd, jboolean follow,
     if (path != nullptr) {
         PathBuffer name;
         if (const int err = take_bytes(env, path, name)) return err;
-        if (const int err = hold_entry(AT_FDCWD, name.data(), follow == JNI_TRUE, file, st))
+        if (const int err = hold_file(AT_FDCWD, name.data(), file, st, follow == JNI_TRUE))
             return err;
         held = file.get();
     } else if (const int err = status_of_descriptor(fd, st)) {

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "beneath.hpp"
 #include "retry.hpp"
 
 namespace orvane {
@@ -27,10 +28,6 @@ constexpr std::size_t MIN_RECORD = 24;
 constexpr std::size_t READ_BYTES = 32768;
 // A batch that has entries ends rather than make a read shorter than this.
 constexpr std::size_t SHORT_READ = READ_BYTES / 4;
-
-bool is_dot_or_dotdot(const char *name) noexcept {
-    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
-}
 
 // The bytes one read may ask for with this room: every record it returns then fits, as a
 // record is never shorter than MIN_RECORD and holds more bytes than its name.

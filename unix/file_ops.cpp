@@ -18,9 +18,15 @@ int lstat_at(int dirfd, const char *name, FileStatus &status, int flags) noexcep
         [&] { return entry_status(dirfd, name, status, flags | AT_SYMLINK_NOFOLLOW); });
 }
 
-int hold_file(int dirfd, const char *name, Descriptor &file, FileStatus &status) noexcept {
-    file.reset(retry_eintr([&] { return ::openat(dirfd, name, O_PATH | O_NOFOLLOW | O_CLOEXEC); }));
-    if (!file.valid()) return errno != 0 ? errno : EIO;
+int hold_path(int dirfd, const char *name, bool follow, Descriptor &file) noexcept {
+    const int flags = O_PATH | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW);
+    file.reset(retry_eintr([&] { return ::openat(dirfd, name, flags); }));
+    return file.valid() ? 0 : errno != 0 ? errno : EIO;
+}
+
+int hold_file(int dirfd, const char *name, Descriptor &file, FileStatus &status,
+              bool follow) noexcept {
+    if (const int err = hold_path(dirfd, name, follow, file)) return err;
     return retry_errno([&] { return descriptor_status(file.get(), status); });
 }
 

@@ -18,10 +18,15 @@ namespace orvane {
 // empty name for the file dirfd holds.
 int lstat_at(int dirfd, const char *name, FileStatus &status, int flags = 0) noexcept;
 
-// Holds the entry name (O_PATH | O_NOFOLLOW, so a link is held as itself) and
+// Opens name from dirfd with O_PATH into file, a final link held as itself
+// unless follow (then what it leads to): 0, or the errno of the open.
+int hold_path(int dirfd, const char *name, bool follow, Descriptor &file) noexcept;
+
+// Holds the entry name as hold_path does (a link as itself unless follow) and
 // reads its status through the descriptor. A failed open has the errno that
 // the status read of the name gives.
-int hold_file(int dirfd, const char *name, Descriptor &file, FileStatus &status) noexcept;
+int hold_file(int dirfd, const char *name, Descriptor &file, FileStatus &status,
+              bool follow = false) noexcept;
 
 // The mode of the entry name set to the mode bits of mode (write_mode_at):
 // EOPNOTSUPP for a link, ENOSYS where the kernel has no way to do it.

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "file_ops.hpp"
 #include "retry.hpp"
 
 namespace orvane {
@@ -40,17 +41,9 @@ int link_descriptor(int fd, const char *link) noexcept {
 
 }  // namespace
 
-int hold_entry(int dirfd, const char *name, bool follow, Descriptor &file,
-               FileStatus &status) noexcept {
-    const int flags = O_PATH | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW);
-    file.reset(retry_eintr([&] { return ::openat(dirfd, name, flags); }));
-    if (!file.valid()) return errno != 0 ? errno : EIO;
-    return retry_errno([&] { return descriptor_status(file.get(), status); });
-}
-
 int make_hard_link(const char *target, const char *link, bool follow, FileStatus &status) noexcept {
     Descriptor file;
-    if (const int err = hold_entry(AT_FDCWD, target, follow, file, status)) return err;
+    if (const int err = hold_file(AT_FDCWD, target, file, status, follow)) return err;
     if (S_ISDIR(status.st_mode)) return EPERM;
     return link_descriptor(file.get(), link);
 }

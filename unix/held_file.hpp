@@ -12,11 +12,6 @@
 
 namespace orvane {
 
-// Holds what name reaches from dirfd (O_PATH; follow: a final link followed,
-// else the link itself) and reads its status through the descriptor.
-int hold_entry(int dirfd, const char *name, bool follow, Descriptor &file,
-               FileStatus &status) noexcept;
-
 // A new name link for the file target reaches (follow: what a final link
 // leads to, else the link itself), made from the one descriptor of that
 // resolution; status is then the file linked. EPERM for a directory.

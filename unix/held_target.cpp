@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "file_ops.hpp"
 #include "mode_classes.hpp"
 #include "mode_write.hpp"
 #include "retry.hpp"
@@ -12,8 +13,7 @@
 namespace orvane {
 
 int hold_target(int dirfd, const char *name, Descriptor &file, FactsStatus &status) noexcept {
-    file.reset(retry_eintr([&] { return ::openat(dirfd, name, O_PATH | O_CLOEXEC); }));
-    if (!file.valid()) return errno != 0 ? errno : EIO;
+    if (const int err = hold_path(dirfd, name, true, file)) return err;
     return retry_errno([&] { return facts_status(file.get(), "", status, AT_EMPTY_PATH); });
 }
 
